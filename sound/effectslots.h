@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include "wavemix.h"
+
+// The main window's six wave slots and the effects played through them.
+//
+// CONTRACT (used by app/): the names and signatures below are what the main
+// window calls. Every failure is swallowed here: sound never reports.
+class EffectSlots {
+public:
+    EffectSlots(TWaveMix &mixer, std::filesystem::path datDir);
+
+    // Start-up fill: "1.wav" opened afresh into slots 0..5; the first failure
+    // ends the fill and leaves that slot and the later ones null.
+    void fill() noexcept;
+    // Opens dat/<name> afresh, stores it in the slot and queues it on the
+    // channel of the same number.
+    void PlayEffect(int slot, std::string_view name) noexcept;
+    // Shut-down release, slot 5 down to 0, stopping at the first failure.
+    void release() noexcept;
+
+    WaveHandle slot(int n) const { return m_slots.at(n); }
+
+private:
+    TWaveMix &m_mixer;
+    std::filesystem::path m_datDir;
+    std::array<WaveHandle, 6> m_slots{};
+};

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The mokemoke developers
+# SPDX-License-Identifier: MIT
+#
+# Installs what is missing, builds, and runs every test. The tests get their own
+# sound server (a private PulseAudio with a null sink) and their own X display
+# (Xvfb); both are stopped again when the script ends, whatever happens.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh --test
+
+build=build
+cmake -S . -B "$build" -DBUILD_TESTING=ON -DMOKEMOKE_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+
+scratch=$(mktemp -d /tmp/mokemoke-test.XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A private sound server: its own runtime folder, so it never meets the user's.
+export MOKEMOKE_TEST_SINK=mokemoke_test
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+HOME=$scratch pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+  --load="module-null-sink sink_name=$MOKEMOKE_TEST_SINK" \
+  --load=module-native-protocol-unix >"$scratch/pulseaudio.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  pactl info >/dev/null 2>&1 && break
+  sleep 0.1
+done
+if ! pactl info >/dev/null 2>&1; then
+  echo "test.sh: the private PulseAudio server did not start:" >&2
+  cat "$scratch/pulseaudio.log" >&2
+  exit 1
+fi
+pactl set-default-sink "$MOKEMOKE_TEST_SINK"
+
+# A private X display for the tests that drive the real program.
+display_number=$((90 + RANDOM % 400))
+while [[ -e /tmp/.X11-unix/X$display_number ]]; do display_number=$((display_number + 1)); done
+export MOKEMOKE_TEST_DISPLAY=:$display_number
+Xvfb "$MOKEMOKE_TEST_DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  [[ -e /tmp/.X11-unix/X$display_number ]] && break
+  sleep 0.1
+done
+
+# Widget tests run on Qt's offscreen platform; only the end-to-end test uses Xvfb.
+export QT_QPA_PLATFORM=offscreen
+unset DISPLAY WAYLAND_DISPLAY
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"

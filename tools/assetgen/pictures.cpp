@@ -1,0 +1,8 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "assetgen.h"
+
+// Placeholder until the writer lands.
+void assetgen::writePictures(const std::filesystem::path &) {}
+void assetgen::writeIcon(const std::filesystem::path &) {}

@@ -1,0 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "assetgen.h"
+
+// Placeholder until the writer lands.
+void assetgen::writeSounds(const std::filesystem::path &) {}

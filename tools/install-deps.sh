@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The mokemoke developers
+# SPDX-License-Identifier: MIT
+#
+# Installs the Debian packages that the build (and, with --test, the tests) need,
+# and only those that are missing. Runs apt-get through sudo when not root.
+set -euo pipefail
+
+packages=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-ipafont-gothic)
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
+             pulseaudio pulseaudio-utils xvfb xdotool x11-utils
+             clang libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+# A fresh machine has no package lists yet.
+"${sudo[@]}" apt-get update
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
