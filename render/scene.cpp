@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "scene.h"
+
+#include <QPainter>
+
+namespace render {
+
+void composite(QImage &scene, const QImage &background)
+{
+    if (scene.isNull()) {
+        scene = QImage(kSceneWidth, kSceneHeight, QImage::Format_RGB888);
+        scene.fill(Qt::white);
+    }
+    if (background.isNull())
+        return;
+    QPainter painter(&scene);
+    // Pictures are copied, never blended: a picture with an alpha channel
+    // replaces what is under it, as a 24-bit bitmap copy would.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, background);
+}
+
+void advanceBrickAnimation(std::int32_t &BreakFrame,
+                           const std::function<void(std::string_view)> &ShowPicture)
+{
+    if (BreakFrame < 1)
+        return;
+    ++BreakFrame;
+    if (BreakFrame >= kBreakEnd) {
+        BreakFrame = 0;
+        return;
+    }
+    ShowPicture(kBreakPictures[static_cast<std::size_t>(BreakFrame)]);
+}
+
+} // namespace render

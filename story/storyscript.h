@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace story {
+
+constexpr int kStepCount = 78;
+
+// What one step of the script does, in the order the step does it.
+enum class Op {
+    ShowPicture,  // load text (a file in cg/) into the background holder
+    ShowLine,     // caption sound on slot 1, then the caption text
+    PlayEffect,   // play text (a file in dat/) on slot
+    SetCaption,   // set the caption directly, without the caption sound
+    SetColours,   // window and caption strip to colour
+    StartBreak,   // start the brick animation
+};
+
+enum class Colour { White, Black };
+
+struct Action {
+    Op op;
+    std::string_view text = {};
+    int slot = 0;
+    Colour colour = Colour::White;
+};
+
+using Step = std::vector<Action>;
+
+// The script, indexed by step number: entry 0 is unused, 1..78 are the steps.
+// A step with no actions only plays the click.
+const std::array<Step, kStepCount + 1> &script();
+
+} // namespace story

@@ -1,0 +1,23 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string_view>
+
+#include "storyscript.h"
+
+namespace story {
+
+// What the story needs from the window it is told in. Every call is expected
+// to succeed or to swallow its own failure: a story step never fails.
+class StoryView {
+public:
+    virtual ~StoryView() = default;
+
+    virtual void PlayEffect(int slot, std::string_view file) = 0;
+    virtual void ShowPicture(std::string_view file) = 0;
+    virtual void setCaption(std::string_view text) = 0;
+    virtual void setColours(Colour colour) = 0;
+};
+
+} // namespace story
