@@ -1,0 +1,47 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "einouterror.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace playerdata {
+
+namespace {
+
+struct CodeMessage {
+    int code;
+    std::string_view message;
+};
+
+// The messages users of the earlier program already know, byte for byte.
+constexpr std::array<CodeMessage, 7> kMessages{{
+    {2, "ﾌｧｲﾙが見つかりません"},
+    {3, "不正なﾌｧｲﾙ名です"},
+    {4, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
+    {5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+    {100, "ﾌｧｲﾙの末尾以降を読み込みました"},
+    {101, "ﾃﾞｨｽｸがいっぱいです"},
+    {EInOutError::kInvalidNumber, "入力値が数値ではありません"},
+}};
+
+} // namespace
+
+EInOutError::EInOutError(int code, std::string detail)
+    : std::runtime_error(messageFor(code)), code_(code), detail_(std::move(detail))
+{
+}
+
+std::string EInOutError::messageFor(int code)
+{
+    const auto *known = std::find_if(kMessages.begin(), kMessages.end(),
+                                     [code](const CodeMessage &m) { return m.code == code; });
+    if (known != kMessages.end())
+        return std::string(known->message);
+    return "I/O ｴﾗｰ (" + std::to_string(code) + ")";
+}
+
+} // namespace playerdata

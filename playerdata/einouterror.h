@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace playerdata {
+
+// An input/output failure of the player-data files: the program's code (2, 3,
+// 4, 5, 106, or the system's own code) and the message its table gives for it,
+// in UTF-8; what() is the message, exactly as users know it. detail() names
+// what was wrong and where (the file and the system's reason, or the line and
+// text of a bad number) for logs and developers.
+class EInOutError : public std::runtime_error {
+public:
+    // Code of a number line that is not a number.
+    static constexpr int kInvalidNumber = 106;
+
+    explicit EInOutError(int code, std::string detail = {});
+
+    int code() const noexcept { return code_; }
+    const std::string &detail() const noexcept { return detail_; }
+
+    // The table's message for code, e.g. 2 -> "ﾌｧｲﾙが見つかりません", 112 -> "I/O ｴﾗｰ (112)".
+    static std::string messageFor(int code);
+
+private:
+    int code_;
+    std::string detail_;
+};
+
+} // namespace playerdata

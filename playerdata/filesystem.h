@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "outputfile.h"
+
+namespace playerdata {
+
+// The few file operations the player data needs. The program uses real();
+// tests put a stand-in in its place to fail at a chosen step. Every failure
+// throws EInOutError with the program's code for the system's error (see
+// ioCodeFromSystem).
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // The whole content of an existing plain file; the file is never created.
+    virtual std::string readFile(const std::filesystem::path &file) = 0;
+
+    // A new, empty file with a name of its own in the folder of target, to be
+    // put in target's place by replaceFile once it is complete.
+    virtual std::unique_ptr<OutputFile> createTemporary(const std::filesystem::path &target) = 0;
+
+    // Puts source in target's place in one step: a reader sees either the old
+    // target or the whole new one. A target that may not be written is
+    // refused (code 5), as it would be if it were written over.
+    virtual void replaceFile(const std::filesystem::path &source,
+                             const std::filesystem::path &target) = 0;
+
+    // Removes file if it can; a cleanup step that never fails.
+    virtual void removeFile(const std::filesystem::path &file) noexcept = 0;
+
+    // The operating system's files.
+    static FileSystem &real();
+};
+
+} // namespace playerdata

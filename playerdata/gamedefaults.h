@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "tmy.h"
+
+namespace playerdata {
+
+// The game reset: every field gets its start value, except the kept ones:
+// name, the clear counters clear1..clear3 and the ending data. money is 500,
+// or 2500 when ending entry 23 is not 0 as the reset starts. Every bed is
+// freed. (ExtraValue lies outside the record and is never reset.)
+void applyGameDefaults(tmy &record);
+
+// The part of the full reset that comes before the game reset: clear1..clear3
+// become 0 and every ending entry 0, so the game reset then gives money 500.
+void clearKeptData(tmy &record);
+
+} // namespace playerdata

@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "namelist.h"
+
+#include "textreader.h"
+
+namespace playerdata {
+
+void readNameList(std::string_view bytes, NameList &names)
+{
+    TextReader reader(bytes);
+    for (std::string &entry : names) {
+        entry = reader.readText();
+        reader.skipLine();
+    }
+}
+
+} // namespace playerdata

@@ -1,0 +1,68 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "playerdata.h"
+
+#include <array>
+#include <string>
+
+#include "playerfile.h"
+#include "safewrite.h"
+
+namespace playerdata {
+
+namespace {
+
+// "★ソルベーナ ver1.0" CR LF CR LF CR LF in Shift-JIS, as bytes: the second
+// byte of ソ is 5C, which a text literal would take for a backslash.
+constexpr std::array<unsigned char, 25> kResultsFile{
+    0x81, 0x9A,                                // ★
+    0x83, 0x5C,                                // ソ
+    0x83, 0x8B,                                // ル
+    0x83, 0x78,                                // ベ
+    0x81, 0x5B,                                // ー
+    0x83, 0x69,                                // ナ
+    0x20, 0x76, 0x65, 0x72, 0x31, 0x2E, 0x30,  // " ver1.0"
+    0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A,        // the line's end and two empty lines
+};
+
+} // namespace
+
+std::filesystem::path dataFolder(const std::filesystem::path &programDir) { return programDir / "dat"; }
+
+std::filesystem::path playerFilePath(const std::filesystem::path &datDir) { return datDir / "my.dat"; }
+
+std::filesystem::path nameFilePath(const std::filesystem::path &datDir) { return datDir / "name.dat"; }
+
+std::filesystem::path resultsFilePath(const std::filesystem::path &programDir)
+{
+    // "成績.txt", spelt so that no compiler's idea of the source encoding matters.
+    return programDir / std::filesystem::path(u8"\u6210\u7e3e.txt");
+}
+
+std::string_view resultsFileBytes()
+{
+    return {reinterpret_cast<const char *>(kResultsFile.data()), kResultsFile.size()};
+}
+
+void LoadPlayerData(const std::filesystem::path &datDir, PlayerData &data, FileSystem &files)
+{
+    const std::filesystem::path playerFile = playerFilePath(datDir);
+    try {
+        readPlayerFile(files.readFile(playerFile), data);
+    } catch (const EInOutError &e) {
+        if (e.code() != EInOutError::kInvalidNumber)
+            throw;
+        const std::u8string name = playerFile.u8string();
+        throw EInOutError(e.code(), std::string(name.begin(), name.end()) + ", " + e.detail());
+    }
+    readNameList(files.readFile(nameFilePath(datDir)), data.names);
+}
+
+void SavePlayerData(const std::filesystem::path &programDir, const PlayerData &data, FileSystem &files)
+{
+    writeFileSafely(files, playerFilePath(dataFolder(programDir)), writePlayerFile(data));
+    writeFileSafely(files, resultsFilePath(programDir), resultsFileBytes());
+}
+
+} // namespace playerdata

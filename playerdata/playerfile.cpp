@@ -1,0 +1,205 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "playerfile.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <numeric>
+#include <span>
+#include <tuple>
+#include <type_traits>
+#include <variant>
+
+#include "playerdata.h"
+#include "textreader.h"
+
+namespace playerdata {
+
+namespace {
+
+// Where one line's value lives: a text, a number or a byte-table entry. The
+// kind of line follows from the type, so a row cannot name the wrong kind.
+using FieldRef = std::variant<std::string *, std::int32_t *, std::uint8_t *>;
+using ConstFieldRef = std::variant<const std::string *, const std::int32_t *, const std::uint8_t *>;
+
+template <class T>
+auto refTo(T &value)
+{
+    if constexpr (std::is_const_v<T>)
+        return ConstFieldRef(&value);
+    else
+        return FieldRef(&value);
+}
+
+// `count` consecutive lines of the file; line i of the row holds the value
+// at(data, i). Both accessors come from one generic getter, so the reader's
+// and the writer's view of a row are the same by construction.
+struct FileLines {
+    std::size_t count;
+    FieldRef (*at)(PlayerData &, std::size_t);
+    ConstFieldRef (*atConst)(const PlayerData &, std::size_t);
+};
+
+template <class Get>
+constexpr FileLines lines(std::size_t count, Get)
+{
+    return {count, [](PlayerData &d, std::size_t i) { return Get{}(d, i); },
+            [](const PlayerData &d, std::size_t i) { return Get{}(d, i); }};
+}
+
+// One line: a single field of the record.
+template <auto Member>
+constexpr FileLines field()
+{
+    return lines(1, [](auto &d, std::size_t) { return refTo(d.PlayerRecord.*Member); });
+}
+
+// One line per entry of a table field, entry 0 first.
+template <auto Member>
+constexpr FileLines table()
+{
+    using Table = std::remove_cvref_t<decltype(std::declval<tmy>().*Member)>;
+    return lines(std::tuple_size_v<Table>,
+                 [](auto &d, std::size_t i) { return refTo((d.PlayerRecord.*Member)[i]); });
+}
+
+constexpr FileLines extraValue()
+{
+    return lines(1, [](auto &d, std::size_t) { return refTo(d.ExtraValue); });
+}
+
+// nums3 and nums4 in pairs: entry i of nums3, then entry i of nums4.
+constexpr FileLines nums3AndNums4()
+{
+    return lines(2 * tmy::kSmallTable, [](auto &d, std::size_t i) {
+        auto &table = i % 2 == 0 ? d.PlayerRecord.nums3 : d.PlayerRecord.nums4;
+        return refTo(table[i / 2]);
+    });
+}
+
+constexpr std::array kBedValues{&tbed::val1, &tbed::val2, &tbed::val3,
+                                &tbed::val4, &tbed::val5, &tbed::val6};
+constexpr std::size_t kLinesPerBed = 1 + kBedValues.size();  // the name, then the values
+
+// Every bed in turn: its name, then val1 to val6.
+constexpr FileLines beds()
+{
+    return lines(tmy::kBedCount * kLinesPerBed, [](auto &d, std::size_t i) {
+        auto &bed = d.PlayerRecord.bed[i / kLinesPerBed];
+        const std::size_t line = i % kLinesPerBed;
+        return line == 0 ? refTo(bed.name) : refTo(bed.*kBedValues[line - 1]);
+    });
+}
+
+// The file, top to bottom.
+constexpr std::array kFileLines{
+    field<&tmy::name>(),          // line 1
+    field<&tmy::money>(),         // 2
+    field<&tmy::lv>(),            // 3
+    field<&tmy::knowledge>(),     // 4
+    field<&tmy::dexterity>(),     // 5
+    field<&tmy::spirit>(),        // 6
+    field<&tmy::explore>(),       // 7
+    field<&tmy::action>(),        // 8
+    field<&tmy::action_max>(),    // 9
+    field<&tmy::hygiene>(),       // 10
+    field<&tmy::exp>(),           // 11
+    field<&tmy::fame>(),          // 12
+    field<&tmy::day>(),           // 13
+    field<&tmy::val8>(),          // 14
+    table<&tmy::nums1>(),         // 15-1014
+    table<&tmy::flags2>(),        // 1015-2014
+    table<&tmy::flags1>(),        // 2015-3014
+    field<&tmy::val10>(),         // 3015
+    field<&tmy::val11>(),         // 3016
+    field<&tmy::val12>(),         // 3017
+    field<&tmy::val9>(),          // 3018
+    field<&tmy::point>(),         // 3019
+    field<&tmy::val13>(),         // 3020
+    table<&tmy::nums2>(),         // 3021-3030
+    field<&tmy::val3>(),          // 3031
+    field<&tmy::val2>(),          // 3032
+    field<&tmy::val4>(),          // 3033
+    field<&tmy::clear1>(),        // 3034
+    field<&tmy::clear2>(),        // 3035
+    field<&tmy::clear3>(),        // 3036
+    table<&tmy::ending>(),        // 3037-4036
+    field<&tmy::val5>(),          // 4037
+    field<&tmy::val6>(),          // 4038
+    field<&tmy::val7>(),          // 4039
+    table<&tmy::flags3>(),        // 4040-4139
+    field<&tmy::val14>(),         // 4140
+    extraValue(),                 // 4141
+    table<&tmy::flags4>(),        // 4142-4241
+    nums3AndNums4(),              // 4242-4441
+    field<&tmy::day_max>(),       // 4442
+    field<&tmy::val1>(),          // 4443
+    beds(),                       // 4444-5143
+    field<&tmy::bed_max>(),       // 5144
+    field<&tmy::ward_hygiene>(),  // 5145
+};
+
+static_assert(std::accumulate(kFileLines.begin(), kFileLines.end(), std::size_t{0},
+                              [](std::size_t sum, const FileLines &row) { return sum + row.count; })
+                  == kPlayerFileLines,
+              "the line table must cover the whole file");
+
+// A byte-table entry keeps the low 8 bits: 300 gives 44, -1 gives 255.
+std::uint8_t lowByte(std::int32_t value)
+{
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu);
+}
+
+struct ReadValue {
+    TextReader &reader;
+    void operator()(std::string *text) const { *text = reader.readText(); }
+    void operator()(std::int32_t *number) const { *number = reader.readNumber(); }
+    void operator()(std::uint8_t *entry) const { *entry = lowByte(reader.readNumber()); }
+};
+
+struct WriteValue {
+    std::string &out;
+    void operator()(const std::string *text) const { out += *text; }
+    void operator()(const std::int32_t *number) const { appendDecimal(*number); }
+    void operator()(const std::uint8_t *entry) const { appendDecimal(*entry); }
+
+    void appendDecimal(std::int32_t number) const
+    {
+        std::array<char, 12> digits{};  // "-2147483648" and room to spare
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+        out.append(digits.data(), end);
+    }
+};
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kTypicalFileSize = 16 * 1024;  // a reset record is 15344 bytes
+
+} // namespace
+
+void readPlayerFile(std::string_view bytes, PlayerData &data)
+{
+    TextReader reader(bytes);
+    for (const FileLines &row : kFileLines) {
+        for (std::size_t i = 0; i < row.count; ++i) {
+            std::visit(ReadValue{reader}, row.at(data, i));
+            reader.skipLine();
+        }
+    }
+}
+
+std::string writePlayerFile(const PlayerData &data)
+{
+    std::string out;
+    out.reserve(kTypicalFileSize);
+    for (const FileLines &row : kFileLines) {
+        for (std::size_t i = 0; i < row.count; ++i) {
+            std::visit(WriteValue{out}, row.atConst(data, i));
+            out += kLineEnd;
+        }
+    }
+    return out;
+}
+
+} // namespace playerdata

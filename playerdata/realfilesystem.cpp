@@ -1,0 +1,334 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "realfilesystem.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <new>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "systemerror.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace playerdata {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;  // few calls for any real data file
+constexpr int kNameAttempts = 100;              // a clash of random names is already unlikely
+
+// A name beside target that no other writer picks: "my.dat.3f9c02a1b7d4e650.tmp".
+std::filesystem::path temporaryNameFor(const std::filesystem::path &target)
+{
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    static constexpr std::string_view kHex = "0123456789abcdef";
+    std::uint64_t bits = random();
+    std::string suffix(16, '0');
+    for (char &c : suffix) {
+        c = kHex[bits & 0xF];
+        bits >>= 4;
+    }
+    std::filesystem::path name = target;
+    name += "." + suffix + ".tmp";
+    return name;
+}
+
+// Appends to text, turning a failed allocation (a garbage file of absurd
+// size) into the file's error instead of ending the program.
+template <class Append>
+void growText(Append append, const std::filesystem::path &file, int outOfMemory)
+{
+    try {
+        append();
+    } catch (const std::bad_alloc &) {
+        throw systemIoError(outOfMemory, file);
+    } catch (const std::length_error &) {
+        throw systemIoError(outOfMemory, file);
+    }
+}
+
+#ifdef _WIN32
+
+class UniqueHandle {
+public:
+    explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
+    ~UniqueHandle() { close(); }
+    UniqueHandle(const UniqueHandle &) = delete;
+    UniqueHandle &operator=(const UniqueHandle &) = delete;
+
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    // Closes now and tells whether that worked.
+    bool close()
+    {
+        if (!valid())
+            return true;
+        const bool ok = CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+int lastError() { return static_cast<int>(GetLastError()); }
+
+class WindowsOutputFile final : public OutputFile {
+public:
+    WindowsOutputFile(HANDLE handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+
+    const std::filesystem::path &path() const override { return path_; }
+
+    void write(std::string_view bytes) override
+    {
+        while (!bytes.empty()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kReadChunk));
+            DWORD written = 0;
+            if (!WriteFile(handle_.get(), bytes.data(), chunk, &written, nullptr))
+                throw systemIoError(lastError(), path_);
+            bytes.remove_prefix(written);
+        }
+    }
+
+    void commit() override
+    {
+        if (!FlushFileBuffers(handle_.get()))
+            throw systemIoError(lastError(), path_);
+        if (!handle_.close())
+            throw systemIoError(lastError(), path_);
+    }
+
+private:
+    UniqueHandle handle_;
+    std::filesystem::path path_;
+};
+
+#else
+
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { close(); }
+    UniqueFd(const UniqueFd &) = delete;
+    UniqueFd &operator=(const UniqueFd &) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and tells whether that worked (errno says why not).
+    bool close()
+    {
+        if (!valid())
+            return true;
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+int openFile(const std::filesystem::path &file, int flags, mode_t mode = 0)
+{
+    int fd;
+    do
+        fd = ::open(file.c_str(), flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Puts a file's data on the disk itself; macOS's fsync stops at the drive's cache.
+bool syncToDisk(int fd)
+{
+#ifdef F_FULLFSYNC
+    if (::fcntl(fd, F_FULLFSYNC) == 0)
+        return true;
+#endif
+    int result;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// New files get the usual permissions, as the user's umask shapes them.
+constexpr mode_t kNewFileMode = 0666;
+
+class PosixOutputFile final : public OutputFile {
+public:
+    PosixOutputFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+
+    const std::filesystem::path &path() const override { return path_; }
+
+    void write(std::string_view bytes) override
+    {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw systemIoError(errno, path_);
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+
+    void commit() override
+    {
+        if (!syncToDisk(fd_.get()))
+            throw systemIoError(errno, path_);
+        if (!fd_.close())
+            throw systemIoError(errno, path_);
+    }
+
+private:
+    UniqueFd fd_;
+    std::filesystem::path path_;
+};
+
+#endif
+
+} // namespace
+
+FileSystem &FileSystem::real()
+{
+    static RealFileSystem system;
+    return system;
+}
+
+#ifdef _WIN32
+
+std::string RealFileSystem::readFile(const std::filesystem::path &file)
+{
+    UniqueHandle handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid())
+        throw systemIoError(lastError(), file);
+    // Devices and pipes never end; only a file on a disk is data.
+    if (GetFileType(handle.get()) != FILE_TYPE_DISK)
+        throw systemIoError(ERROR_ACCESS_DENIED, file);
+    std::string text;
+    std::array<char, kReadChunk> buffer;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+            throw systemIoError(lastError(), file);
+        if (got == 0)
+            break;
+        growText([&] { text.append(buffer.data(), got); }, file, ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return text;
+}
+
+std::unique_ptr<OutputFile> RealFileSystem::createTemporary(const std::filesystem::path &target)
+{
+    for (int attempt = 0;; ++attempt) {
+        std::filesystem::path name = temporaryNameFor(target);
+        const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE)
+            return std::make_unique<WindowsOutputFile>(handle, std::move(name));
+        const int error = lastError();
+        if (error != ERROR_FILE_EXISTS || attempt + 1 == kNameAttempts)
+            throw systemIoError(error, name);
+    }
+}
+
+void RealFileSystem::replaceFile(const std::filesystem::path &source, const std::filesystem::path &target)
+{
+    // Moving onto a read-only file fails with access denied by itself.
+    if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw systemIoError(lastError(), target);
+}
+
+#else
+
+std::string RealFileSystem::readFile(const std::filesystem::path &file)
+{
+    // Non-blocking, so that opening a pipe with no writer cannot hang.
+    UniqueFd fd(openFile(file, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid())
+        throw systemIoError(errno, file);
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0)
+        throw systemIoError(errno, file);
+    // Devices and pipes may never end; only a plain file is data.
+    if (!S_ISREG(status.st_mode))
+        throw systemIoError(S_ISDIR(status.st_mode) ? EISDIR : EACCES, file);
+
+    std::string text;
+    std::array<char, kReadChunk> buffer;
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw systemIoError(errno, file);
+        }
+        if (got == 0)
+            break;
+        growText([&] { text.append(buffer.data(), static_cast<std::size_t>(got)); }, file, ENOMEM);
+    }
+    return text;
+}
+
+std::unique_ptr<OutputFile> RealFileSystem::createTemporary(const std::filesystem::path &target)
+{
+    for (int attempt = 0;; ++attempt) {
+        std::filesystem::path name = temporaryNameFor(target);
+        const int fd = openFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, kNewFileMode);
+        if (fd >= 0)
+            return std::make_unique<PosixOutputFile>(fd, std::move(name));
+        if (errno != EEXIST || attempt + 1 == kNameAttempts)
+            throw systemIoError(errno, name);
+    }
+}
+
+void RealFileSystem::replaceFile(const std::filesystem::path &source, const std::filesystem::path &target)
+{
+    // A rename would pass over a read-only target; writing over it would not.
+    {
+        UniqueFd existing(openFile(target, O_WRONLY | O_NONBLOCK | O_NOCTTY));
+        if (!existing.valid() && errno != ENOENT)
+            throw systemIoError(errno, target);
+    }
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        throw systemIoError(errno, target);
+    // The new name is on the disk only once the folder is; a file system that
+    // cannot sync a folder has nothing more to do here.
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    UniqueFd dir(openFile(folder, O_RDONLY | O_DIRECTORY));
+    if (dir.valid())
+        syncToDisk(dir.get());
+}
+
+#endif
+
+void RealFileSystem::removeFile(const std::filesystem::path &file) noexcept
+{
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+}
+
+} // namespace playerdata

@@ -1,0 +1,21 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+
+#include "einouterror.h"
+
+namespace playerdata {
+
+// The program's error code for the operating system's error nativeError
+// (errno on POSIX, GetLastError() on Windows) met when opening, reading or
+// writing file, so that a user sees the same message on every system:
+// a missing file 2, a missing folder 3, too many open files 4, access denied
+// or a read-only file system 5, a full disk 112, anything else its own code.
+int ioCodeFromSystem(int nativeError, const std::filesystem::path &file);
+
+// The error to throw for nativeError met on file.
+EInOutError systemIoError(int nativeError, const std::filesystem::path &file);
+
+} // namespace playerdata

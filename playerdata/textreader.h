@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace playerdata {
+
+// Reads values one per line from the bytes of a data file, with the rules the
+// earlier game's files were written for:
+// - A line ends in CR or CR LF; an LF alone is no line end.
+// - Byte 1A hex ends the data: nothing at or after it is read.
+// - Past the end of the data a text is empty and a number 0, without error.
+//
+// The reader only looks at the bytes it was given: it never reads past them,
+// whatever they hold.
+class TextReader {
+public:
+    // The longest number text; longer runs are cut here and the rest of the
+    // run goes with the rest of the line.
+    static constexpr std::size_t kMaxNumberText = 32;
+
+    explicit TextReader(std::string_view bytes);
+
+    // Every byte from here up to, not including, the next CR or the end.
+    std::string readText();
+
+    // Skips bytes at or below 20 hex (blank lines included), then takes the
+    // run of bytes above 20 hex that follows, at most its first 32, as the
+    // number's text: "+"/"-" and decimal digits within -2147483647..2147483647,
+    // or "$" and hexadecimal digits up to FFFFFFFF taken as the 32-bit pattern.
+    // The end of the data during the skip gives 0. Anything else throws
+    // EInOutError 106 naming the line and the text; the reader's position
+    // then is unspecified.
+    std::int32_t readNumber();
+
+    // Passes everything up to and including the next CR, and one LF directly
+    // after it. At the end of the data nothing is skipped.
+    void skipLine();
+
+    bool atEnd() const noexcept { return pos_ == bytes_.size(); }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace playerdata

@@ -1,0 +1,98 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "assetgen.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "expectedfiles.h"
+#include "playerdata.h"
+#include "tempfolder.h"
+
+using namespace playerdata;
+
+namespace {
+
+std::vector<std::string> crlfLines(const std::string &bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    EXPECT_EQ(start, bytes.size()) << "the last line has no CR LF";
+    return lines;
+}
+
+// Whether text is Shift-JIS made of double-byte characters only (kana and
+// kanji): a lead byte 81-9F or E0-FC, then a trail byte 40-7E or 80-FC.
+bool isDoubleByteShiftJis(const std::string &text)
+{
+    if (text.empty() || text.size() % 2 != 0)
+        return false;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto trail = static_cast<unsigned char>(text[i + 1]);
+        const bool leadOk = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+        const bool trailOk = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC);
+        if (!leadOk || !trailOk)
+            return false;
+    }
+    return true;
+}
+
+TEST(AssetgenPlayerData, WritesTheResetRecordAnd226DistinctNames)
+{
+    TempFolder dat;
+    assetgen::writePlayerData(dat.path());
+    EXPECT_EQ(firstDifference(readBytes(dat.path() / "my.dat"), crlfFile(resetFileLines())), "");
+
+    const auto names = crlfLines(readBytes(dat.path() / "name.dat"));
+    ASSERT_EQ(names.size(), 226u);
+    EXPECT_EQ(names[0], "\x8d\xb2\x93\xa1\x91\xbe\x98\x59");  // 佐藤太郎
+    for (const auto &name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(isDoubleByteShiftJis(name));
+    }
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 226u);
+    EXPECT_EQ(folderListing(dat.path()), "my.dat\nname.dat\n");
+}
+
+TEST(AssetgenPlayerData, NeverOverwritesAnExistingPlayerFile)
+{
+    TempFolder dat;
+    const std::string mine = "a developer's own data\r\n12\r\n";
+    writeBytes(dat.path() / "my.dat", mine);
+    writeBytes(dat.path() / "name.dat", std::string(10000, 'x'));
+    assetgen::writePlayerData(dat.path());
+    EXPECT_EQ(readBytes(dat.path() / "my.dat"), mine);
+    EXPECT_EQ(crlfLines(readBytes(dat.path() / "name.dat")).size(), 226u);  // the name list is ours to renew
+}
+
+TEST(AssetgenPlayerData, TheProgramLoadsWhatItWrites)
+{
+    TempFolder dat;
+    assetgen::writePlayerData(dat.path());
+    PlayerData data{};
+    LoadPlayerData(dat.path(), data);
+    PlayerData reset{};
+    applyGameDefaults(reset.PlayerRecord);
+    EXPECT_TRUE(data.PlayerRecord == reset.PlayerRecord);
+    EXPECT_EQ(data.names[225].size(), 8u);
+}
+
+TEST(AssetgenPlayerData, AMissingFolderNamesTheFile)
+{
+    TempFolder parent;
+    try {
+        assetgen::writePlayerData(parent.path() / "missing");
+        FAIL() << "no error";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("my.dat"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace

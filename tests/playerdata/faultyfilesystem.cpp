@@ -1,0 +1,86 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "faultyfilesystem.h"
+
+#include <algorithm>
+
+#include "systemerror.h"
+
+using playerdata::FileSystem;
+using playerdata::OutputFile;
+using playerdata::systemIoError;
+
+namespace {
+
+class FaultyOutputFile final : public OutputFile {
+public:
+    FaultyOutputFile(std::unique_ptr<OutputFile> real, std::optional<std::size_t> writeLimit, int writeError,
+                     std::optional<int> commitError)
+        : real_(std::move(real)), writeLimit_(writeLimit), writeError_(writeError), commitError_(commitError)
+    {
+    }
+
+    const std::filesystem::path &path() const override { return real_->path(); }
+
+    void write(std::string_view bytes) override
+    {
+        if (writeLimit_ && written_ + bytes.size() > *writeLimit_) {
+            // The part that fits reaches the file, as on a disk that fills up.
+            real_->write(bytes.substr(0, *writeLimit_ - written_));
+            written_ = *writeLimit_;
+            throw systemIoError(writeError_, path());
+        }
+        real_->write(bytes);
+        written_ += bytes.size();
+    }
+
+    void commit() override
+    {
+        if (commitError_)
+            throw systemIoError(*commitError_, path());
+        real_->commit();
+    }
+
+private:
+    std::unique_ptr<OutputFile> real_;
+    std::optional<std::size_t> writeLimit_;
+    int writeError_;
+    std::optional<int> commitError_;
+    std::size_t written_ = 0;
+};
+
+} // namespace
+
+bool FaultyFileSystem::hits(const std::filesystem::path &target) const
+{
+    return faultyTarget.empty() || target == faultyTarget;
+}
+
+std::string FaultyFileSystem::readFile(const std::filesystem::path &file)
+{
+    reads.push_back(file);
+    return FileSystem::real().readFile(file);
+}
+
+std::unique_ptr<OutputFile> FaultyFileSystem::createTemporary(const std::filesystem::path &target)
+{
+    if (!hits(target))
+        return FileSystem::real().createTemporary(target);
+    if (createError)
+        throw systemIoError(*createError, target);
+    return std::make_unique<FaultyOutputFile>(FileSystem::real().createTemporary(target), writeLimit, writeError,
+                                              commitError);
+}
+
+void FaultyFileSystem::replaceFile(const std::filesystem::path &source, const std::filesystem::path &target)
+{
+    if (hits(target) && replaceError)
+        throw systemIoError(*replaceError, target);
+    FileSystem::real().replaceFile(source, target);
+}
+
+void FaultyFileSystem::removeFile(const std::filesystem::path &file) noexcept
+{
+    FileSystem::real().removeFile(file);
+}

@@ -1,0 +1,334 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "playerdata.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "expectedfiles.h"
+#include "faultyfilesystem.h"
+#include "tempfolder.h"
+#include "tmpfsmount.h"
+
+using namespace playerdata;
+
+namespace {
+
+const std::string kResultsFile = "\x81\x9a\x83\x5c\x83\x8b\x83\x78\x81\x5b\x83\x69 ver1.0\r\n\r\n\r\n";
+
+std::string numberedNames(std::size_t count)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes += "name " + std::to_string(i) + "\r\n";
+    return bytes;
+}
+
+PlayerData resetData()
+{
+    PlayerData data{};
+    applyGameDefaults(data.PlayerRecord);
+    return data;
+}
+
+// Start-up state that a load must not disturb where it does not read.
+PlayerData untouched()
+{
+    PlayerData data{};
+    data.PlayerRecord.money = 1234;
+    data.ExtraValue = 77;
+    data.names[0] = "untouched";
+    return data;
+}
+
+// A program folder with its dat folder, as the program finds it beside itself.
+class ProgramFolder : public ::testing::Test {
+protected:
+    std::filesystem::path program() const { return folder_.path(); }
+    std::filesystem::path dat() const { return folder_.path() / "dat"; }
+    std::filesystem::path myDat() const { return dat() / "my.dat"; }
+    std::filesystem::path nameDat() const { return dat() / "name.dat"; }
+    std::filesystem::path results() const { return folder_.path() / std::filesystem::path(u8"成績.txt"); }
+
+    void SetUp() override { std::filesystem::create_directory(dat()); }
+
+private:
+    TempFolder folder_;
+};
+
+using Load = ProgramFolder;
+
+TEST_F(Load, ReadsThePlayerDataThenTheNameList)
+{
+    PlayerData saved = resetData();
+    saved.PlayerRecord.name = "\x8e\x52\x93\x63";
+    writeBytes(myDat(), crlfFile(resetFileLines()).replace(0, 0, "\x8e\x52\x93\x63"));
+    writeBytes(nameDat(), numberedNames(10));
+
+    PlayerData data{};
+    LoadPlayerData(dat(), data);
+    EXPECT_EQ(data.PlayerRecord.name, "\x8e\x52\x93\x63");
+    EXPECT_TRUE(data.PlayerRecord == saved.PlayerRecord);
+    EXPECT_EQ(data.names[9], "name 9");
+    EXPECT_EQ(data.names[10], "");
+}
+
+TEST_F(Load, AMissingPlayerFileReadsNothingAndNeverOpensTheNameList)
+{
+    writeBytes(nameDat(), numberedNames(3));
+    FaultyFileSystem files;
+    PlayerData data = untouched();
+    const auto error = ioErrorOf([&] { LoadPlayerData(dat(), data, files); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), 2);
+    EXPECT_STREQ(error->what(), "ﾌｧｲﾙが見つかりません");
+    EXPECT_TRUE(error->detail().starts_with(myDat().string() + ": ")) << error->detail();
+    EXPECT_TRUE(data == untouched());
+    ASSERT_EQ(files.reads.size(), 1u);
+    EXPECT_EQ(files.reads[0], myDat());
+}
+
+TEST_F(Load, AMissingDataFolderIsAnInvalidFileName)
+{
+    PlayerData data = untouched();
+    const auto error = ioErrorOf([&] { LoadPlayerData(program() / "nowhere", data); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), 3);
+    EXPECT_STREQ(error->what(), "不正なﾌｧｲﾙ名です");
+    EXPECT_TRUE(data == untouched());
+}
+
+TEST_F(Load, AFolderInPlaceOfThePlayerFileIsRefused)
+{
+    std::filesystem::create_directory(myDat());
+    PlayerData data = untouched();
+    const auto error = ioErrorOf([&] { LoadPlayerData(dat(), data); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), 5);
+    EXPECT_TRUE(data == untouched());
+}
+
+TEST_F(Load, AMissingNameListComesAfterThePlayerDataIsLoaded)
+{
+    writeBytes(myDat(), crlfFile(resetFileLines()));
+    PlayerData data = untouched();
+    const auto error = ioErrorOf([&] { LoadPlayerData(dat(), data); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), 2);
+    EXPECT_TRUE(data.PlayerRecord == resetData().PlayerRecord);
+    EXPECT_EQ(data.ExtraValue, 0);
+    EXPECT_EQ(data.names[0], "untouched");
+}
+
+TEST_F(Load, AnInvalidNumberLeavesTheNameListUnread)
+{
+    auto lines = resetFileLines();
+    lines[12] = "12x";  // line 13, day
+    writeBytes(myDat(), crlfFile(lines));
+    writeBytes(nameDat(), numberedNames(226));
+    FaultyFileSystem files;
+    PlayerData data = untouched();
+    const auto error = ioErrorOf([&] { LoadPlayerData(dat(), data, files); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), 106);
+    EXPECT_STREQ(error->what(), "入力値が数値ではありません");
+    EXPECT_EQ(error->detail(), myDat().string() + ", line 13: \"12x\" is no number");
+    EXPECT_EQ(data.PlayerRecord.money, 500);  // line 2, read before the fault
+    EXPECT_EQ(data.names[0], "untouched");
+    EXPECT_EQ(files.reads.size(), 1u);
+}
+
+TEST_F(Load, AShortPlayerFileIsNoErrorAndTheNameListIsStillRead)
+{
+    auto lines = resetFileLines();
+    lines.resize(20);
+    writeBytes(myDat(), crlfFile(lines));
+    writeBytes(nameDat(), numberedNames(300));
+    PlayerData data = untouched();
+    LoadPlayerData(dat(), data);
+    EXPECT_EQ(data.PlayerRecord.money, 500);
+    EXPECT_EQ(data.PlayerRecord.day_max, 0);
+    EXPECT_EQ(data.ExtraValue, 0);
+    EXPECT_EQ(data.names[0], "name 0");
+    EXPECT_EQ(data.names[225], "name 225");
+}
+
+TEST_F(Load, AnEmptyNameListEmptiesEveryEntry)
+{
+    writeBytes(myDat(), "");
+    writeBytes(nameDat(), "");
+    PlayerData data = untouched();
+    LoadPlayerData(dat(), data);
+    EXPECT_TRUE(data == PlayerData{});
+}
+
+using Save = ProgramFolder;
+
+TEST_F(Save, WritesThePlayerFileAndTheResultsFile)
+{
+    SavePlayerData(program(), resetData());
+    EXPECT_EQ(firstDifference(readBytes(myDat()), crlfFile(resetFileLines())), "");
+    EXPECT_EQ(readBytes(results()), kResultsFile);
+    EXPECT_EQ(folderListing(dat()), "my.dat\n");  // no temporary file left behind
+}
+
+TEST_F(Save, ResultsFileIsExactlyItsBytesWhateverTheRecordHolds)
+{
+    PlayerData data = resetData();
+    data.PlayerRecord.name = "\x83\x5c\x83\x8b\x83\x78\x81\x5b\x83\x69";
+    data.PlayerRecord.clear1 = 3;
+    SavePlayerData(program(), data);
+    const std::string bytes = readBytes(results());
+    ASSERT_EQ(bytes.size(), 25u);
+    EXPECT_EQ(bytes.substr(2, 2), "\x83\x5c");  // ソ, whose second byte is a backslash in ASCII
+    EXPECT_EQ(bytes, kResultsFile);
+}
+
+TEST_F(Save, ReplacesOlderFilesInsteadOfAppending)
+{
+    writeBytes(results(), std::string(5000, 'x') + "\r\n");
+    writeBytes(myDat(), std::string(40000, '7'));
+    SavePlayerData(program(), resetData());
+    EXPECT_EQ(readBytes(results()), kResultsFile);
+    EXPECT_EQ(readBytes(myDat()).size(), 15344u);
+}
+
+TEST_F(Save, CreatesThePlayerFileWhenThereWasNone)
+{
+    PlayerData data{};
+    const auto error = ioErrorOf([&] { LoadPlayerData(dat(), data); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), 2);
+    applyGameDefaults(data.PlayerRecord);
+    SavePlayerData(program(), data);
+    EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
+}
+
+TEST_F(Save, WhatIsSavedLoadsBackTheSame)
+{
+    PlayerData data = resetData();
+    data.PlayerRecord.name = "\x8d\xb2\x93\xa1\x5c";
+    data.PlayerRecord.bed[42] = tbed{"\x97\xe9\x96\xd8", -1, 2, -3, 4, -5, 6};
+    data.PlayerRecord.ending[23] = 255;
+    data.ExtraValue = 2147483647;
+    SavePlayerData(program(), data);
+    writeBytes(nameDat(), "");
+    PlayerData loaded{};
+    LoadPlayerData(dat(), loaded);
+    EXPECT_TRUE(loaded == data);
+}
+
+TEST_F(Save, AMissingDataFolderReportsCode3AndWritesNoResultsFile)
+{
+    std::filesystem::remove(dat());
+    const auto error = ioErrorOf([&] { SavePlayerData(program(), resetData()); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), 3);
+    EXPECT_STREQ(error->what(), "不正なﾌｧｲﾙ名です");
+    EXPECT_EQ(folderListing(program()), "");
+}
+
+// A failure injected at one step of writing my.dat: the old file stays whole,
+// no temporary file is left, and the results file is not attempted.
+struct PlayerFileFault {
+    const char *what;
+    void (*inject)(FaultyFileSystem &);
+    int code;
+};
+
+TEST_F(Save, AFailureWritingThePlayerFileLeavesTheOldOneWhole)
+{
+    const PlayerFileFault cases[] = {
+        {"read-only folder: the file cannot be made",
+         [](FaultyFileSystem &f) { f.createError = kSystemAccessDenied; }, 5},
+        {"disk full part-way through",
+         [](FaultyFileSystem &f) { f.writeLimit = 4096; }, 112},
+        {"disk full before the first byte",
+         [](FaultyFileSystem &f) { f.writeLimit = 0; }, 112},
+        {"disk full at the very last byte",
+         [](FaultyFileSystem &f) { f.writeLimit = 15343; }, 112},
+        {"putting it on the disk fails",
+         [](FaultyFileSystem &f) { f.commitError = kSystemDiskFull; }, 112},
+        {"putting it in place is refused",
+         [](FaultyFileSystem &f) { f.replaceError = kSystemAccessDenied; }, 5},
+    };
+    const std::string old = crlfFile(std::vector<std::string>(5145, "9"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(myDat(), old);
+        FaultyFileSystem files;
+        files.faultyTarget = myDat();
+        c.inject(files);
+        const auto error = ioErrorOf([&] { SavePlayerData(program(), resetData(), files); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code(), c.code);
+        EXPECT_EQ(readBytes(myDat()), old);
+        EXPECT_EQ(folderListing(dat()), "my.dat\n");
+        EXPECT_EQ(folderListing(program()), "dat\n");
+    }
+}
+
+TEST_F(Save, AFailingResultsFileComesAfterTheWholePlayerFile)
+{
+    writeBytes(results(), "older results\r\n");
+    FaultyFileSystem files;
+    files.faultyTarget = results();
+    files.writeLimit = 3;
+    const auto error = ioErrorOf([&] { SavePlayerData(program(), resetData(), files); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), 112);
+    EXPECT_STREQ(error->what(), "I/O ｴﾗｰ (112)");
+    EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
+    EXPECT_EQ(readBytes(results()), "older results\r\n");
+    EXPECT_EQ(folderListing(program()), "dat\n" + results().filename().string() + "\n");
+}
+
+// The same failures on a real file system of its own, where this machine
+// allows mounting one.
+class SaveOnTmpfs : public ::testing::Test {
+protected:
+    // Room for one player file and half of a second one.
+    TmpfsMount mount{24 * 1024};
+
+    void SetUp() override
+    {
+        if (!mount.mounted())
+            GTEST_SKIP() << mount.why() << " (the injected failures above cover this)";
+        std::filesystem::create_directory(mount.path() / "dat");
+    }
+    std::filesystem::path myDat() const { return mount.path() / "dat" / "my.dat"; }
+};
+
+TEST_F(SaveOnTmpfs, AFullDiskReports112AndKeepsTheOldFile)
+{
+    PlayerData first = resetData();
+    first.PlayerRecord.name = "first";
+    SavePlayerData(mount.path(), first);
+    const std::string old = readBytes(myDat());
+
+    PlayerData second = resetData();
+    second.PlayerRecord.name = "second";
+    const auto error = ioErrorOf([&] { SavePlayerData(mount.path(), second); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), 112);
+    EXPECT_STREQ(error->what(), "I/O ｴﾗｰ (112)");
+    EXPECT_EQ(readBytes(myDat()), old);
+    EXPECT_EQ(folderListing(mount.path() / "dat"), "my.dat\n");
+}
+
+TEST_F(SaveOnTmpfs, AReadOnlyFolderReportsCode5AndKeepsTheOldFile)
+{
+    const std::string old = crlfFile(std::vector<std::string>(5145, "9"));
+    writeBytes(myDat(), old);
+    ASSERT_TRUE(mount.makeReadOnly());
+    const auto error = ioErrorOf([&] { SavePlayerData(mount.path(), resetData()); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), 5);
+    EXPECT_STREQ(error->what(), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
+    EXPECT_EQ(readBytes(myDat()), old);
+    EXPECT_EQ(folderListing(mount.path()), "dat\n");
+}
+
+} // namespace

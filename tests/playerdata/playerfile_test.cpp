@@ -1,0 +1,375 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "playerfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "expectedfiles.h"
+#include "playerdata.h"
+
+using namespace playerdata;
+
+namespace {
+
+PlayerData resetData()
+{
+    PlayerData data{};
+    applyGameDefaults(data.PlayerRecord);
+    return data;
+}
+
+std::string resetFileWith(std::size_t line, const std::string &text)
+{
+    auto lines = resetFileLines();
+    lines.at(line - 1) = text;
+    return crlfFile(lines);
+}
+
+// A record that differs from the start state everywhere, to see what a read
+// overwrites and what it leaves alone.
+PlayerData scribbled()
+{
+    PlayerData data{};
+    readPlayerFile(crlfFile(std::vector<std::string>(kPlayerFileLines, "9")), data);
+    data.names[0] = "untouched";
+    return data;
+}
+
+TEST(PlayerFileWriter, ResetRecordGivesTheKnownFile)
+{
+    const std::string bytes = writePlayerFile(resetData());
+    EXPECT_EQ(bytes.size(), 15344u);
+    EXPECT_EQ(firstDifference(bytes, crlfFile(resetFileLines())), "");
+}
+
+TEST(PlayerFileWriter, WritesPlainDecimalAndTextsUnchanged)
+{
+    PlayerData data{};
+    data.PlayerRecord.name = "\x83\x5c\x83\x8b\n\\x";  // ソル, an LF and a backslash: bytes as they are
+    data.PlayerRecord.money = std::numeric_limits<std::int32_t>::min();
+    data.PlayerRecord.lv = std::numeric_limits<std::int32_t>::max();
+    data.PlayerRecord.knowledge = -5;
+    data.PlayerRecord.nums1[0] = 0;
+    const std::string bytes = writePlayerFile(data);
+    EXPECT_TRUE(bytes.starts_with("\x83\x5c\x83\x8b\n\\x\r\n-2147483648\r\n2147483647\r\n-5\r\n0\r\n")) << bytes.substr(0, 60);
+}
+
+TEST(PlayerFileReader, ReadingTheResetFileAndWritingItBackGivesTheSameBytes)
+{
+    const std::string file = crlfFile(resetFileLines());
+    PlayerData data = scribbled();
+    readPlayerFile(file, data);
+    EXPECT_EQ(firstDifference(writePlayerFile(data), file), "");
+    PlayerData expected = resetData();
+    expected.names = data.names;
+    EXPECT_TRUE(data == expected);
+}
+
+// Every line with a value of its own, to pin each field to its line.
+bool isByteLine(std::size_t n)
+{
+    return (n >= 1015 && n <= 3014) || (n >= 3037 && n <= 4036) || (n >= 4040 && n <= 4139)
+           || (n >= 4142 && n <= 4241);
+}
+
+bool isTextLine(std::size_t n) { return n == 1 || (n >= 4444 && n <= 5143 && (n - 4444) % 7 == 0); }
+
+std::string distinctLine(std::size_t n)
+{
+    if (isTextLine(n))
+        return "\x96\xbc\x5c" + std::to_string(n) + "\n \t";  // 名 (trail byte 5C), an LF and blanks stay
+    if (isByteLine(n))
+        return std::to_string(n % 256);
+    return (n % 2 == 0 ? "-" : "") + std::to_string(n * 1000 + 7);
+}
+
+std::vector<std::string> distinctLines()
+{
+    std::vector<std::string> lines;
+    for (std::size_t n = 1; n <= kPlayerFileLines; ++n)
+        lines.push_back(distinctLine(n));
+    return lines;
+}
+
+TEST(PlayerFileReader, EveryValueComesBackToItsOwnLine)
+{
+    const std::string file = crlfFile(distinctLines());
+    PlayerData data{};
+    readPlayerFile(file, data);
+    EXPECT_EQ(firstDifference(writePlayerFile(data), file), "");
+}
+
+struct FieldLine {
+    const char *field;
+    std::size_t line;
+    std::function<std::string(const PlayerData &)> value;
+};
+
+std::string text(std::int64_t n) { return std::to_string(n); }
+
+TEST(PlayerFileReader, FieldsSitOnTheirLines)
+{
+    const FieldLine cases[] = {
+        {"name", 1, [](const PlayerData &d) { return d.PlayerRecord.name; }},
+        {"money", 2, [](const PlayerData &d) { return text(d.PlayerRecord.money); }},
+        {"explore", 7, [](const PlayerData &d) { return text(d.PlayerRecord.explore); }},
+        {"val8", 14, [](const PlayerData &d) { return text(d.PlayerRecord.val8); }},
+        {"nums1[999]", 1014, [](const PlayerData &d) { return text(d.PlayerRecord.nums1[999]); }},
+        {"flags2[0]", 1015, [](const PlayerData &d) { return text(d.PlayerRecord.flags2[0]); }},
+        {"flags1[999]", 3014, [](const PlayerData &d) { return text(d.PlayerRecord.flags1[999]); }},
+        {"val9", 3018, [](const PlayerData &d) { return text(d.PlayerRecord.val9); }},
+        {"point", 3019, [](const PlayerData &d) { return text(d.PlayerRecord.point); }},
+        {"nums2[9]", 3030, [](const PlayerData &d) { return text(d.PlayerRecord.nums2[9]); }},
+        {"clear3", 3036, [](const PlayerData &d) { return text(d.PlayerRecord.clear3); }},
+        {"ending[23]", 3060, [](const PlayerData &d) { return text(d.PlayerRecord.ending[23]); }},
+        {"flags3[99]", 4139, [](const PlayerData &d) { return text(d.PlayerRecord.flags3[99]); }},
+        {"val14", 4140, [](const PlayerData &d) { return text(d.PlayerRecord.val14); }},
+        {"ExtraValue", 4141, [](const PlayerData &d) { return text(d.ExtraValue); }},
+        {"flags4[0]", 4142, [](const PlayerData &d) { return text(d.PlayerRecord.flags4[0]); }},
+        {"nums3[0]", 4242, [](const PlayerData &d) { return text(d.PlayerRecord.nums3[0]); }},
+        {"nums4[0]", 4243, [](const PlayerData &d) { return text(d.PlayerRecord.nums4[0]); }},
+        {"nums3[99]", 4440, [](const PlayerData &d) { return text(d.PlayerRecord.nums3[99]); }},
+        {"nums4[99]", 4441, [](const PlayerData &d) { return text(d.PlayerRecord.nums4[99]); }},
+        {"day_max", 4442, [](const PlayerData &d) { return text(d.PlayerRecord.day_max); }},
+        {"val1", 4443, [](const PlayerData &d) { return text(d.PlayerRecord.val1); }},
+        {"bed[0].name", 4444, [](const PlayerData &d) { return d.PlayerRecord.bed[0].name; }},
+        {"bed[0].val6", 4450, [](const PlayerData &d) { return text(d.PlayerRecord.bed[0].val6); }},
+        {"bed[99].name", 5137, [](const PlayerData &d) { return d.PlayerRecord.bed[99].name; }},
+        {"bed[99].val1", 5138, [](const PlayerData &d) { return text(d.PlayerRecord.bed[99].val1); }},
+        {"bed_max", 5144, [](const PlayerData &d) { return text(d.PlayerRecord.bed_max); }},
+        {"ward_hygiene", 5145, [](const PlayerData &d) { return text(d.PlayerRecord.ward_hygiene); }},
+    };
+    PlayerData data{};
+    readPlayerFile(crlfFile(distinctLines()), data);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(c.value(data), distinctLine(c.line));
+    }
+}
+
+struct GoodNumber {
+    const char *what;
+    std::size_t line;      // replaced in the reset file: 2 is money, 1016 the byte entry flags2[1]
+    std::string text;      // what the line holds
+    std::string writtenAs; // how the value read is written back
+};
+
+TEST(PlayerFileReader, NumberTextsThatAreNumbers)
+{
+    const GoodNumber cases[] = {
+        {"leading zeros", 2, "007", "7"},
+        {"plus sign", 2, "+7", "7"},
+        {"hexadecimal", 2, "$7", "7"},
+        {"hexadecimal, lower case, all bits", 2, "$ffffffff", "-1"},
+        {"hexadecimal, sign bit only", 2, "$80000000", "-2147483648"},
+        {"hexadecimal of 32 bytes with leading zeros", 2, "$" + std::string(29, '0') + "aB", "171"},
+        {"largest decimal", 2, "2147483647", "2147483647"},
+        {"smallest decimal", 2, "-2147483647", "-2147483647"},
+        {"minus zero", 2, "-0", "0"},
+        {"words after a blank", 2, "12 and words", "12"},
+        {"a tab ends the number", 2, "12\tx", "12"},
+        {"blanks and control bytes before", 2, " \t\x01\x1f" "12", "12"},
+        {"an LF before is a blank", 2, "\n12", "12"},
+        {"33 bytes: the first 32 are the number, the rest goes with the line", 2,
+         std::string(31, '0') + "12", "1"},
+        {"byte entry keeps the low 8 bits", 1016, "300", "44"},
+        {"byte entry of minus one", 1016, "-1", "255"},
+        {"byte entry in hexadecimal", 1016, "$1FF", "255"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerData data{};
+        readPlayerFile(resetFileWith(c.line, c.text), data);
+        EXPECT_EQ(firstDifference(writePlayerFile(data), resetFileWith(c.line, c.writtenAs)), "");
+    }
+}
+
+TEST(PlayerFileReader, NumberTextsThatAreNotNumbersRaise106)
+{
+    const std::pair<const char *, std::string> cases[] = {
+        {"one past the largest", "2147483648"},
+        {"one past the smallest", "-2147483648"},
+        {"hexadecimal one past FFFFFFFF", "$100000000"},
+        {"plus alone", "+"},
+        {"minus alone", "-"},
+        {"dollar alone", "$"},
+        {"letter after the digits", "12x"},
+        {"sign before hexadecimal", "-$7"},
+        {"plus before hexadecimal", "+$7"},
+        {"not a hexadecimal digit", "$G"},
+        {"two signs", "--7"},
+        {"exponent", "1e3"},
+        {"C hexadecimal", "0x10"},
+        {"digit group", "1,000"},
+        {"33 ones: cut to 32, still out of range", std::string(33, '1')},
+        {"full-width digit in Shift-JIS", "\x82\x56"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string &numberText = c.second;
+        PlayerData data = scribbled();
+        const auto error = ioErrorOf([&] { readPlayerFile(resetFileWith(2, numberText), data); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code(), 106);
+        EXPECT_STREQ(error->what(), "入力値が数値ではありません");
+        EXPECT_EQ(data.PlayerRecord.name, "");        // line 1 was read
+        EXPECT_EQ(data.PlayerRecord.money, 9);        // the invalid field keeps what it held
+        EXPECT_EQ(data.PlayerRecord.lv, 9);           // and so do the fields after it
+        EXPECT_EQ(data.names[0], "untouched");
+    }
+}
+
+TEST(PlayerFileReader, AnInvalidNumberKeepsTheRecordAsFarAsItWasRead)
+{
+    PlayerData data = scribbled();
+    const auto error = ioErrorOf([&] { readPlayerFile(resetFileWith(3015, "12x"), data); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), 106);
+    // Lines 1 to 3014 came from the file...
+    EXPECT_EQ(data.PlayerRecord.money, 500);
+    EXPECT_EQ(data.PlayerRecord.nums1[1], 3);
+    EXPECT_EQ(data.PlayerRecord.flags2[21], 1);
+    EXPECT_EQ(data.PlayerRecord.flags2[5], 0);
+    EXPECT_EQ(data.PlayerRecord.flags1[999], 0);
+    // ...val10 on line 3015 and everything after it are as before.
+    EXPECT_EQ(data.PlayerRecord.val10, 9);
+    EXPECT_EQ(data.PlayerRecord.ending[23], 9);
+    EXPECT_EQ(data.ExtraValue, 9);
+    EXPECT_EQ(data.PlayerRecord.bed[0].name, "9");
+    EXPECT_EQ(data.PlayerRecord.ward_hygiene, 9);
+}
+
+TEST(PlayerFileReader, AnInvalidNumberIsNamedWithItsLine)
+{
+    PlayerData data{};
+    // Blank lines and a lone CR count; an LF alone does not end a line.
+    const auto error = ioErrorOf([&] { readPlayerFile("name\r\n\r\n\r\n7\n\r8\r\n\x82\x56 and more\r\n", data); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), 106);
+    EXPECT_EQ(error->detail(), "line 6: \"\x82\x56\" is no number");
+}
+
+TEST(PlayerFileReader, BlankLinesBeforeANumberArePassedOver)
+{
+    PlayerData data = scribbled();
+    readPlayerFile("Hanako\r\n\r\n \t\r\n\n42\r\n43\r\n", data);
+    PlayerData expected{};
+    expected.PlayerRecord.name = "Hanako";
+    expected.PlayerRecord.money = 42;
+    expected.PlayerRecord.lv = 43;
+    expected.names = data.names;
+    EXPECT_TRUE(data == expected);
+}
+
+TEST(PlayerFileReader, AnEmptyLineInsteadOfANumberMovesLaterValuesUpOneLine)
+{
+    PlayerData data{};
+    readPlayerFile(resetFileWith(7, ""), data);  // explore's line is empty
+    EXPECT_EQ(data.PlayerRecord.explore, 10);     // from line 8
+    EXPECT_EQ(data.PlayerRecord.action, 10);      // from line 9
+    EXPECT_EQ(data.PlayerRecord.action_max, 100); // from line 10
+    EXPECT_EQ(data.PlayerRecord.hygiene, 0);      // from line 11
+    EXPECT_EQ(data.PlayerRecord.fame, 1);         // from line 13
+    EXPECT_EQ(data.PlayerRecord.bed[0].name, "0"); // a text takes the next line too
+    // Each free bed's empty name line, met where a number is expected, moves
+    // the values up one more line: the last ones fall off the end.
+    EXPECT_EQ(data.PlayerRecord.ward_hygiene, 0);
+}
+
+TEST(PlayerFileReader, AFileOfTwentyLinesLoadsThemAndZerosTheRest)
+{
+    auto lines = resetFileLines();
+    lines.resize(20);
+    PlayerData data = scribbled();
+    readPlayerFile(crlfFile(lines), data);
+
+    PlayerData expected{};
+    auto &r = expected.PlayerRecord;
+    r.money = 500;
+    r.action = r.action_max = 10;
+    r.hygiene = 100;
+    r.fame = 50;
+    r.day = 1;
+    for (std::size_t i = 1; i <= 5; ++i)  // lines 16 to 20
+        r.nums1[i] = 3;
+    expected.names = data.names;
+    EXPECT_TRUE(data == expected);
+    EXPECT_EQ(data.names[0], "untouched");
+}
+
+TEST(PlayerFileReader, LinesAfterTheLastAreIgnored)
+{
+    PlayerData data{};
+    readPlayerFile(crlfFile(resetFileLines()) + "not a number\r\n12x\r\n", data);
+    EXPECT_TRUE(data == resetData());
+}
+
+TEST(PlayerFileReader, ACarriageReturnAloneEndsALine)
+{
+    std::string file;
+    for (const auto &line : resetFileLines())
+        file += line + "\r";
+    PlayerData data{};
+    readPlayerFile(file, data);
+    EXPECT_TRUE(data == resetData());
+}
+
+TEST(PlayerFileReader, LinesEndingInLineFeedAloneAreAllOneText)
+{
+    std::string file;
+    for (const auto &line : resetFileLines())
+        file += line + "\n";
+    PlayerData data = scribbled();
+    readPlayerFile(file, data);
+    PlayerData expected{};
+    expected.PlayerRecord.name = file;
+    expected.names = data.names;
+    EXPECT_TRUE(data == expected);
+}
+
+TEST(PlayerFileReader, ByteOneAEndsTheData)
+{
+    struct Case {
+        const char *what;
+        std::string file;
+        PlayerData expected;
+    };
+    PlayerData moneyOnly{};
+    moneyOnly.PlayerRecord.money = 500;
+    PlayerData nameOnly{};
+    nameOnly.PlayerRecord.name = "ab";
+    PlayerData five{};
+    five.PlayerRecord.money = 5;
+    const Case cases[] = {
+        {"at the start of a line", resetFileWith(3, "\x1A" "0"), moneyOnly},
+        {"inside a text", resetFileWith(1, "ab\x1A" "cd"), nameOnly},
+        {"inside a number", resetFileWith(2, "5\x1A" "00"), five},
+        {"as the only byte", "\x1A", PlayerData{}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerData data = scribbled();
+        readPlayerFile(c.file, data);
+        PlayerData expected = c.expected;
+        expected.names = data.names;
+        EXPECT_TRUE(data == expected);
+    }
+}
+
+TEST(PlayerFileReader, AnEmptyFileGivesTheStartState)
+{
+    PlayerData data = scribbled();
+    readPlayerFile("", data);
+    PlayerData expected{};
+    expected.names = data.names;
+    EXPECT_TRUE(data == expected);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "tmpfsmount.h"
+
+#include <random>
+#include <system_error>
+
+#ifdef __linux__
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
+
+TmpfsMount::TmpfsMount(std::size_t sizeBytes)
+{
+#ifdef __linux__
+    if (::geteuid() != 0) {
+        why_ = "mounting a tmpfs needs root";
+        return;
+    }
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path()
+            / ("mokemoke-tmpfs-" + std::to_string(random()) + std::to_string(random()));
+    std::error_code error;
+    if (!std::filesystem::create_directory(path_, error)) {
+        why_ = "no mount point: " + error.message();
+        path_.clear();
+        return;
+    }
+    const std::string options = "size=" + std::to_string(sizeBytes) + ",mode=0755";
+    if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        why_ = std::string("this sandbox cannot mount a tmpfs: ") + std::strerror(errno);
+        return;
+    }
+    mounted_ = true;
+#else
+    (void)sizeBytes;
+    why_ = "tmpfs mounts are a Linux feature";
+#endif
+}
+
+TmpfsMount::~TmpfsMount()
+{
+#ifdef __linux__
+    if (mounted_)
+        ::umount2(path_.c_str(), MNT_DETACH);
+    if (!path_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+#endif
+}
+
+bool TmpfsMount::makeReadOnly()
+{
+#ifdef __linux__
+    return mounted_ && ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+#else
+    return false;
+#endif
+}
