@@ -20,7 +20,9 @@ public:
     // ends the fill and leaves that slot and the later ones null.
     void fill() noexcept;
     // Opens dat/<name> afresh, stores it in the slot and queues it on the
-    // channel of the same number.
+    // channel of the same number. The wave it replaces is handed back to the
+    // mixer, which frees it once its channel has finished with it (it is never
+    // cut short).
     void PlayEffect(int slot, std::string_view name) noexcept;
     // Shut-down release, slot 5 down to 0, stopping at the first failure.
     void release() noexcept;

@@ -1,0 +1,222 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+// The mixer's costs: mixing busy channels against real time, opening and
+// converting the bundled sounds, and the memory held after 10,000 plays.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "assetgen.h"
+#include "effectslots.h"
+#include "wavemix.h"
+
+namespace {
+
+// The bundled sounds, written once into a temporary folder for the whole run.
+class BundledSounds {
+public:
+    BundledSounds()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "mokemoke-bench-XXXXXX").string();
+        if (!mkdtemp(tmpl.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_dir = tmpl;
+        assetgen::writeSounds(m_dir);
+    }
+    ~BundledSounds()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    const std::filesystem::path &dir() const { return m_dir; }
+
+private:
+    std::filesystem::path m_dir;
+};
+
+const BundledSounds &sounds()
+{
+    static const BundledSounds s;
+    return s;
+}
+
+// Resident set size in KiB, or -1 where /proc/self/statm does not exist.
+double residentKiB()
+{
+#ifdef __linux__
+    if (std::FILE *f = std::fopen("/proc/self/statm", "r")) {
+        unsigned long size = 0, resident = 0;
+        const int n = std::fscanf(f, "%lu %lu", &size, &resident);
+        std::fclose(f);
+        if (n == 2)
+            return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024.0;
+    }
+#endif
+    return -1;
+}
+
+// Bytes the allocator has handed out and not had back, in KiB (glibc), or -1.
+double heapInUseKiB()
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    return double(mallinfo2().uordblks) / 1024.0;
+#else
+    return -1;
+#endif
+}
+
+constexpr std::size_t kBlock = 256;  // the device's callback block
+
+// Six channels all playing at once, for as long as the benchmark runs: the
+// work of the audio callback. x_realtime is seconds of sound mixed per second
+// of CPU time.
+template <typename Sample>
+void mixSixBusyChannels(benchmark::State &state, MixSpec::Format format)
+{
+    const int rate = int(state.range(0));
+    const int channels = int(state.range(1));
+    TWaveMix mix(MixSpec{rate, channels, format});
+    mix.setActivated(true);
+    mix.setChannels(63);
+    const char *names[] = {"1.wav", "moji.wav", "2.wav", "baku.wav", "2.wav", "baku.wav"};
+    for (int c = 0; c < 6; ++c)
+        mix.Play(c, mix.OpenWave(sounds().dir() / names[c]), 1000000000);
+    std::vector<Sample> out(kBlock * std::size_t(channels));
+    for (auto _ : state) {
+        mix.render(out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(kBlock) / rate, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(double(kBlock), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_MixSixBusyChannels_S16(benchmark::State &state)
+{
+    mixSixBusyChannels<std::int16_t>(state, MixSpec::Format::S16);
+}
+void BM_MixSixBusyChannels_F32(benchmark::State &state)
+{
+    mixSixBusyChannels<float>(state, MixSpec::Format::F32);
+}
+BENCHMARK(BM_MixSixBusyChannels_S16)->Args({44100, 2})->Args({48000, 2});
+BENCHMARK(BM_MixSixBusyChannels_F32)->Args({48000, 2});
+
+// Opening a bundled sound: reading the file, checking it and converting it
+// with SDL's converter to the output format, then giving it back.
+void openAndFree(benchmark::State &state, const char *name)
+{
+    TWaveMix mix(MixSpec{int(state.range(0)), 2, MixSpec::Format::S16});
+    const auto file = sounds().dir() / name;
+    for (auto _ : state) {
+        const WaveHandle w = mix.OpenWave(file);
+        benchmark::DoNotOptimize(w);
+        mix.FreeWave(w);
+    }
+    state.SetLabel(name);
+}
+void BM_OpenClick(benchmark::State &state) { openAndFree(state, "1.wav"); }
+void BM_OpenCaptionBlip(benchmark::State &state) { openAndFree(state, "moji.wav"); }
+void BM_OpenChime(benchmark::State &state) { openAndFree(state, "2.wav"); }
+void BM_OpenExplosion(benchmark::State &state) { openAndFree(state, "baku.wav"); }
+BENCHMARK(BM_OpenClick)->Arg(44100)->Arg(48000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenCaptionBlip)->Arg(48000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenChime)->Arg(48000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenExplosion)->Arg(48000)->Unit(benchmark::kMicrosecond);
+
+// 10,000 plays through the effect slots as the story makes them: a click on
+// slot 0 and a caption blip on slot 1 by turns, now and then the cue (slot 1)
+// and the explosion (slot 2). Each play is followed by 43 ms of mixing (eight
+// device blocks), except for a burst of 1,000 plays with one block each, as
+// fast clicking would, which runs the queues into the 99-sound limit. Then
+// everything is mixed until silent. The resident size after must be back where
+// it was before: the replaced waves are reclaimed.
+void BM_Memory10000Plays(benchmark::State &state)
+{
+    struct Effect {
+        int slot;
+        const char *name;
+    };
+    auto effect = [](int i) -> Effect {
+        if (i % 97 == 96)
+            return {2, "baku.wav"};
+        if (i % 89 == 88)
+            return {1, "2.wav"};
+        return i % 2 ? Effect{1, "moji.wav"} : Effect{0, "1.wav"};
+    };
+    TWaveMix mix(MixSpec{48000, 2, MixSpec::Format::S16});
+    mix.setActivated(true);
+    mix.setChannels(63);
+    EffectSlots slots(mix, sounds().dir());
+    slots.fill();
+    std::vector<std::int16_t> out(kBlock * 2);
+    auto renderUntilSilent = [&] {
+        while (mix.QueuedSounds() > 0)
+            mix.render(out.data(), kBlock);
+        mix.drain();
+    };
+    auto run = [&](int plays, int burstFrom, int burstTo, double *peak, int *refused) {
+        for (int i = 0; i < plays; ++i) {
+            const Effect e = effect(i);
+            const int queued = mix.QueuedSounds();
+            slots.PlayEffect(e.slot, e.name);
+            if (refused && mix.QueuedSounds() == queued)
+                ++*refused;
+            const int blocks = i >= burstFrom && i < burstTo ? 1 : 8;
+            for (int b = 0; b < blocks; ++b)
+                mix.render(out.data(), kBlock);
+            if (peak && i % 100 == 0)
+                *peak = std::max(*peak, residentKiB());
+        }
+        renderUntilSilent();
+    };
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Warm-up with a burst of its own: the allocator reaches its high-water
+        // mark, which it keeps (glibc returns little of a fragmented heap).
+        run(2000, 500, 1500, nullptr, nullptr);
+        const double before = residentKiB();
+        const double heapBefore = heapInUseKiB();
+        const std::size_t wavesBefore = mix.WaveCount();
+        state.ResumeTiming();
+
+        double peak = before;
+        int refused = 0;
+        run(10000, 4000, 5000, &peak, &refused);
+
+        state.PauseTiming();
+        const double after = residentKiB();
+        const double heapAfter = heapInUseKiB();
+        state.counters["rss_before_KiB"] = before;
+        state.counters["rss_peak_KiB"] = peak;
+        state.counters["rss_after_KiB"] = after;
+        state.counters["rss_growth_KiB"] = after - before;
+        state.counters["heap_in_use_before_KiB"] = heapBefore;
+        state.counters["heap_in_use_after_KiB"] = heapAfter;
+        state.counters["waves_before"] = double(wavesBefore);
+        state.counters["waves_after"] = double(mix.WaveCount());
+        state.counters["plays_refused"] = refused;
+        state.ResumeTiming();
+    }
+    slots.release();
+}
+BENCHMARK(BM_Memory10000Plays)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

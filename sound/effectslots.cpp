@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "effectslots.h"
+
+#include <utility>
+
+EffectSlots::EffectSlots(TWaveMix &mixer, std::filesystem::path datDir)
+    : m_mixer(mixer), m_datDir(std::move(datDir))
+{
+}
+
+void EffectSlots::fill() noexcept
+{
+    // One guard around all six opens: the first failure ends the fill.
+    try {
+        for (WaveHandle &slot : m_slots)
+            slot = m_mixer.OpenWave(m_datDir / "1.wav");
+    } catch (...) {
+    }
+}
+
+void EffectSlots::PlayEffect(int slot, std::string_view name) noexcept
+{
+    try {
+        WaveHandle &held = m_slots.at(std::size_t(slot));
+        const WaveHandle wave = m_mixer.OpenWave(m_datDir / std::filesystem::path(name));
+        const WaveHandle old = std::exchange(held, wave);
+        if (old) {
+            // The program never uses the old wave again; the mixer keeps it
+            // until whatever of it waits or plays has ended.
+            try {
+                m_mixer.AbandonWave(old);
+            } catch (...) {
+            }
+        }
+        m_mixer.Play(slot, wave, 0);
+    } catch (...) {
+        // Sound never reports: the slot keeps its wave if the open failed, and
+        // holds the new one, unplayed, if the play failed.
+    }
+}
+
+void EffectSlots::release() noexcept
+{
+    // Slot 5 down to 0; the first failure (a null slot among them) ends it.
+    try {
+        for (int n = 5; n >= 0; --n) {
+            m_mixer.FreeWave(m_slots[std::size_t(n)]);
+            m_slots[std::size_t(n)] = nullptr;
+        }
+    } catch (...) {
+    }
+}

@@ -1,0 +1,40 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reading PCM wave files. Everything here is pure and throws EWaveMixError
+// (wavemix.h) naming the file and the reason; nothing reads past the bytes given.
+namespace wavefile {
+
+// Limits beyond which a file is refused as absurd.
+inline constexpr int kMaxChannels = 8;
+inline constexpr std::uint32_t kMinRate = 1000;
+inline constexpr std::uint32_t kMaxRate = 384000;
+inline constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
+
+// The PCM payload of a well-formed file: a view into the bytes that were parsed.
+struct PcmView {
+    int channels = 0;             // 1..kMaxChannels
+    std::uint32_t rate = 0;       // frames per second
+    int bitsPerSample = 0;        // 8 (unsigned) or 16 (signed little-endian)
+    std::size_t frames = 0;       // whole frames in `data` (at least 1)
+    std::span<const std::uint8_t> data;  // frames * channels * bitsPerSample / 8 bytes
+};
+
+// Walks the RIFF chunks of `bytes` (by their own sizes, odd sizes padded to
+// even) and checks the format. `name` is used in the error messages.
+PcmView parse(std::span<const std::uint8_t> bytes, std::string_view name);
+
+// Reads a whole file into memory; a missing, unreadable or absurdly large file
+// is refused with an EWaveMixError naming it.
+std::vector<std::uint8_t> readWholeFile(const std::filesystem::path &file);
+
+}  // namespace wavefile

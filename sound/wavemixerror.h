@@ -1,0 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <stdexcept>
+
+// Every failure of the mixer: opening a wave, playing it, releasing it,
+// switching the output on. The message names the reason (and the file).
+class EWaveMixError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

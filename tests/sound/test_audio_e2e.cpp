@@ -1,0 +1,291 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+// End to end on a real sound server: the bundled click goes through SDL2's
+// output into a private PulseAudio null sink (test.sh starts it and names it
+// in MOKEMOKE_TEST_SINK), and `parec` records the sink's monitor.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "assetgen.h"
+#include "effectslots.h"
+#include "wavbuilder.h"
+#include "wavemix.h"
+
+extern char **environ;
+
+namespace {
+
+constexpr int kRate = 44100;  // what parec is asked for: mono s16le at 44100 Hz
+using Clock = std::chrono::steady_clock;
+
+// `parec` on the sink's monitor, read through a pipe.
+class Capture {
+public:
+    explicit Capture(const std::string &sink)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        posix_spawn_file_actions_addclose(&fa, fds[1]);
+        const std::string device = sink + ".monitor";
+        std::vector<std::string> args = {"parec",          "-d",        device,
+                                         "--latency-msec=10", "--format=s16le", "--rate=44100",
+                                         "--channels=1",   "--raw"};
+        std::vector<char *> argv;
+        for (auto &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawnp(&m_pid, "parec", &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(fds[1]);
+        m_fd = fds[0];
+        if (rc != 0) {
+            close(m_fd);
+            throw std::runtime_error("cannot start parec");
+        }
+        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    }
+    ~Capture()
+    {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        close(m_fd);
+    }
+    Capture(const Capture &) = delete;
+    Capture &operator=(const Capture &) = delete;
+
+    // Reads until `done` holds or `seconds` pass; returns whether it held.
+    bool waitFor(const std::function<bool()> &done, double seconds)
+    {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0 || m_eof)
+                return done();
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, int(std::min<long long>(left.count(), 50))) > 0)
+                readAvailable();
+        }
+        return true;
+    }
+
+    const std::vector<std::int16_t> &samples() const { return m_samples; }
+    bool ended() const { return m_eof; }
+
+private:
+    void readAvailable()
+    {
+        std::uint8_t buf[8192];
+        for (;;) {
+            const ssize_t n = read(m_fd, buf, sizeof buf);
+            if (n == 0) {
+                m_eof = true;
+                return;
+            }
+            if (n < 0)
+                return;  // EAGAIN: nothing more for now
+            m_bytes.insert(m_bytes.end(), buf, buf + n);
+            std::size_t i = 0;
+            for (; i + 1 < m_bytes.size(); i += 2)
+                m_samples.push_back(std::int16_t(m_bytes[i] | (m_bytes[i + 1] << 8)));
+            m_bytes.erase(m_bytes.begin(), m_bytes.begin() + std::ptrdiff_t(i));
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    bool m_eof = false;
+    std::vector<std::uint8_t> m_bytes;
+    std::vector<std::int16_t> m_samples;
+};
+
+double rms(const std::vector<std::int16_t> &s, std::size_t from, std::size_t count)
+{
+    double e = 0;
+    for (std::size_t i = from; i < from + count && i < s.size(); ++i)
+        e += double(s[i]) * s[i];
+    return std::sqrt(e / double(count));
+}
+
+double energy(const std::vector<std::int16_t> &s, std::size_t from)
+{
+    double e = 0;
+    for (std::size_t i = from; i < s.size(); ++i)
+        e += double(s[i]) * s[i];
+    return e;
+}
+
+// The first sample louder than `level` at or after `from`, or npos.
+std::size_t firstLoud(const std::vector<std::int16_t> &s, std::size_t from, int level)
+{
+    for (std::size_t i = from; i < s.size(); ++i)
+        if (std::abs(int(s[i])) > level)
+            return i;
+    return std::string::npos;
+}
+
+// How well the recording at `at` matches `ref` (normalised correlation, 1 is
+// the same shape at any level).
+double match(const std::vector<std::int16_t> &s, std::size_t at, const std::vector<std::int16_t> &ref)
+{
+    double sr = 0, ss = 0, rr = 0;
+    for (std::size_t i = 0; i < ref.size() && at + i < s.size(); ++i) {
+        sr += double(s[at + i]) * ref[i];
+        ss += double(s[at + i]) * s[at + i];
+        rr += double(ref[i]) * ref[i];
+    }
+    return ss > 0 && rr > 0 ? sr / std::sqrt(ss * rr) : 0.0;
+}
+
+// Where `ref` best matches the recording between `lo` and `hi`.
+std::size_t bestMatch(const std::vector<std::int16_t> &s, std::size_t lo, std::size_t hi,
+                      const std::vector<std::int16_t> &ref)
+{
+    std::size_t best = lo;
+    double score = -2;
+    for (std::size_t i = lo; i < hi; ++i) {
+        const double m = match(s, i, ref);
+        if (m > score) {
+            score = m;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// A new output stream settles for a moment after it opens (the server may
+// drop the first few milliseconds it is given); the program opens its output
+// long before the first click, and so do these tests: they wait until the
+// device has pulled 300 ms from the mixer.
+bool waitUntilHeard(const TWaveMix &mix, Capture &cap)
+{
+    const std::uint64_t enough = std::uint64_t(mix.OutputSpec().rate) * 3 / 10;
+    return cap.waitFor([&] { return mix.FramesRendered() >= enough; }, 10.0);
+}
+
+class RealOutput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char *sink = std::getenv("MOKEMOKE_TEST_SINK");
+        if (!sink || !*sink)
+            GTEST_SKIP() << "MOKEMOKE_TEST_SINK is not set: no private sound server (test.sh starts one)";
+        m_sink = sink;
+        assetgen::writeSounds(m_dir.path());
+        // What one click should bring: its samples in mono at the capture rate.
+        WaveMixCore reference(MixSpec{kRate, 1, MixSpec::Format::S16});
+        const WaveHandle click = reference.openWave(m_dir.path() / "1.wav");
+        m_click = click->samples;
+        m_clickEnergy = energy(m_click, 0);
+        m_clickStart.assign(m_click.begin(), m_click.begin() + 256);
+    }
+    std::vector<std::int16_t> m_click, m_clickStart;  // the whole click, its first 6 ms
+    double m_clickEnergy = 0;
+    std::string m_sink;
+    wavtest::TempDir m_dir;
+};
+
+}  // namespace
+
+TEST_F(RealOutput, TheClickArrivesAtTheSink)
+{
+    Capture cap(m_sink);
+    // The monitor runs: wait for 200 ms of (silent) recording.
+    ASSERT_TRUE(cap.waitFor([&] { return cap.samples().size() >= kRate / 5; }, 10.0))
+        << "parec delivered nothing";
+
+    TWaveMix mix;
+    mix.setActivated(true);
+    mix.setChannels(63);
+    EffectSlots slots(mix, m_dir.path());
+    slots.fill();
+    ASSERT_NE(slots.slot(0), nullptr);
+    ASSERT_TRUE(waitUntilHeard(mix, cap));
+
+    const std::size_t before = cap.samples().size();
+    EXPECT_LT(rms(cap.samples(), 0, before), 50.0) << "the sink was not silent before the click";
+    slots.PlayEffect(0, "1.wav");
+    EXPECT_EQ(mix.QueuedSounds(0), 1);
+
+    std::size_t at = std::string::npos;
+    const bool heard =
+        cap.waitFor([&] { return (at = firstLoud(cap.samples(), before, 300)) != std::string::npos; }, 10.0);
+    ASSERT_TRUE(heard) << "no click in " << (cap.samples().size() - before) << " recorded samples";
+    // The whole click arrives, in its own shape, and then silence again.
+    ASSERT_TRUE(cap.waitFor([&] { return cap.samples().size() >= at + kRate / 2; }, 10.0));
+    at = bestMatch(cap.samples(), at > 64 ? at - 64 : 0, at + 64, m_click);
+    EXPECT_GT(match(cap.samples(), at, m_click), 0.9) << "the recording is not the click";
+    EXPECT_LT(rms(cap.samples(), at + m_click.size() + kRate / 100, kRate / 5), 50.0)
+        << "sound went on after the click";
+    const double ratio = energy(cap.samples(), before) / m_clickEnergy;
+    EXPECT_GT(ratio, 0.8) << "the click arrived only in part";
+    EXPECT_LT(ratio, 1.2) << "more than one click arrived";
+    EXPECT_TRUE(cap.waitFor([&] { return mix.QueuedSounds() == 0; }, 5.0));
+}
+
+TEST_F(RealOutput, ClicksOnOneChannelFollowEachOtherInFull)
+{
+    Capture cap(m_sink);
+    ASSERT_TRUE(cap.waitFor([&] { return cap.samples().size() >= kRate / 5; }, 10.0));
+
+    TWaveMix mix;
+    mix.setActivated(true);
+    mix.setChannels(63);
+    EffectSlots slots(mix, m_dir.path());
+    slots.fill();
+    ASSERT_TRUE(waitUntilHeard(mix, cap));
+    const std::size_t before = cap.samples().size();
+    for (int i = 0; i < 3; ++i)
+        slots.PlayEffect(0, "1.wav");
+
+    // The three clicks come one after another, each in full: the second starts
+    // where the first ends (60 ms later), the third 60 ms after that. A glitch
+    // of the sound server (an underrun on a busy machine) can only add silence
+    // between them; a click cut short would bring the next one forward.
+    std::size_t first = std::string::npos;
+    ASSERT_TRUE(cap.waitFor(
+        [&] {
+            first = firstLoud(cap.samples(), before, 300);
+            return first != std::string::npos && cap.samples().size() > first + kRate;
+        },
+        10.0))
+        << "no click in " << (cap.samples().size() - before) << " recorded samples";
+    const std::size_t len = m_click.size();
+    std::vector<std::size_t> starts{
+        bestMatch(cap.samples(), first > 64 ? first - 64 : 0, first + 64, m_clickStart)};
+    for (int i = 1; i < 3; ++i)
+        starts.push_back(bestMatch(cap.samples(), starts.back() + len * 9 / 10,
+                                   starts.back() + len + kRate / 10, m_clickStart));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(match(cap.samples(), starts[std::size_t(i)], m_clickStart), 0.9) << "click " << i;
+    for (int i = 1; i < 3; ++i) {
+        const double gapMs = 1000.0 * double(starts[std::size_t(i)] - starts[std::size_t(i) - 1]) / kRate;
+        EXPECT_GE(gapMs, 1000.0 * double(len) / kRate - 0.1) << "click " << i << " cut the one before short";
+        EXPECT_LE(gapMs, 100.0) << "click " << i << " came late";
+    }
+    // Three clicks' worth of energy, no more, no less.
+    const double ratio = energy(cap.samples(), before) / m_clickEnergy;
+    EXPECT_GT(ratio, 3 * 0.8);
+    EXPECT_LT(ratio, 3 * 1.2);
+    EXPECT_TRUE(cap.waitFor([&] { return mix.QueuedSounds() == 0; }, 5.0));
+}

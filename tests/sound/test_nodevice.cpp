@@ -1,0 +1,105 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+// With no audio device at all, switching the mixer on fails with SDL's message;
+// with SDL's dummy driver the device path runs without a sound server.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "wavemix.h"
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value) : m_name(name)
+    {
+        if (const char *old = std::getenv(name))
+            m_old = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    std::optional<std::string> m_old;
+};
+
+}  // namespace
+
+TEST(NoDevice, SwitchingOnThrowsWithTheDevicesMessage)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "mokemoke_no_such_driver");
+    TWaveMix mix;
+    try {
+        mix.setActivated(true);
+        FAIL() << "switched on without a device";
+    } catch (const EWaveMixError &e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("audio output"), std::string::npos) << msg;
+        EXPECT_GT(msg.size(), std::string("cannot start the audio output: ").size()) << msg;
+    }
+    EXPECT_FALSE(mix.Activated());
+    // The mixer is still whole: it can be destroyed, and it refuses to play.
+    mix.setChannels(63);
+    EXPECT_THROW(mix.Play(0, nullptr), EWaveMixError);
+}
+
+TEST(NoDevice, ASecondAttemptFailsTheSameWay)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "mokemoke_no_such_driver");
+    TWaveMix mix;
+    EXPECT_THROW(mix.setActivated(true), EWaveMixError);
+    EXPECT_THROW(mix.setActivated(true), EWaveMixError);
+}
+
+// SDL's "dummy" driver takes the output without a sound server: the whole
+// device path (SDL's audio thread calling the mixer) runs, only unheard.
+TEST(DummyDevice, TheCallbackMixesTheQueueAway)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    TWaveMix mix;
+    mix.setActivated(true);
+    mix.setChannels(63);
+    const MixSpec spec = mix.OutputSpec();
+    EXPECT_GE(spec.rate, 8000);
+    EXPECT_TRUE(spec.channels == 1 || spec.channels == 2);
+    std::vector<std::uint8_t> file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                      'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
+                                      0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,
+                                      'd', 'a', 't', 'a', 0, 0, 0, 0};
+    const std::uint32_t dataBytes = 2 * 2205;  // 0.1 s at 22050 Hz
+    file.resize(file.size() + dataBytes, 0x10);
+    const std::uint32_t riffBytes = std::uint32_t(file.size() - 8);
+    for (int i = 0; i < 4; ++i) {
+        file[4 + std::size_t(i)] = std::uint8_t(riffBytes >> (8 * i));
+        file[40 + std::size_t(i)] = std::uint8_t(dataBytes >> (8 * i));
+    }
+    const WaveHandle w = mix.OpenWave(file, "tone.wav");
+    EXPECT_EQ(w->rate, spec.rate);  // converted to the device's own format
+    mix.Play(0, w);
+    mix.Play(1, w);
+    EXPECT_EQ(mix.QueuedSounds(), 2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mix.QueuedSounds() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(mix.QueuedSounds(), 0);
+    EXPECT_GE(mix.FramesRendered(), std::uint64_t(spec.rate) / 10);
+    mix.FreeWave(w);
+    mix.setActivated(false);
+    EXPECT_FALSE(mix.Activated());
+}

@@ -1,0 +1,252 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+// Malformed wave files, each made byte by byte: every one is refused with an
+// EWaveMixError naming the reason, and none is read out of bounds (this table
+// also runs in the AddressSanitizer build).
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "wavbuilder.h"
+#include "wavefile.h"
+#include "wavemix.h"
+
+using namespace wavtest;
+
+namespace {
+
+struct Case {
+    const char *name;
+    Bytes bytes;
+    const char *reason;  // a part of the expected message
+};
+
+Bytes fmt16() { return chunk("fmt ", fmtPayload(1, 1, 22050, 16)); }
+Bytes data16() { return chunk("data", samples16({1, 2, 3, 4})); }
+
+Bytes truncated(Bytes b, std::size_t n)
+{
+    b.resize(n);
+    return b;
+}
+
+std::vector<Case> malformed()
+{
+    const Bytes good = riff({fmt16(), data16()});
+    std::vector<Case> t;
+    t.push_back({"EmptyFile", {}, "not a RIFF WAVE"});
+    t.push_back({"FourBytes", {'R', 'I', 'F', 'F'}, "not a RIFF WAVE"});
+    t.push_back({"TruncatedHeader", truncated(good, 11), "not a RIFF WAVE"});
+    t.push_back({"HeaderOnly", truncated(good, 12), "RIFF size runs past"});
+    t.push_back({"RifxBigEndian", riff({fmt16(), data16()}, -1, "WAVE", "RIFX"), "not a RIFF WAVE"});
+    t.push_back({"RiffAvi", riff({fmt16(), data16()}, -1, "AVI "), "not a RIFF WAVE"});
+    t.push_back({"TextFile", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n', '!'},
+                 "not a RIFF WAVE"});
+    t.push_back({"NoFormatChunk", riff({data16()}), "no format chunk"});
+    t.push_back({"NoDataChunk", riff({fmt16()}), "no data chunk"});
+    t.push_back({"NoChunksAtAll", riff({}), "no format chunk"});
+    t.push_back({"FormatChunkTooShort",
+                 riff({chunk("fmt ", truncated(fmtPayload(1, 1, 22050, 16), 14)), data16()}),
+                 "format chunk is too short"});
+    t.push_back({"EmptyDataChunk", riff({fmt16(), chunk("data", {})}), "data chunk is empty"});
+    t.push_back({"DataSmallerThanAFrame", riff({chunk("fmt ", fmtPayload(1, 2, 22050, 16)),
+                                                chunk("data", {1, 2, 3})}),
+                 "data chunk is empty"});
+    t.push_back({"AdpcmCompressed",
+                 riff({chunk("fmt ", fmtPayload(2, 1, 22050, 4, 256)), data16()}), "not PCM"});
+    t.push_back({"IeeeFloat", riff({chunk("fmt ", fmtPayload(3, 1, 22050, 32)), data16()}), "not PCM"});
+    t.push_back({"MuLaw", riff({chunk("fmt ", fmtPayload(7, 1, 8000, 8)), data16()}), "not PCM"});
+    t.push_back({"ExtensibleFloat", riff({chunk("fmt ", fmtExtensible(3, 1, 22050, 32)), data16()}),
+                 "not PCM"});
+    t.push_back({"ExtensibleTooShort",
+                 riff({chunk("fmt ", truncated(fmtExtensible(1, 1, 22050, 16), 30)), data16()}),
+                 "extensible format chunk is too short"});
+    t.push_back({"TwentyFourBit", riff({chunk("fmt ", fmtPayload(1, 1, 22050, 24)), chunk("data", Bytes(9, 1))}),
+                 "24 bits"});
+    t.push_back({"ThirtyTwoBit", riff({chunk("fmt ", fmtPayload(1, 1, 22050, 32)), data16()}), "32 bits"});
+    t.push_back({"FourBit", riff({chunk("fmt ", fmtPayload(1, 1, 22050, 4, 1)), data16()}), "4 bits"});
+    t.push_back({"ZeroBit", riff({chunk("fmt ", fmtPayload(1, 1, 22050, 0, 1)), data16()}), "0 bits"});
+    t.push_back({"ZeroChannels", riff({chunk("fmt ", fmtPayload(1, 0, 22050, 16, 2)), data16()}),
+                 "no channels"});
+    t.push_back({"NineChannels", riff({chunk("fmt ", fmtPayload(1, 9, 22050, 16)), chunk("data", Bytes(18, 0))}),
+                 "too many channels"});
+    t.push_back({"HugeChannelCount", riff({chunk("fmt ", fmtPayload(1, 65535, 22050, 16, 2)), data16()}),
+                 "too many channels"});
+    t.push_back({"ZeroRate", riff({chunk("fmt ", fmtPayload(1, 1, 0, 16)), data16()}), "sample rate"});
+    t.push_back({"HugeRate", riff({chunk("fmt ", fmtPayload(1, 1, 4000000000u, 16)), data16()}),
+                 "sample rate"});
+    t.push_back({"BlockAlignLies", riff({chunk("fmt ", fmtPayload(1, 2, 22050, 16, 3)), data16()}),
+                 "block alignment"});
+    t.push_back({"RiffSizeLiesLonger", riff({fmt16(), data16()}, 1000), "RIFF size runs past"});
+    t.push_back({"RiffSizeHuge", riff({fmt16(), data16()}, 0xFFFFFFFF), "RIFF size runs past"});
+    t.push_back({"RiffSizeTooSmall", riff({fmt16(), data16()}, 2), "RIFF size is too small"});
+    t.push_back({"RiffSizeCutsTheData", riff({fmt16(), data16()}, 4 + 24 + 8 + 2),
+                 "chunk's size runs past"});
+    t.push_back({"DataSizeLies", riff({fmt16(), chunk("data", samples16({1, 2}), 1000)}),
+                 "chunk's size runs past"});
+    t.push_back({"DataSizeHuge", riff({fmt16(), chunk("data", samples16({1, 2}), 0xFFFFFFFF)}),
+                 "chunk's size runs past"});
+    t.push_back({"DataSizeWrapsAround", riff({fmt16(), chunk("data", samples16({1, 2}), 0xFFFFFFF9)}),
+                 "chunk's size runs past"});
+    t.push_back({"FormatSizeHuge", riff({chunk("fmt ", fmtPayload(1, 1, 22050, 16), 0xFFFFFFF0), data16()}),
+                 "chunk's size runs past"});
+    t.push_back({"UnknownChunkSizeLies", riff({fmt16(), chunk("LIST", {1, 2, 3, 4}, 0x7FFFFFFF), data16()}),
+                 "chunk's size runs past"});
+    t.push_back({"TruncatedChunkHeader", [&] {
+                     Bytes b = riff({fmt16(), data16()});
+                     b.insert(b.end(), {'J', 'U', 'N', 'K'});  // a header without its size
+                     b[4] += 4;
+                     return b;
+                 }(),
+                 "chunk header runs past"});
+    t.push_back({"FileCutInTheData", truncated(good, good.size() - 3), "RIFF size runs past"});
+    t.push_back({"FileCutInTheFormat", [&] {
+                     Bytes b = truncated(good, 30);
+                     b[4] = 30 - 8;
+                     return b;
+                 }(),
+                 "chunk's size runs past"});
+    return t;
+}
+
+class Malformed : public ::testing::TestWithParam<Case> {};
+
+}  // namespace
+
+TEST_P(Malformed, IsRefusedWithAReason)
+{
+    const Case &c = GetParam();
+    // An exactly-sized heap copy, so that the sanitizer sees any read past its end.
+    std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[c.bytes.size()]);
+    if (!c.bytes.empty())
+        std::memcpy(exact.get(), c.bytes.data(), c.bytes.size());
+    const std::span<const std::uint8_t> view(exact.get(), c.bytes.size());
+
+    TWaveMix mix(MixSpec{44100, 2, MixSpec::Format::S16});
+    try {
+        mix.OpenWave(view, "bad.wav");
+        FAIL() << "accepted";
+    } catch (const EWaveMixError &e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("bad.wav: "), std::string::npos) << msg;
+        EXPECT_NE(msg.find(c.reason), std::string::npos) << msg;
+    }
+    EXPECT_EQ(mix.WaveCount(), 0u);
+}
+
+TEST_P(Malformed, IsRefusedFromAFileToo)
+{
+    const Case &c = GetParam();
+    TempDir dir;
+    const auto file = dir.path() / "bad.wav";
+    writeFile(file, c.bytes);
+    TWaveMix mix(MixSpec{44100, 2, MixSpec::Format::S16});
+    try {
+        mix.OpenWave(file);
+        FAIL() << "accepted";
+    } catch (const EWaveMixError &e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Malformed, ::testing::ValuesIn(malformed()),
+                         [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+TEST(WaveFile, MissingFileIsRefused)
+{
+    TempDir dir;
+    TWaveMix mix(MixSpec{});
+    try {
+        mix.OpenWave(dir.path() / "nothing.wav");
+        FAIL();
+    } catch (const EWaveMixError &e) {
+        EXPECT_NE(std::string(e.what()).find("nothing.wav: cannot open"), std::string::npos) << e.what();
+    }
+}
+
+TEST(WaveFile, FolderIsRefused)
+{
+    TempDir dir;
+    TWaveMix mix(MixSpec{});
+    EXPECT_THROW(mix.OpenWave(dir.path()), EWaveMixError);
+}
+
+TEST(WaveFile, UnreadableFileIsRefused)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    TempDir dir;
+    const auto file = dir.path() / "locked.wav";
+    writeFile(file, wav16(22050, 1, {1, 2}));
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    TWaveMix mix(MixSpec{});
+    EXPECT_THROW(mix.OpenWave(file), EWaveMixError);
+}
+
+TEST(WaveFile, WellFormedVariantsAreAccepted)
+{
+    // Trailing bytes after the RIFF chunk, data before fmt, a second fmt chunk
+    // (ignored), a last odd chunk without its pad byte.
+    const Bytes variants[] = {
+        [] {
+            Bytes b = riff({fmt16(), data16()});
+            b.insert(b.end(), {0, 0, 0});
+            return b;
+        }(),
+        riff({data16(), fmt16()}),
+        riff({fmt16(), chunk("fmt ", fmtPayload(3, 1, 22050, 32)), data16()}),
+        riff({fmt16(), data16(), chunk("note", {1, 2, 3}, -1, false)}),
+        wav8(8000, 2, {0, 255, 128, 128}),
+    };
+    for (const Bytes &b : variants) {
+        const wavefile::PcmView v = wavefile::parse(b, "ok.wav");
+        EXPECT_GE(v.frames, 2u);
+        EXPECT_LE(v.data.data() + v.data.size(), b.data() + b.size());
+    }
+}
+
+// Thousands of deterministic corruptions of a good file: each either opens or
+// is refused with an EWaveMixError; none crashes (see the sanitizer build).
+TEST(WaveFile, CorruptedBytesNeverCrash)
+{
+    const Bytes good = riff({chunk("LIST", {'x', 'y', 'z'}), fmt16(), chunk("data", samples16({1, -2, 3, -4, 5}))});
+    std::uint64_t state = 0x5EED;
+    auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return std::uint32_t(state >> 33);
+    };
+    TWaveMix mix(MixSpec{22050, 1, MixSpec::Format::S16});
+    int opened = 0, refused = 0;
+    for (int i = 0; i < 4000; ++i) {
+        Bytes b = good;
+        const int edits = 1 + int(next() % 4);
+        for (int e = 0; e < edits; ++e) {
+            switch (next() % 3) {
+            case 0: b[next() % b.size()] = std::uint8_t(next()); break;
+            case 1: b[next() % b.size()] ^= std::uint8_t(1u << (next() % 8)); break;
+            case 2: b.resize(next() % (b.size() + 1)); break;
+            }
+            if (b.empty())
+                break;
+        }
+        std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[b.size()]);
+        if (!b.empty())
+            std::memcpy(exact.get(), b.data(), b.size());
+        try {
+            mix.FreeWave(mix.OpenWave(std::span<const std::uint8_t>(exact.get(), b.size()), "fuzz.wav"));
+            ++opened;
+        } catch (const EWaveMixError &) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(mix.WaveCount(), 0u);
+}
