@@ -1,0 +1,39 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "application.h"
+
+#include <QFont>
+
+#include "apptitle.h"
+#include "errorbox.h"
+#include "tform1.h"
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("mokemoke"));
+    setApplicationDisplayName(kAppTitle);
+    installFontSubstitutions();
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    bool handled = false;
+    // Handlers (clicks, keys, ticks) may fail; the failure is shown and the
+    // program runs on, as it does after a failed start-up step.
+    errorbox::guard([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+void Application::installFontSubstitutions()
+{
+    // The design font exists on Japanese Windows; elsewhere a proportional
+    // Japanese gothic of the same feel stands in, in this order of preference.
+    QFont::insertSubstitutions(TForm1::kDesignFontFamily,
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPAPゴシック"),
+                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Source Han Sans JP"),
+                                QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"),
+                                QStringLiteral("IPAGothic"), QStringLiteral("Hiragino Sans"),
+                                QStringLiteral("Meiryo")});
+}

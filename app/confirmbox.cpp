@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "confirmbox.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace confirmbox {
+
+namespace {
+
+void centreOnScreen(QWidget &box)
+{
+    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->geometry();
+    const QSize outer = box.frameGeometry().size();
+    box.move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+             area.y() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
+} // namespace
+
+bool ask(const QString &question)
+{
+    // A line break in a question is a carriage return; the box breaks lines
+    // only at line feeds.
+    QString text = question;
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), text);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    // Escape and the close button both press No.
+    box.setEscapeButton(no);
+
+    // Centred on the screen, not over the window that asked.
+    box.adjustSize();
+    centreOnScreen(box);
+    QTimer::singleShot(0, &box, [&box] { centreOnScreen(box); });
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+} // namespace confirmbox

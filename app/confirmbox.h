@@ -1,0 +1,14 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+namespace confirmbox {
+
+// Asks a yes/no question in a modal box centred on the screen. Enter answers
+// Yes, Escape answers No. Closing the box without an answer (its close button,
+// Alt+F4) is No: nothing is ever reset that was not confirmed.
+bool ask(const QString &question);
+
+} // namespace confirmbox

@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "errorbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "apptitle.h"
+
+namespace errorbox {
+
+QString withPeriod(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+QString messageOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("不明なエラーが発生しました");
+    }
+}
+
+void show(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, kAppTitle, withPeriod(message), QMessageBox::Ok);
+    // Before the main window is shown there is nothing to be modal to but the
+    // application itself.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool guard(const std::function<void()> &handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        show(messageOf(std::current_exception()));
+        return false;
+    }
+}
+
+} // namespace errorbox

@@ -1,0 +1,29 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace errorbox {
+
+// The box's text: a message that ends in a character sorting after "." gets a
+// closing "."; one ending in "." or ")" stays as it is.
+QString withPeriod(const QString &message);
+
+// The text of a failure that escaped a handler.
+QString messageOf(const std::exception_ptr &failure);
+
+// Shows the program's modal error box: the program's title as caption, a stop
+// icon, one OK button. Returns when the box is closed.
+void show(const QString &message);
+
+// Runs a handler; a failure that escapes it is shown in the error box and the
+// program goes on. Returns whether the handler ran to its end.
+bool guard(const std::function<void()> &handler);
+
+} // namespace errorbox

@@ -1,0 +1,343 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "tform1.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include <stdexcept>
+
+#include "appicon.h"
+#include "apptitle.h"
+#include "confirmbox.h"
+#include "errorbox.h"
+#include "paths.h"
+#include "picturebox.h"
+#include "scene.h"
+
+namespace {
+
+// The caption strip's colours, from the window's design.
+constexpr QColor kCaptionBackground{198, 224, 244};
+constexpr QColor kCaptionText{128, 128, 128};
+constexpr int kFontPixelHeight = 15;
+// Bit n opens mixer channel n: the story uses channels 0 to 5.
+constexpr std::uint8_t kOpenChannels = 63;
+
+class EPictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+QFont designFont()
+{
+    QFont font(TForm1::kDesignFontFamily);
+    font.setPixelSize(kFontPixelHeight);
+    font.setBold(true);
+    return font;
+}
+
+void setBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// A picture file is read in the format its extension names, as the story's
+// files have always been.
+bool loadPicture(QImage &image, const std::filesystem::path &file)
+{
+    const QString name = paths::toQString(file);
+    const QByteArray format = QFileInfo(name).suffix().toLower().toLatin1();
+    return image.load(name, format.isEmpty() ? nullptr : format.constData());
+}
+
+} // namespace
+
+TForm1::TForm1(std::filesystem::path programDir, render::ClockSource clock, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+    , m_programDir(std::move(programDir))
+    , m_pacer(std::move(clock))
+{
+    buildLayout();
+    errorbox::guard([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
+
+void TForm1::buildLayout()
+{
+    setWindowTitle(kAppTitle);
+    setWindowIcon(appIcon());
+    setFont(designFont());
+    setFixedSize(kDesignedClientSize);
+    setWindowColour(palette().color(QPalette::Button));
+
+    // The mixer is switched on while the window is built: without an audio
+    // output the window is never made (the caller reports the failure).
+    WaveMix1 = std::make_unique<TWaveMix>();
+    WaveMix1->setActivated(true);
+    WaveMix1->setChannels(kOpenChannels);
+
+    moji_l = new QLabel(QStringLiteral("CLICK  > START"), this);
+    moji_l->setObjectName(QStringLiteral("moji_l"));
+    moji_l->setGeometry(0, 200, 301, 33);
+    moji_l->setFont(designFont());
+    moji_l->setTextFormat(Qt::PlainText);
+    moji_l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    moji_l->setWordWrap(true);
+    QPalette captionPalette = moji_l->palette();
+    captionPalette.setColor(QPalette::WindowText, kCaptionText);
+    moji_l->setPalette(captionPalette);
+    setBackground(moji_l, kCaptionBackground);
+    // Screen readers read the caption's text as its name; this says what it is.
+    moji_l->setAccessibleDescription(QStringLiteral("字幕"));
+
+    cg = new PictureBox(this);
+    cg->setObjectName(QStringLiteral("cg"));
+    cg->setGeometry(0, 0, render::kSceneWidth, render::kSceneHeight);
+
+    click_l = new QLabel(QStringLiteral("●"), this);
+    click_l->setObjectName(QStringLiteral("click_l"));
+    click_l->setGeometry(304, 216, 17, 15);
+    setBackground(click_l, Qt::white);
+
+    // A press anywhere on the window is one story click: the controls let
+    // presses through to the window's own handler.
+    for (QWidget *control : {static_cast<QWidget *>(moji_l), static_cast<QWidget *>(cg),
+                             static_cast<QWidget *>(click_l)})
+        control->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    Timer1 = new QTimer(this);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(render::kTimerInterval);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1->start();
+
+    haikei = new PictureBox(this);
+    haikei->setObjectName(QStringLiteral("haikei"));
+    haikei->setGeometry(356, 68, 117, 89);
+    haikei->hide();
+
+    WaveSlots = std::make_unique<EffectSlots>(*WaveMix1, datDir());
+    centreOnScreen();
+}
+
+void TForm1::FormCreate()
+{
+    WaveSlots->fill();
+    loadStartPicture();
+    ShowPicture("00.bmp");
+    LoadPlayerData();
+    setFixedSize(kClientSize);
+    setWindowColour(Qt::white);
+    centreOnScreen();
+}
+
+void TForm1::FormDestroy()
+{
+    if (WaveSlots)
+        WaveSlots->release();
+}
+
+void TForm1::loadStartPicture()
+{
+    const std::filesystem::path file = cgPath("00.bmp");
+    const QString shown = QDir::toNativeSeparators(paths::toQString(file));
+    if (!QFile(paths::toQString(file)).open(QIODevice::ReadOnly))
+        throw EPictureError(QStringLiteral("ﾌｧｲﾙ %1 は開けません").arg(shown).toStdString());
+    QImage picture;
+    if (!loadPicture(picture, file))
+        throw EPictureError(QStringLiteral("ﾌｧｲﾙ %1 は有効な画像ではありません").arg(shown).toStdString());
+    // Every later frame lands in this 24-bit bitmap.
+    cg->setPicture(picture.convertToFormat(QImage::Format_RGB888));
+}
+
+void TForm1::LoadPlayerData()
+{
+    playerdata::LoadPlayerData(datDir(), *m_playerData);
+}
+
+void TForm1::SavePlayerData()
+{
+    playerdata::SavePlayerData(m_programDir, *m_playerData);
+}
+
+void TForm1::ResetGameData()
+{
+    playerdata::applyGameDefaults(m_playerData->PlayerRecord);
+    SavePlayerData();
+}
+
+void TForm1::ResetAllData()
+{
+    // The kept data goes first, so the game reset that follows sees no ending
+    // and gives the start money.
+    playerdata::clearKeptData(m_playerData->PlayerRecord);
+    ResetGameData();
+}
+
+void TForm1::click_lMouseDown()
+{
+    if (m_story.click_lMouseDown())
+        wakeFrames();  // the step may have started the brick animation
+}
+
+void TForm1::Timer1Timer()
+{
+    if (m_pacer.frameDue())
+        RenderFrame();
+    // A settled scene would only be drawn again pixel for pixel: the timer
+    // rests until the story gives it something new, so an idle program costs
+    // next to nothing.
+    if (sceneSettled())
+        Timer1->stop();
+}
+
+bool TForm1::sceneSettled() const
+{
+    return m_story.BreakFrame == 0 && !cg->picture().isNull()
+           && haikei->picture().cacheKey() == m_lastDrawn;
+}
+
+void TForm1::wakeFrames()
+{
+    if (!Timer1->isActive())
+        Timer1->start();
+}
+
+void TForm1::RenderFrame()
+{
+    // Drawing the same picture again changes no pixel: only a new picture
+    // (or a first one) needs the screen to be repainted.
+    const qint64 drawn = haikei->picture().cacheKey();
+    const bool changed = cg->picture().isNull() || drawn != m_lastDrawn;
+    render::composite(cg->bitmap(), haikei->picture());
+    if (changed) {
+        m_lastDrawn = drawn;
+        cg->update();
+    }
+    render::advanceBrickAnimation(m_story.BreakFrame,
+                                  [this](std::string_view file) { ShowPicture(file); });
+}
+
+void TForm1::FormKeyDown(int virtualKey)
+{
+    struct ResetKey {
+        int key;
+        const char *question;
+        void (TForm1::*reset)();
+    };
+    static constexpr ResetKey kResetKeys[] = {
+        {kEnterKey, "初期化しますがよろしいですか？", &TForm1::ResetGameData},
+        {kF12Key,
+         "【!!】全てのゲームデータを完全初期化しますがよろしいですか？\r"
+         "(※この初期化は、クリア回数やエンディングデータなど全てを初期化するものです。)",
+         &TForm1::ResetAllData},
+    };
+    for (const ResetKey &k : kResetKeys) {
+        if (k.key != virtualKey)
+            continue;
+        // The click is heard whatever the answer.
+        PlayEffect(0, "1.wav");
+        if (confirmbox::ask(QString::fromUtf8(k.question)))
+            (this->*k.reset)();
+        return;
+    }
+}
+
+void TForm1::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    click_lMouseDown();
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    // Modifiers are ignored: Shift+Enter is Enter. The keypad's Enter is Enter.
+    struct KeyCode {
+        int qtKey;
+        int virtualKey;
+    };
+    static constexpr KeyCode kKeys[] = {
+        {Qt::Key_Return, kEnterKey}, {Qt::Key_Enter, kEnterKey}, {Qt::Key_F12, kF12Key}};
+    for (const KeyCode &k : kKeys) {
+        if (event->key() == k.qtKey) {
+            event->accept();
+            FormKeyDown(k.virtualKey);
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window manager adds its frame only now: centre by the real outer size.
+    QTimer::singleShot(0, this, &TForm1::centreOnScreen);
+}
+
+void TForm1::centreOnScreen()
+{
+    const QRect screenArea = screen()->geometry();
+    const QSize outer = frameGeometry().size();
+    move(screenArea.x() + std::max(0, (screenArea.width() - outer.width()) / 2),
+         screenArea.y() + std::max(0, (screenArea.height() - outer.height()) / 2));
+}
+
+void TForm1::PlayEffect(int slot, std::string_view file)
+{
+    WaveSlots->PlayEffect(slot, file);
+}
+
+void TForm1::ShowPicture(std::string_view file)
+{
+    // A missing or broken picture is no failure: the old picture stays.
+    QImage picture;
+    // Held in the scene's own format, so that each frame is a plain copy.
+    if (loadPicture(picture, cgPath(file))) {
+        haikei->setPicture(picture.convertToFormat(QImage::Format_RGB888));
+        wakeFrames();
+    }
+}
+
+void TForm1::setCaption(std::string_view text)
+{
+    moji_l->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // The story is told in this strip: a screen reader is told of every line.
+    QAccessibleEvent changed(moji_l, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void TForm1::setColours(story::Colour colour)
+{
+    const QColor c = colour == story::Colour::Black ? QColor(Qt::black) : QColor(Qt::white);
+    setWindowColour(c);
+    setBackground(moji_l, c);
+}
+
+std::filesystem::path TForm1::cgPath(std::string_view file) const
+{
+    return m_programDir / "cg" / paths::fromUtf8(file);
+}
+
+void TForm1::setWindowColour(const QColor &colour)
+{
+    setBackground(this, colour);
+}

@@ -1,0 +1,102 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+
+#include "effectslots.h"
+#include "framepacer.h"
+#include "playerdata.h"
+#include "storyplayer.h"
+#include "wavemix.h"
+
+class QLabel;
+class QTimer;
+class PictureBox;
+
+// The story window. It builds the controls and wires the parts together: the
+// story's clicks, the frame loop's ticks, the sound slots and the player data.
+// The work itself is done by those parts.
+class TForm1 : public QWidget, private story::StoryView {
+    Q_OBJECT
+public:
+    static inline const QString kDesignFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
+    static constexpr QSize kDesignedClientSize{506, 356};
+    // The standard dialog frame around this client area is 308 x 260.
+    static constexpr QSize kClientSize{302, 235};
+
+    // Builds the layout (the mixer is switched on, the timer starts) and runs
+    // FormCreate. A mixer that cannot be switched on throws EWaveMixError: the
+    // window cannot exist without it. A failure inside FormCreate is shown in
+    // the error box and the window is still made.
+    explicit TForm1(std::filesystem::path programDir,
+                    render::ClockSource clock = &render::FrameClock::now,
+                    QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Event handlers, named after their control and event.
+    void click_lMouseDown();
+    void Timer1Timer();
+    void FormKeyDown(int virtualKey);
+
+    void RenderFrame();
+
+    // The two reset keys: the player data set to its defaults, then written.
+    void ResetGameData();
+    void ResetAllData();
+
+    // The reset keys' virtual-key codes, as the earlier game knew them.
+    static constexpr int kEnterKey = 13;
+    static constexpr int kF12Key = 123;
+
+    const story::StoryPlayer &story() const { return m_story; }
+    const std::filesystem::path &programDir() const { return m_programDir; }
+    playerdata::PlayerData &playerData() { return *m_playerData; }
+    const EffectSlots &effectSlots() const { return *WaveSlots; }
+
+    // The controls, in the order they are declared in the layout.
+    QLabel *moji_l = nullptr;
+    PictureBox *cg = nullptr;
+    QLabel *click_l = nullptr;
+    QTimer *Timer1 = nullptr;
+    PictureBox *haikei = nullptr;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildLayout();
+    void FormCreate();
+    void FormDestroy();
+    void LoadPlayerData();
+    void SavePlayerData();
+    void loadStartPicture();
+    void centreOnScreen();
+    bool sceneSettled() const;
+    void wakeFrames();
+
+    // story::StoryView
+    void PlayEffect(int slot, std::string_view file) override;
+    void ShowPicture(std::string_view file) override;
+    void setCaption(std::string_view text) override;
+    void setColours(story::Colour colour) override;
+
+    std::filesystem::path cgPath(std::string_view file) const;
+    std::filesystem::path datDir() const { return m_programDir / "dat"; }
+    void setWindowColour(const QColor &colour);
+
+    std::filesystem::path m_programDir;
+    // Declared first so that it outlives the slots that refer to it.
+    std::unique_ptr<TWaveMix> WaveMix1;
+    std::unique_ptr<EffectSlots> WaveSlots;
+    story::StoryPlayer m_story{*this};
+    render::FramePacer m_pacer;
+    // Large (thousands of fields): kept off the stack of whoever makes a window.
+    std::unique_ptr<playerdata::PlayerData> m_playerData = std::make_unique<playerdata::PlayerData>();
+    qint64 m_lastDrawn = 0;  // cache key of the background last put on screen
+};

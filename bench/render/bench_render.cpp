@@ -1,0 +1,39 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+// One frame of the story: the background picture drawn into the visible scene
+// and the brick animation advanced. Target: well under 0.2 ms a frame.
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include "scene.h"
+
+namespace {
+
+QImage picture(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y, QColor(x % 256, y % 256, (x * y) % 256));
+    return image;
+}
+
+// A BMP of the story loads as RGB32 (24-bit files) and lands in the 24-bit scene.
+void RenderFrame(benchmark::State &state, QImage::Format backgroundFormat)
+{
+    QImage scene = picture(300, 200, QImage::Format_RGB888);
+    const QImage background = picture(300, 200, backgroundFormat);
+    std::int32_t BreakFrame = 0;
+    for (auto _ : state) {
+        render::composite(scene, background);
+        render::advanceBrickAnimation(BreakFrame, [](std::string_view) {});
+        benchmark::DoNotOptimize(scene.constBits());
+    }
+}
+BENCHMARK_CAPTURE(RenderFrame, loaded_bmp, QImage::Format_RGB32)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderFrame, rgb888, QImage::Format_RGB888)->Unit(benchmark::kMicrosecond);
+
+} // namespace

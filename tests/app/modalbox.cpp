@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "modalbox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QTest>
+
+ModalBoxWatcher::ModalBoxWatcher(Answer answer)
+    : m_answer(std::move(answer))
+{
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+    m_timer.start();
+}
+
+ModalBoxWatcher::~ModalBoxWatcher() = default;
+
+void ModalBoxWatcher::poll()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || box == m_last || !box->isVisible())
+        return;
+    m_last = box;
+    Seen s;
+    s.title = box->windowTitle();
+    s.text = box->text();
+    s.icon = box->icon();
+    for (QAbstractButton *button : box->buttons())
+        s.buttons << button->text();
+    if (box->defaultButton())
+        s.defaultButton = box->defaultButton()->text();
+    if (box->escapeButton())
+        s.escapeButton = box->escapeButton()->text();
+    s.applicationModal = box->windowModality() == Qt::ApplicationModal;
+    seen.push_back(s);
+    if (whileOpen)
+        whileOpen(*box);
+    m_answer(*box);
+}
+
+ModalBoxWatcher::Answer ModalBoxWatcher::pressButton(const QString &text)
+{
+    return [text](QMessageBox &box) {
+        for (QAbstractButton *button : box.buttons()) {
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        }
+        box.done(-1);  // no such button: end the box so the test fails, not hangs
+    };
+}
+
+ModalBoxWatcher::Answer ModalBoxWatcher::pressKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    return [key, modifiers](QMessageBox &box) {
+        QWidget *target = box.focusWidget() ? box.focusWidget() : &box;
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    };
+}
+
+ModalBoxWatcher::Answer ModalBoxWatcher::closeWindow()
+{
+    // What the title bar's close button and Alt+F4 do: a close request.
+    return [](QMessageBox &box) { box.close(); };
+}

@@ -1,0 +1,47 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+// Watches for the program's modal boxes while a test runs something that opens
+// them: records what each box showed, then answers it the way the test says.
+class ModalBoxWatcher {
+public:
+    struct Seen {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons;
+        QString defaultButton;
+        QString escapeButton;
+        bool applicationModal = false;
+    };
+    using Answer = std::function<void(QMessageBox &)>;
+
+    explicit ModalBoxWatcher(Answer answer);
+    ~ModalBoxWatcher();
+
+    // Answers: press the button with this text; send a key; close the box.
+    static Answer pressButton(const QString &text);
+    static Answer pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static Answer closeWindow();
+
+    // Called while a box is open, before it is answered (e.g. to look at the
+    // frames that go on behind it).
+    std::function<void(QMessageBox &)> whileOpen;
+
+    std::vector<Seen> seen;
+
+private:
+    void poll();
+
+    QTimer m_timer;
+    Answer m_answer;
+    QMessageBox *m_last = nullptr;
+};

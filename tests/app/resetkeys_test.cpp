@@ -1,0 +1,294 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+#include "modalbox.h"
+#include "playerfile.h"
+#include "programfolder.h"
+#include "tform1.h"
+#include "tmpfsmount.h"
+
+#ifdef __unix__
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QString kYes = QStringLiteral("はい(&Y)");
+const QString kNo = QStringLiteral("いいえ(&N)");
+const QString kGameResetQuestion = QStringLiteral("初期化しますがよろしいですか？");
+const QString kFullResetQuestion = QStringLiteral(
+    "【!!】全てのゲームデータを完全初期化しますがよろしいですか？\n"
+    "(※この初期化は、クリア回数やエンディングデータなど全てを初期化するものです。)");
+// "★ソルベーナ ver1.0" in Shift-JIS, then two empty lines; every line ends in CR LF.
+const std::string kResultsFile("\x81\x9a\x83\x5c\x83\x8b\x83\x78\x81\x5b\x83\x69 ver1.0\r\n\r\n\r\n");
+
+std::optional<std::string> readBytes(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ResetKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A played game: every kind of field away from its reset value.
+        playerdata::PlayerData data;
+        playerdata::applyGameDefaults(data.PlayerRecord);
+        auto &r = data.PlayerRecord;
+        r.name = "\x82\xe0\x82\xaf";  // Shift-JIS bytes stay bytes
+        r.money = 123456;
+        r.day = 40;
+        r.fame = 7;
+        r.nums1[500] = 99;
+        r.bed[3].name = "patient";
+        r.clear1 = 3;
+        r.clear2 = 2;
+        r.clear3 = 1;
+        r.ending[23] = 1;
+        r.ending[999] = 255;
+        data.ExtraValue = -77;
+        playerdata::SavePlayerData(folder.path(), data);
+        std::filesystem::remove(results());
+        original = *readBytes(myDat());
+    }
+
+    std::unique_ptr<TForm1> open()
+    {
+        auto form = std::make_unique<TForm1>(folder.path());
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
+
+    // Presses a key on the window and answers the box that it opens.
+    std::vector<ModalBoxWatcher::Seen> pressAndAnswer(TForm1 &form, Qt::Key key, ModalBoxWatcher::Answer answer,
+                                                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        ModalBoxWatcher boxes(std::move(answer));
+        QTest::keyClick(&form, key, modifiers);
+        return boxes.seen;
+    }
+
+    std::filesystem::path myDat() const { return folder.dat("my.dat"); }
+    std::filesystem::path results() const { return folder.path() / u8"成績.txt"; }
+
+    ProgramFolder folder;
+    std::string original;
+};
+
+TEST_F(ResetKeys, AnswersOtherThanYesChangeNothing)
+{
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        ModalBoxWatcher::Answer answer;
+    };
+    const Case cases[] = {
+        {"Enter, No", Qt::Key_Return, ModalBoxWatcher::pressButton(kNo)},
+        {"Enter, Escape", Qt::Key_Return, ModalBoxWatcher::pressKey(Qt::Key_Escape)},
+        {"Enter, Alt+N", Qt::Key_Return, ModalBoxWatcher::pressKey(Qt::Key_N, Qt::AltModifier)},
+        {"Enter, box closed", Qt::Key_Return, ModalBoxWatcher::closeWindow()},
+        {"F12, No", Qt::Key_F12, ModalBoxWatcher::pressButton(kNo)},
+        {"F12, box closed", Qt::Key_F12, ModalBoxWatcher::closeWindow()},
+    };
+    auto form = open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const WaveHandle clickBefore = form->effectSlots().slot(0);
+        const auto seen = pressAndAnswer(*form, c.key, c.answer);
+        ASSERT_EQ(seen.size(), 1u);
+        // The click was played before the question, whatever the answer.
+        EXPECT_NE(form->effectSlots().slot(0), clickBefore);
+        EXPECT_EQ(form->playerData().PlayerRecord.money, 123456);
+        EXPECT_EQ(*readBytes(myDat()), original);
+        EXPECT_FALSE(std::filesystem::exists(results()));
+    }
+}
+
+TEST_F(ResetKeys, TheQuestionsAndTheirBox)
+{
+    auto form = open();
+    struct Case { Qt::Key key; QString text; };
+    for (const Case &c : {Case{Qt::Key_Return, kGameResetQuestion}, Case{Qt::Key_Enter, kGameResetQuestion},
+                          Case{Qt::Key_F12, kFullResetQuestion}}) {
+        const auto seen = pressAndAnswer(*form, c.key, ModalBoxWatcher::pressButton(kNo));
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].title, QStringLiteral("確認"));
+        EXPECT_EQ(seen[0].text, c.text);
+        EXPECT_EQ(seen[0].icon, QMessageBox::Question);
+        EXPECT_EQ(seen[0].buttons, (QStringList{kYes, kNo}));
+        EXPECT_EQ(seen[0].defaultButton, kYes);
+        EXPECT_EQ(seen[0].escapeButton, kNo);
+        EXPECT_TRUE(seen[0].applicationModal);
+    }
+}
+
+TEST_F(ResetKeys, OtherKeysDoNothing)
+{
+    auto form = open();
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Escape, Qt::Key_F11, Qt::Key_A, Qt::Key_Tab}) {
+        const auto seen = pressAndAnswer(*form, key, ModalBoxWatcher::pressButton(kYes));
+        EXPECT_TRUE(seen.empty()) << key;
+    }
+    EXPECT_EQ(*readBytes(myDat()), original);
+}
+
+TEST_F(ResetKeys, GameResetKeepsTheKeptDataAndWritesBothFiles)
+{
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        ModalBoxWatcher::Answer answer;
+    };
+    const Case cases[] = {
+        {"Yes button", Qt::Key_Return, Qt::NoModifier, ModalBoxWatcher::pressButton(kYes)},
+        {"Enter in the box", Qt::Key_Return, Qt::NoModifier, ModalBoxWatcher::pressKey(Qt::Key_Return)},
+        {"Alt+Y in the box", Qt::Key_Return, Qt::NoModifier, ModalBoxWatcher::pressKey(Qt::Key_Y, Qt::AltModifier)},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, ModalBoxWatcher::pressButton(kYes)},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, ModalBoxWatcher::pressButton(kYes)},
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, ModalBoxWatcher::pressButton(kYes)},
+        {"Alt+Enter", Qt::Key_Return, Qt::AltModifier, ModalBoxWatcher::pressButton(kYes)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            // An older, longer results file is replaced, not appended to.
+            std::ofstream(results(), std::ios::binary) << std::string(500, 'x');
+        }
+        auto form = open();
+        ASSERT_EQ(pressAndAnswer(*form, c.key, c.answer, c.modifiers).size(), 1u);
+
+        const auto &r = form->playerData().PlayerRecord;
+        EXPECT_EQ(r.money, 2500);  // ending entry 23 is set
+        EXPECT_EQ(r.day, 1);
+        EXPECT_EQ(r.fame, 50);
+        EXPECT_EQ(r.nums1[500], 0);
+        EXPECT_TRUE(r.bed[3].name.empty());
+        EXPECT_EQ(r.name, "\x82\xe0\x82\xaf");
+        EXPECT_EQ(r.clear1, 3);
+        EXPECT_EQ(r.ending[999], 255);
+        EXPECT_EQ(form->playerData().ExtraValue, -77);
+
+        EXPECT_EQ(readBytes(myDat()), playerdata::writePlayerFile(form->playerData()));
+        EXPECT_EQ(readBytes(results()), kResultsFile);
+
+        // Back to the played game for the next case.
+        std::ofstream(myDat(), std::ios::binary) << original;
+    }
+}
+
+TEST_F(ResetKeys, FullResetClearsTheKeptDataToo)
+{
+    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier),
+                                            Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        std::ofstream(myDat(), std::ios::binary) << original;
+        auto form = open();
+        ASSERT_EQ(pressAndAnswer(*form, Qt::Key_F12, ModalBoxWatcher::pressButton(kYes), modifiers).size(), 1u);
+        const auto &r = form->playerData().PlayerRecord;
+        EXPECT_EQ(r.money, 500);
+        EXPECT_EQ(r.clear1, 0);
+        EXPECT_EQ(r.clear2, 0);
+        EXPECT_EQ(r.clear3, 0);
+        EXPECT_EQ(r.ending[23], 0);
+        EXPECT_EQ(r.ending[999], 0);
+        EXPECT_EQ(r.name, "\x82\xe0\x82\xaf");
+        EXPECT_EQ(form->playerData().ExtraValue, -77);
+        EXPECT_EQ(readBytes(myDat()), playerdata::writePlayerFile(form->playerData()));
+        EXPECT_EQ(readBytes(results()), kResultsFile);
+    }
+}
+
+TEST_F(ResetKeys, AResetCreatesAMissingDataFile)
+{
+    std::filesystem::remove(myDat());
+    std::unique_ptr<TForm1> form;
+    {
+        ModalBoxWatcher startBox(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
+        form = open();
+        ASSERT_EQ(startBox.seen.size(), 1u);  // the missing file at start
+    }
+    ASSERT_EQ(pressAndAnswer(*form, Qt::Key_Return, ModalBoxWatcher::pressButton(kYes)).size(), 1u);
+    playerdata::PlayerData expected;
+    playerdata::applyGameDefaults(expected.PlayerRecord);
+    EXPECT_EQ(readBytes(myDat()), playerdata::writePlayerFile(expected));
+    EXPECT_EQ(readBytes(results()), kResultsFile);
+}
+
+// Presses Enter, confirms, and returns the error boxes that followed.
+std::vector<ModalBoxWatcher::Seen> confirmedResetErrors(TForm1 &form)
+{
+    int boxes = 0;
+    ModalBoxWatcher watcher([&boxes](QMessageBox &box) {
+        // The question first, then the error box.
+        ModalBoxWatcher::pressButton(boxes++ == 0 ? kYes : QStringLiteral("OK"))(box);
+    });
+    QTest::keyClick(&form, Qt::Key_Return);
+    QTest::qWait(50);
+    std::vector<ModalBoxWatcher::Seen> errors(watcher.seen.begin() + (watcher.seen.empty() ? 0 : 1),
+                                              watcher.seen.end());
+    return errors;
+}
+
+TEST_F(ResetKeys, MissingDataFolderIsReportedAndNoResultsFileWritten)
+{
+    auto form = open();
+    std::filesystem::remove_all(folder.path() / "dat");
+    const auto errors = confirmedResetErrors(*form);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, QStringLiteral("不正なﾌｧｲﾙ名です."));
+    EXPECT_EQ(errors[0].title, QStringLiteral("もけもけねふ"));
+    EXPECT_EQ(errors[0].icon, QMessageBox::Critical);
+    EXPECT_FALSE(std::filesystem::exists(results()));
+    // The record keeps its reset values.
+    EXPECT_EQ(form->playerData().PlayerRecord.money, 2500);
+}
+
+TEST_F(ResetKeys, ReadOnlyDataFolderIsReportedAndTheFileKept)
+{
+    // Root ignores permission bits, so as root the folder is a real read-only
+    // file system; anyone else gets a folder without write permission.
+    std::unique_ptr<TmpfsMount> mount;
+    const std::filesystem::path dat = folder.path() / "dat";
+#ifdef __unix__
+    if (::geteuid() == 0) {
+        mount = std::make_unique<TmpfsMount>(1 << 20);
+        ASSERT_TRUE(mount->mounted()) << mount->why();
+        for (const char *file : {"my.dat", "name.dat", "1.wav"})
+            std::filesystem::copy_file(dat / file, mount->path() / file);
+        ASSERT_TRUE(mount->makeReadOnly());
+        std::filesystem::remove_all(dat);
+        std::filesystem::create_directory_symlink(mount->path(), dat);
+    } else {
+        std::filesystem::permissions(dat, std::filesystem::perms::owner_write | std::filesystem::perms::group_write
+                                              | std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    }
+#else
+    GTEST_SKIP() << "read-only folders are made with POSIX calls";
+#endif
+    // The failure must be real: nothing may be created in the folder.
+    ASSERT_FALSE(std::ofstream(dat / "probe"));
+
+    auto form = open();
+    const auto errors = confirmedResetErrors(*form);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙへのｱｸｾｽが拒否されました."));
+    EXPECT_EQ(readBytes(dat / "my.dat"), original);
+    EXPECT_FALSE(std::filesystem::exists(results()));
+    std::filesystem::remove(dat);  // the link, before the mount goes
+}
+
+} // namespace
