@@ -6,8 +6,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
+
+// Seen by the user in the start-up error box, in the program's language; SDL's
+// own reason follows.
+const std::string kNoOutput = "音声出力を開始できません: ";
+const std::string kCannotOpen = "音声出力を開けません: ";
 
 // Frames per callback: a sound asked for on an idle channel reaches the device
 // within one such block (about 5 ms at 48 kHz).
@@ -60,8 +66,12 @@ bool TWaveMix::Activated() const { return m_activated; }
 
 void TWaveMix::openDevice()
 {
+    // SDL's audio brings up its event queue, whose default signal handlers
+    // would turn SIGTERM and SIGINT into events that nobody here reads: the
+    // program could then not be stopped. The window's toolkit owns signals.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        throw EWaveMixError("cannot start the audio output: " + sdlError());
+        throw EWaveMixError(kNoOutput + sdlError());
 
     // The device's own rate and layout where SDL can tell them.
     SDL_AudioSpec preferred{};
@@ -94,7 +104,7 @@ void TWaveMix::openDevice()
     if (dev == 0) {
         const std::string msg = sdlError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        throw EWaveMixError("cannot open the audio output: " + msg);
+        throw EWaveMixError(kCannotOpen + msg);
     }
 
     MixSpec spec;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -50,8 +51,9 @@ TEST(NoDevice, SwitchingOnThrowsWithTheDevicesMessage)
         FAIL() << "switched on without a device";
     } catch (const EWaveMixError &e) {
         const std::string msg = e.what();
-        EXPECT_NE(msg.find("audio output"), std::string::npos) << msg;
-        EXPECT_GT(msg.size(), std::string("cannot start the audio output: ").size()) << msg;
+        // Our words, then SDL's reason, which names the driver it could not use.
+        EXPECT_EQ(msg.rfind("音声出力を開始できません: ", 0), 0u) << msg;
+        EXPECT_NE(msg.find("mokemoke_no_such_driver"), std::string::npos) << msg;
     }
     EXPECT_FALSE(mix.Activated());
     // The mixer is still whole: it can be destroyed, and it refuses to play.
@@ -103,3 +105,19 @@ TEST(DummyDevice, TheCallbackMixesTheQueueAway)
     mix.setActivated(false);
     EXPECT_FALSE(mix.Activated());
 }
+
+#ifdef __unix__
+// The audio output must leave the process's signals alone: a program whose
+// SIGTERM turns into an unread event could not be stopped by its session.
+TEST(NoDevice, SwitchingOnLeavesTerminationSignalsAlone)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    TWaveMix mix;
+    mix.setActivated(true);
+    for (int signal : {SIGTERM, SIGINT}) {
+        struct sigaction current {};
+        ASSERT_EQ(::sigaction(signal, nullptr, &current), 0);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << "signal " << signal;
+    }
+}
+#endif
