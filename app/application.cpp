@@ -5,15 +5,15 @@
 
 #include <QFont>
 
-#include "apptitle.h"
 #include "errorbox.h"
 #include "tform1.h"
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Only the name: a display name would be appended to every window's
+    // title on some platforms, and the boxes' captions must stand alone.
     setApplicationName(QStringLiteral("mokemoke"));
-    setApplicationDisplayName(kAppTitle);
     installFontSubstitutions();
 }
 
