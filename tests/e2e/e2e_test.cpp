@@ -1,0 +1,723 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+// The real program, driven the way a person uses it: real X input on a real
+// (virtual) display, its sound recorded from the sound server it plays into,
+// its files read back from disk.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "person.h"
+#include "programrun.h"
+#include "soundcapture.h"
+#include "xdisplay.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = SoundCapture::Clock;
+using WindowId = XDisplay::WindowId;
+using Button = Person::Button;
+
+const QString kTitle = QStringLiteral("もけもけねふ");
+const QString kConfirmTitle = QStringLiteral("確認");
+
+constexpr QSize kClientSize{302, 235};
+// The window's size as designed, kept when start-up stops early.
+constexpr QSize kDesignedClientSize{506, 356};
+constexpr QRect kPictureArea{0, 0, 300, 200};
+constexpr QRect kStripArea{0, 200, 301, 33};
+// The window's own colour shows only in the thin margins right of and below
+// the picture and the caption strip.
+constexpr std::array<QRect, 3> kMarginAreas{{{300, 0, 2, 200}, {301, 200, 1, 33}, {0, 233, 302, 2}}};
+
+constexpr QRgb kWhite = qRgb(255, 255, 255);
+constexpr QRgb kBlack = qRgb(0, 0, 0);
+constexpr QRgb kStripBlue = qRgb(198, 224, 244);
+constexpr QRgb kCaptionGrey = qRgb(128, 128, 128);
+
+// Shift-JIS "★ソルベーナ ver1.0" and two empty lines, each line ending in CR LF.
+const QByteArray kResultsFile = QByteArray::fromHex("819a835c838b8378815b836920766572312e300d0a0d0a0d0a");
+const QString kResultsName = QStringLiteral("成績.txt");
+const QString kPlayerFile = QStringLiteral("dat/my.dat");
+
+// Waits. Each is for something to happen, and generous: the machine may be busy.
+constexpr int kStartTimeoutMs = 15000;  // the program's window appears
+constexpr int kScreenTimeoutMs = 3000;  // a picture drawn at the next frame (every 0.1 s)
+constexpr int kBoxTimeoutMs = 5000;     // a box opens or closes
+constexpr int kExitTimeoutMs = 2000;    // closing ends the program at once (it takes ms)
+constexpr int kFileTimeoutMs = 5000;    // a written file is on disk
+constexpr int kSoundTimeoutMs = 5000;   // the recording catches up
+// A person's pace: the pause before each click or key, and the longer looks
+// at the prompt before breaking the brick and at the broken brick.
+constexpr int kPaceMs = 250;
+constexpr int kReadThePromptMs = 600;  // the prompt's chime, 0.4 s, rings out first
+constexpr int kLookAtTheBrickMs = 500;
+
+// Sound levels (RMS, full scale 1). The null sink records exact zeros when
+// nothing plays; every effect is far louder than the quiet line.
+constexpr double kQuiet = 0.001;
+constexpr double kSounding = 0.01;
+constexpr auto kLevelWindow = 20ms;
+// A click's sound, measured from its press to the next, carries the energy of
+// the files it plays: the mixer adds them at unity gain. A busy machine can
+// make the sound server miss the start of a sound, never add to one, so the
+// measure may fall short by more than it may exceed. One file too many or
+// too few changes it by a third or more.
+constexpr double kMostEnergyLost = 0.4;
+constexpr double kMostEnergyAdded = 0.15;
+
+int ms(Clock::duration d) { return int(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); }
+
+// The story's picture cg/<nn>.bmp as the build staged it; read once.
+const QImage &stagedPicture(int number)
+{
+    static std::map<int, QImage> pictures;
+    auto [at, added] = pictures.try_emplace(number);
+    if (added)
+        at->second = QImage(ProgramRun::staged(QStringLiteral("cg/%1.bmp").arg(number, 2, 10, QLatin1Char('0'))))
+                         .convertToFormat(QImage::Format_RGB32);
+    return at->second;
+}
+
+// Pixels that differ between two pictures (all of them if the sizes differ).
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return std::max(a.width() * a.height(), b.width() * b.height());
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differ += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+    return differ;
+}
+
+int pixelsOfColour(const QImage &image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return n;
+}
+
+QRgb mostCommonColour(const QImage &image)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) & 0xffffff];
+    if (counts.empty())
+        return 0;
+    return std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) { return a.second < b.second; })
+        ->first;
+}
+
+// Whether a sound's energy is that of the files played, as far as the way
+// through the sound server allows.
+::testing::AssertionResult soundsLike(double heard, double expected)
+{
+    const double ratio = heard / expected;
+    if (ratio >= 1.0 - kMostEnergyLost && ratio <= 1.0 + kMostEnergyAdded)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "heard " << ratio << " times the energy of the sound expected";
+}
+
+// Sound levels for a failure message.
+std::string levelsText(const std::vector<double> &levels)
+{
+    std::ostringstream s;
+    s.precision(2);
+    for (double l : levels)
+        s << l << ' ';
+    return s.str();
+}
+
+std::string colourName(QRgb c)
+{
+    std::ostringstream s;
+    s << "rgb(" << qRed(c) << "," << qGreen(c) << "," << qBlue(c) << ")";
+    return s.str();
+}
+
+// What the window shows: its picture, the colour of its margins and of the
+// caption strip, and whether the strip holds a line of grey text.
+struct Look {
+    int picture;
+    QRgb window;
+    QRgb strip;
+    bool caption;
+};
+
+// How a screenshot of the window differs from a look; empty when it matches.
+std::string differences(const QImage &shot, const Look &look)
+{
+    std::string found;
+    const int picture = differingPixels(shot.copy(kPictureArea), stagedPicture(look.picture));
+    if (picture != 0)
+        found += "the picture is not " + std::to_string(look.picture) + ".bmp (" + std::to_string(picture) +
+                 " pixels differ); ";
+    for (const QRect &margin : kMarginAreas) {
+        const QImage area = shot.copy(margin);
+        if (pixelsOfColour(area, look.window) != area.width() * area.height())
+            found += "a margin is " + colourName(mostCommonColour(area)) + ", not " + colourName(look.window) + "; ";
+    }
+    const QImage strip = shot.copy(kStripArea);
+    if (mostCommonColour(strip) != (look.strip & 0xffffff))
+        found += "the caption strip is " + colourName(mostCommonColour(strip)) + ", not " + colourName(look.strip) +
+                 "; ";
+    // Solid strokes of the caption's letters are exactly its grey.
+    if ((pixelsOfColour(strip, kCaptionGrey) > 0) != look.caption)
+        found += look.caption ? "the caption strip shows no grey text; " : "the caption strip is not empty; ";
+    return found;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        display = qEnvironmentVariable("MOKEMOKE_TEST_DISPLAY");
+        sink = qEnvironmentVariable("MOKEMOKE_TEST_SINK");
+        if (display.isEmpty() || sink.isEmpty())
+            GTEST_SKIP() << "needs MOKEMOKE_TEST_DISPLAY (an X display) and MOKEMOKE_TEST_SINK (a PulseAudio "
+                            "sink, with PULSE_SERVER); ./test.sh provides them";
+        // One connection for all the tests: while it is open the X server
+        // keeps running instead of resetting between programs.
+        static std::unique_ptr<XDisplay> shared;
+        if (!shared || !shared->usable()) {
+            // A server that is just resetting refuses connections for a moment.
+            static_cast<void>(QTest::qWaitFor(
+                [&] { return (shared = std::make_unique<XDisplay>(display))->usable(); }, kStartTimeoutMs));
+        }
+        x = shared.get();
+        ASSERT_TRUE(x->usable()) << x->error().toStdString();
+        person = std::make_unique<Person>(display);
+        program = std::make_unique<ProgramRun>(display);
+        ASSERT_TRUE(program->error().isEmpty()) << program->error().toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && program)
+            std::cerr << "The program printed:\n" << program->output().toStdString() << std::endl;
+    }
+
+    using TopLevel = XDisplay::TopLevel;
+
+    std::vector<TopLevel> shownWindows(const QString &title) const
+    {
+        std::vector<TopLevel> found;
+        for (const TopLevel &w : x->shownWindows())
+            if (w.title == title)
+                found.push_back(w);
+        return found;
+    }
+
+    // A window on screen whose title begins with `title`, other than
+    // `other`, once there is one.
+    std::optional<TopLevel> waitForWindow(const QString &title, int timeoutMs,
+                                          std::optional<WindowId> other = std::nullopt)
+    {
+        std::optional<TopLevel> found;
+        const bool appeared = QTest::qWaitFor(
+            [&] {
+                for (const TopLevel &w : x->shownWindows())
+                    if (w.title.startsWith(title) && w.id != other)
+                        found = w;
+                return found.has_value() || !program->running();
+            },
+            timeoutMs);
+        return appeared ? found : std::nullopt;
+    }
+
+    bool waitForWindowGone(WindowId window, int timeoutMs)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const auto shown = x->shownWindows();
+                return std::none_of(shown.begin(), shown.end(), [&](const TopLevel &w) { return w.id == window; });
+            },
+            timeoutMs);
+    }
+
+    // Starts the program and waits for its story window.
+    WindowId open()
+    {
+        program->start();
+        const auto window = waitForWindow(kTitle, kStartTimeoutMs);
+        if (!window) {
+            ADD_FAILURE() << "no window titled " << kTitle.toStdString() << " appeared";
+            return 0;
+        }
+        EXPECT_EQ(window->title.toStdString(), kTitle.toStdString());
+        origin = x->geometry(window->id).topLeft();
+        return window->id;
+    }
+
+    QImage screenshot(WindowId window) const { return x->grab(x->geometry(window)); }
+
+    // Waits for the window to look as expected; what differs if it never does.
+    std::string waitForLook(WindowId window, const Look &look)
+    {
+        std::string diff;
+        const bool looks = QTest::qWaitFor([&] { return (diff = differences(screenshot(window), look)).empty(); },
+                                           kScreenTimeoutMs);
+        return looks ? std::string() : diff;
+    }
+
+    // The story picture on screen, by its number, or -1 for none of them.
+    int shownPicture() const
+    {
+        const QImage shot = x->grab(QRect(origin + kPictureArea.topLeft(), kPictureArea.size()));
+        for (int n = 0; n <= 12; ++n)
+            if (differingPixels(shot, stagedPicture(n)) == 0)
+                return n;
+        return -1;
+    }
+
+    bool waitForPicture(int number)
+    {
+        return QTest::qWaitFor([&] { return shownPicture() == number; }, kScreenTimeoutMs);
+    }
+
+    void click(QPoint local, Button button = Button::Left, int count = 1) const
+    {
+        person->click(origin + local, button, count);
+    }
+
+    QString display;
+    QString sink;
+    XDisplay *x = nullptr;
+    std::unique_ptr<Person> person;
+    std::unique_ptr<ProgramRun> program;
+    QPoint origin;  // the window's client area on the screen
+};
+
+// ---------------------------------------------------------------------------
+// The story from the first click to the last.
+
+constexpr int kSteps = 78;
+constexpr int kBrickStep = 22;
+
+// The screen at the story's landmarks, once the step's click has been taken.
+struct Landmark {
+    int step;
+    Look look;
+};
+constexpr Landmark kLandmarks[] = {
+    {0, {0, kWhite, kStripBlue, true}},  // "CLICK  > START"
+    {1, {1, kWhite, kStripBlue, true}},
+    {16, {2, kWhite, kStripBlue, true}},
+    {22, {9, kWhite, kStripBlue, false}},  // after the brick animation; the caption emptied
+    {26, {9, kWhite, kStripBlue, true}},
+    {36, {10, kWhite, kStripBlue, true}},
+    {37, {11, kWhite, kStripBlue, true}},
+    {56, {10, kWhite, kStripBlue, true}},
+    {57, {12, kBlack, kBlack, false}},
+    {77, {1, kBlack, kBlack, false}},
+    {78, {1, kWhite, kWhite, true}},
+};
+
+// What each step plays: the click on every step, a caption line's sound,
+// the prompt's chime and the explosion.
+struct StepSound {
+    int first, last;
+    const char *file;
+};
+constexpr StepSound kStepSounds[] = {
+    {1, 78, "1.wav"},     {1, 20, "moji.wav"}, {23, 25, "moji.wav"},
+    {78, 78, "moji.wav"}, {21, 21, "2.wav"},   {22, 22, "baku.wav"},
+};
+
+// Steps taken as the two presses of one double click (the first step given),
+// in the quiet stretches where a click only makes its own sound.
+constexpr int kDoubleClicks[] = {28, 32, 60, 66, 72};
+
+// Where a person clicks, in turn: any button anywhere on the window counts,
+// the picture, the caption strip and the thin margins alike.
+struct Spot {
+    QPoint at;
+    Button button;
+};
+constexpr Spot kSpots[] = {
+    {{150, 100}, Button::Left},  {{150, 216}, Button::Left},   {{60, 40}, Button::Right},
+    {{301, 120}, Button::Left},  {{250, 170}, Button::Middle}, {{150, 234}, Button::Left},
+};
+
+TEST_F(EndToEnd, TheWholeStoryByClicks)
+{
+    SoundCapture sound;
+    ASSERT_TRUE(sound.start(sink)) << sound.error().toStdString();
+
+    const WindowId window = open();
+    ASSERT_NE(window, 0u);
+    const Clock::time_point shown = Clock::now();
+
+    // Centred on the screen at its size: with no window manager there is no
+    // frame, so the outer size is the client size.
+    const QSize screen = x->screenSize();
+    EXPECT_EQ(x->geometry(window),
+              QRect(QPoint((screen.width() - kClientSize.width()) / 2, (screen.height() - kClientSize.height()) / 2),
+                    kClientSize));
+
+    auto checkLandmark = [&](int step) {
+        for (const Landmark &l : kLandmarks) {
+            if (l.step == step) {
+                EXPECT_EQ(waitForLook(window, l.look), "") << "after step " << step;
+            }
+        }
+    };
+
+    // When each step's click was made (both steps of a double click share one).
+    std::array<Clock::time_point, kSteps + 2> clickAt{};
+    std::vector<int> clicks;  // the first step of each click
+    std::size_t spot = 0;
+    checkLandmark(0);
+    for (int step = 1; step <= kSteps; ++step) {
+        QTest::qWait(step == kBrickStep ? kReadThePromptMs : kPaceMs);
+        const int presses = std::count(std::begin(kDoubleClicks), std::end(kDoubleClicks), step) ? 2 : 1;
+        const Spot &s = kSpots[spot++ % std::size(kSpots)];
+        clicks.push_back(step);
+        clickAt[step] = Clock::now();
+        click(s.at, s.button, presses);
+        if (presses == 2) {
+            ++step;
+            clickAt[step] = clickAt[step - 1];
+        }
+
+        if (step == kBrickStep) {
+            // The brick breaks over seven frames, one picture each; a click
+            // meanwhile is refused.
+            std::vector<int> seen;
+            auto watchUntil = [&](auto done) {
+                return QTest::qWaitFor(
+                    [&] {
+                        const int n = shownPicture();
+                        if (seen.empty() || seen.back() != n)
+                            seen.push_back(n);
+                        return done(n);
+                    },
+                    kScreenTimeoutMs);
+            };
+            const bool breaking = watchUntil([](int n) { return n >= 3 && n <= 8; });
+            EXPECT_TRUE(breaking) << "the brick animation did not start";
+            if (breaking)
+                click(kSpots[0].at);
+            ASSERT_TRUE(watchUntil([](int n) { return n == 9; })) << "the brick animation did not end on 09.bmp";
+            const auto took = Clock::now() - clickAt[step];
+            std::string order;
+            for (int n : seen)
+                order += std::to_string(n) + " ";
+            EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "pictures shown: " << order;
+            // Seven frames after the first, at most one per 0.1 s.
+            EXPECT_GE(took, 650ms) << "the animation took only " << ms(took) << " ms";
+            QTest::qWait(kLookAtTheBrickMs);
+        }
+        checkLandmark(step);
+    }
+
+    // Once the last step has been heard out, a 79th click changes nothing and
+    // is silent.
+    auto level = [&](Clock::time_point from, Clock::time_point to) {
+        const auto levels = sound.envelope(from, to, kLevelWindow);
+        return levels.empty() ? 0.0 : *std::max_element(levels.begin(), levels.end());
+    };
+    const bool heardOut = QTest::qWaitFor(
+        [&] {
+            const Clock::time_point recorded = Clock::now() - 50ms;
+            return sound.covers(recorded) && level(clickAt[kSteps], recorded - 200ms) > kSounding
+                   && sound.rms(recorded - 200ms, recorded) < kQuiet;
+        },
+        kSoundTimeoutMs);
+    ASSERT_TRUE(heardOut) << "the last step made no sound, or its sound never ended";
+    const QImage before = screenshot(window);
+    clickAt[kSteps + 1] = Clock::now();
+    click(kSpots[0].at);
+    const Clock::time_point listenedUntil = clickAt[kSteps + 1] + 600ms;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sound.covers(listenedUntil); }, kSoundTimeoutMs));
+    EXPECT_EQ(differingPixels(screenshot(window), before), 0) << "the 79th click changed the window";
+    EXPECT_LT(sound.rms(clickAt[kSteps + 1], listenedUntil), kQuiet) << "the 79th click made a sound";
+
+    // ---- What was heard over the whole story.
+    EXPECT_LT(sound.rms(shown, clickAt[1]), kQuiet) << "sound before the first click";
+
+    // Each click, from its press to the next, sounds with exactly the files
+    // its steps play.
+    std::map<QString, double> fileEnergy;
+    for (const char *file : {"1.wav", "moji.wav", "2.wav", "baku.wav"}) {
+        fileEnergy[file] = SoundCapture::fileEnergy(ProgramRun::staged(QStringLiteral("dat/") + file));
+        ASSERT_GT(fileEnergy[file], 0.0) << file << " is no PCM wave";
+    }
+    clicks.push_back(kSteps + 1);
+    for (std::size_t i = 0; i + 1 < clicks.size(); ++i) {
+        double expected = 0.0;
+        QStringList files;
+        for (int step = clicks[i]; step < clicks[i + 1]; ++step) {
+            for (const StepSound &s : kStepSounds) {
+                if (step >= s.first && step <= s.last) {
+                    expected += fileEnergy[s.file];
+                    files << s.file;
+                }
+            }
+        }
+        const Clock::time_point from = clickAt[clicks[i]], to = clickAt[clicks[i + 1]];
+        const double heard = sound.energy(from, to);
+        EXPECT_TRUE(soundsLike(heard, expected))
+            << "the click of step " << clicks[i] << " should sound like " << files.join(" + ").toStdString()
+            << " (energy " << expected << ") but sounded with energy " << heard << "; levels by 10 ms from 100 ms "
+            << "before its click to 100 ms after the next (" << ms(to - from) << " ms later): "
+            << levelsText(sound.envelope(from - 100ms, to + 100ms, 10ms));
+    }
+
+    // The brick's explosion is the longest and the loudest sound of the story.
+    const auto levels = sound.envelope(clickAt[1], listenedUntil, kLevelWindow);
+    const auto windowStart = [&](std::size_t i) { return clickAt[1] + i * kLevelWindow; };
+    // A sound goes on over a short gap that a busy sound server may leave.
+    constexpr std::size_t kGap = 3;
+    std::size_t longestFrom = 0, longest = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (levels[i] <= kSounding)
+            continue;
+        std::size_t end = i + 1, quiet = 0;
+        for (std::size_t j = i + 1; j < levels.size() && quiet <= kGap; ++j) {
+            quiet = levels[j] > kSounding ? 0 : quiet + 1;
+            if (quiet == 0)
+                end = j + 1;
+        }
+        if (end - i > longest) {
+            longest = end - i;
+            longestFrom = i;
+        }
+        i = end;
+    }
+    constexpr std::size_t kLoudSpan = 10;  // 0.2 s, longer than a click and a caption sound together
+    std::size_t loudestFrom = 0;
+    double loudest = 0.0;
+    for (std::size_t i = 0; i + kLoudSpan <= levels.size(); ++i) {
+        double sum = 0.0;
+        for (std::size_t k = i; k < i + kLoudSpan; ++k)
+            sum += levels[k] * levels[k];
+        if (sum > loudest) {
+            loudest = sum;
+            loudestFrom = i;
+        }
+    }
+    const Clock::time_point brick = clickAt[kBrickStep];
+    EXPECT_GE(longest * kLevelWindow, 800ms) << "the longest sound lasted " << ms(longest * kLevelWindow) << " ms";
+    // The level windows do not start at the click: the first of a sound may
+    // begin a little before it.
+    EXPECT_GE(windowStart(longestFrom), brick - kLevelWindow);
+    EXPECT_LT(windowStart(longestFrom), brick + 300ms)
+        << "the longest sound began " << ms(windowStart(longestFrom) - brick) << " ms after the brick's click";
+    EXPECT_GE(windowStart(loudestFrom), brick - kLevelWindow);
+    EXPECT_LT(windowStart(loudestFrom), brick + 1s)
+        << "the loudest sound began " << ms(windowStart(loudestFrom) - brick) << " ms after the brick's click";
+}
+
+// ---------------------------------------------------------------------------
+// Enter and F12: a question first, and files written only on yes.
+
+struct ResetCase {
+    const char *what;
+    const char *key;     // opens the question
+    const char *answer;  // answers it
+    bool confirmed;
+    bool olderResults;  // a results file of an earlier reset lies there already
+};
+constexpr ResetCase kResetCases[] = {
+    {"Enter answered with Escape", "Return", "Escape", false, false},
+    {"Enter answered with Alt+N", "Return", "alt+n", false, false},
+    {"Enter answered with Enter (yes is the default)", "Return", "Return", true, false},
+    {"F12 answered with Enter, over an older results file", "F12", "Return", true, true},
+};
+
+TEST_F(EndToEnd, ResetKeysAskFirstAndWriteOnlyOnYes)
+{
+    SoundCapture sound;
+    ASSERT_TRUE(sound.start(sink)) << sound.error().toStdString();
+    const double clickEnergy = SoundCapture::fileEnergy(ProgramRun::staged(QStringLiteral("dat/1.wav")));
+
+    // The bundled player data is the game's defaults. A record with other
+    // money than the start money shows whether a reset rewrote the file.
+    const QByteArray defaults = program->read(kPlayerFile);
+    const qsizetype moneyAt = defaults.indexOf("\r\n") + 2;  // line 2
+    const qsizetype moneyEnd = defaults.indexOf("\r\n", moneyAt);
+    ASSERT_EQ(defaults.mid(moneyAt, moneyEnd - moneyAt), "500") << "the bundled record has other start money";
+    const QByteArray played = defaults.left(moneyAt) + "123456" + defaults.mid(moneyEnd);
+    const QByteArray olderResults = QByteArray("an older, longer results file\r\n").repeated(8);
+
+    program->write(kPlayerFile, played);
+    const WindowId window = open();
+    ASSERT_NE(window, 0u);
+    const QSize screen = x->screenSize();
+
+    std::set<std::string> boxTitles;
+    for (const ResetCase &c : kResetCases) {
+        SCOPED_TRACE(c.what);
+        program->write(kPlayerFile, played);
+        if (c.olderResults)
+            program->write(kResultsName, olderResults);
+        else
+            QFile::remove(program->path(kResultsName));
+
+        QTest::qWait(kPaceMs);
+        const Clock::time_point pressed = Clock::now();
+        person->key(window, QString::fromLatin1(c.key));
+        const auto box = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
+        ASSERT_TRUE(box) << "no box titled " << kConfirmTitle.toStdString() << " appeared";
+        boxTitles.insert(box->title.toStdString());
+        const QRect boxArea = x->geometry(box->id);
+        EXPECT_EQ(boxArea.topLeft(), QPoint((screen.width() - boxArea.width()) / 2,
+                                            (screen.height() - boxArea.height()) / 2))
+            << "the box is not centred on the screen";
+        QTest::qWait(kPaceMs);
+        const Clock::time_point answered = Clock::now();
+        person->key(box->id, QString::fromLatin1(c.answer));
+        ASSERT_TRUE(waitForWindowGone(box->id, kBoxTimeoutMs)) << "the box stayed open";
+
+        // The key clicks before it asks, whatever the answer.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sound.covers(answered); }, kSoundTimeoutMs));
+        EXPECT_TRUE(soundsLike(sound.energy(pressed, answered), clickEnergy)) << "the key did not click once";
+
+        if (c.confirmed) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return program->read(kResultsName) == kResultsFile; }, kFileTimeoutMs))
+                << "the results file holds " << program->read(kResultsName).toHex(' ').toStdString();
+            EXPECT_TRUE(program->read(kPlayerFile) == defaults) << "the player data was not reset and rewritten";
+        } else {
+            // A click handled after the key proves the key was handled to its
+            // end: the next caption line appears.
+            const QImage strip = screenshot(window).copy(kStripArea);
+            click(kSpots[0].at);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return differingPixels(screenshot(window).copy(kStripArea), strip) != 0; }, kScreenTimeoutMs))
+                << "the story took no click after the box";
+            EXPECT_TRUE(program->read(kResultsName).isNull()) << "a results file was written";
+            EXPECT_TRUE(program->read(kPlayerFile) == played) << "the player data file was changed";
+        }
+        EXPECT_TRUE(program->running());
+    }
+    // The box's caption is its own, with nothing added.
+    EXPECT_EQ(boxTitles, std::set<std::string>{kConfirmTitle.toStdString()});
+}
+
+// ---------------------------------------------------------------------------
+// Without its player data the program says so first, then tells its story.
+
+TEST_F(EndToEnd, MissingPlayerDataIsReportedBeforeTheWindowOpens)
+{
+    ASSERT_TRUE(QFile::remove(program->path(kPlayerFile)));
+    program->start();
+
+    // The error box carries the program's title too; it comes alone, and is
+    // smaller than the story window in either of its sizes.
+    const auto box = waitForWindow(kTitle, kStartTimeoutMs);
+    ASSERT_TRUE(box) << "nothing appeared";
+    EXPECT_EQ(box->title.toStdString(), kTitle.toStdString());
+    const QSize boxSize = x->geometry(box->id).size();
+    EXPECT_NE(boxSize, kClientSize);
+    EXPECT_NE(boxSize, kDesignedClientSize);
+    QTest::qWait(kPaceMs);  // reading the message
+    EXPECT_EQ(shownWindows(kTitle).size(), 1u) << "the story window opened while the error box was up";
+
+    person->key(box->id, QStringLiteral("Return"));
+    const auto window = waitForWindow(kTitle, kBoxTimeoutMs, box->id);
+    ASSERT_TRUE(window) << "no story window after the error box";
+    EXPECT_TRUE(waitForWindowGone(box->id, kBoxTimeoutMs)) << "the error box stayed open";
+    origin = x->geometry(window->id).topLeft();
+    // Start-up stopped at the failure: the window keeps its designed size.
+    EXPECT_EQ(x->geometry(window->id).size(), kDesignedClientSize);
+    EXPECT_TRUE(waitForPicture(0)) << "the title picture is not shown";
+
+    QTest::qWait(kPaceMs);
+    click(kSpots[0].at);
+    EXPECT_TRUE(waitForPicture(1)) << "a click did not start the story";
+}
+
+// ---------------------------------------------------------------------------
+// No sound output: the program cannot start.
+
+TEST_F(EndToEnd, WithoutASoundOutputTheProgramEndsAfterItsErrorBox)
+{
+    const QByteArray playerData = program->read(kPlayerFile);
+    program->start(QStringLiteral("mokemoke_no_such_driver"));
+
+    const auto box = waitForWindow(kTitle, kStartTimeoutMs);
+    ASSERT_TRUE(box) << "nothing appeared";
+    const QSize boxSize = x->geometry(box->id).size();
+    EXPECT_NE(boxSize, kClientSize) << "the story window opened";
+    EXPECT_NE(boxSize, kDesignedClientSize) << "the story window opened";
+    QTest::qWait(kPaceMs);  // reading the message
+    EXPECT_EQ(shownWindows(kTitle).size(), 1u) << "the story window opened beside the error box";
+
+    person->key(box->id, QStringLiteral("Return"));
+    ASSERT_TRUE(program->waitForExit(kExitTimeoutMs)) << "the program went on after the box";
+    EXPECT_FALSE(program->crashed());
+    EXPECT_EQ(program->exitCode(), 1);
+    EXPECT_EQ(program->read(kPlayerFile), playerData);
+    EXPECT_TRUE(program->read(kResultsName).isNull());
+}
+
+// ---------------------------------------------------------------------------
+// Closing the window in the middle of the brick animation.
+
+TEST_F(EndToEnd, ClosingDuringTheBrickAnimationEndsAtOnceAndSavesNothing)
+{
+    SoundCapture sound;
+    ASSERT_TRUE(sound.start(sink)) << sound.error().toStdString();
+    const QByteArray playerData = program->read(kPlayerFile);
+
+    const WindowId window = open();
+    ASSERT_NE(window, 0u);
+    // Straight to the brick, as fast as a mouse clicks.
+    QTest::qWait(kPaceMs);
+    const Clock::time_point clicking = Clock::now();
+    click(kSpots[0].at, Button::Left, kBrickStep);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int n = shownPicture();
+            return n >= 3 && n <= 8;
+        },
+        kScreenTimeoutMs))
+        << "the brick animation did not start";
+
+    // The close button: with no window manager, its request goes straight to
+    // the window.
+    const Clock::time_point closed = Clock::now();
+    x->requestClose(window);
+    ASSERT_TRUE(program->waitForExit(kExitTimeoutMs)) << "the program did not end at once";
+    const Clock::time_point ended = Clock::now();
+
+    EXPECT_FALSE(program->crashed());
+    EXPECT_EQ(program->exitCode(), 0);
+    EXPECT_TRUE(program->read(kResultsName).isNull()) << "a results file was written";
+    EXPECT_TRUE(program->read(kPlayerFile) == playerData) << "the player data file was changed";
+
+    // All sound ends with the program: the explosion, a second long, began
+    // before the animation showed and would still be heard. (On a machine so
+    // slow that it had ended anyway, there is nothing left to listen for.)
+    const Clock::time_point explosionEnd = closed + 800ms;
+    const Clock::time_point quietFrom = ended + 100ms;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sound.covers(std::max(explosionEnd, quietFrom)); }, kSoundTimeoutMs));
+    EXPECT_GT(sound.rms(clicking, closed), kSounding) << "the story did not sound";
+    if (quietFrom < explosionEnd) {
+        EXPECT_LT(sound.rms(quietFrom, explosionEnd), kQuiet) << "sound went on after the program ended";
+    }
+}
+
+} // namespace

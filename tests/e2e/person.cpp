@@ -1,0 +1,49 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "person.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+namespace {
+
+// Generous: xdotool returns within a fraction of a second unless the display is gone.
+constexpr int kXdotoolTimeoutMs = 10000;
+// Gap between quick presses, as in a double click, well inside any double-click time.
+constexpr int kDoubleClickGapMs = 40;
+
+} // namespace
+
+void Person::xdotool(const QStringList &arguments) const
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("xdotool"), arguments);
+    // The event loop runs meanwhile, so the program's output keeps being read.
+    const bool ended = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kXdotoolTimeoutMs);
+    if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        ADD_FAILURE() << "xdotool " << arguments.join(' ').toStdString() << " failed: "
+                      << process.readAll().toStdString() << process.errorString().toStdString();
+}
+
+void Person::click(QPoint screen, Button button, int count) const
+{
+    // No --sync: it waits forever when the pointer is already there, and the
+    // server takes the move before the press anyway.
+    xdotool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"),
+             QString::number(kDoubleClickGapMs), QString::number(int(button))});
+}
+
+void Person::key(unsigned window, const QString &name) const
+{
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window), QStringLiteral("key"),
+             name});
+}

@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+// A person at the test display: mouse and keyboard through the X server's
+// test extension (xdotool), exactly as real input arrives.
+class Person {
+public:
+    explicit Person(const QString &display) : m_display(display) {}
+
+    enum class Button { Left = 1, Middle = 2, Right = 3 };
+    // Presses and releases a button at a point on the screen, `count` times
+    // in quick succession (2 is a double click).
+    void click(QPoint screen, Button button = Button::Left, int count = 1) const;
+    // Gives a window the keyboard focus and types a key (xdotool's key names,
+    // e.g. "Return", "Escape", "alt+n").
+    void key(unsigned window, const QString &name) const;
+
+private:
+    void xdotool(const QStringList &arguments) const;
+    QString m_display;
+};

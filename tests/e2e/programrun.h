@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The built program with its bundled story, copied into a folder of its own
+// (the program reads and writes beside its executable), and run on the test
+// display with its sound going to the test's PulseAudio server.
+class ProgramRun {
+public:
+    explicit ProgramRun(const QString &display);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun &) = delete;
+    ProgramRun &operator=(const ProgramRun &) = delete;
+
+    // Empty when the folder was laid out; otherwise what went wrong.
+    const QString &error() const { return m_error; }
+
+    // A path inside the program's folder, e.g. "dat/my.dat".
+    QString path(const QString &relative) const;
+    // The staged original of a file of the story, e.g. "cg/00.bmp".
+    static QString staged(const QString &relative);
+
+    // A file's bytes; a null array when it does not exist.
+    QByteArray read(const QString &relative) const;
+    void write(const QString &relative, const QByteArray &bytes) const;
+
+    // Sound goes through SDL's driver of this name.
+    void start(const QString &audioDriver = QStringLiteral("pulseaudio"));
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // Waits for the program to end by itself.
+    bool waitForExit(int timeoutMs);
+    int exitCode() const { return m_process.exitCode(); }
+    bool crashed() const { return m_process.exitStatus() == QProcess::CrashExit; }
+    // What the program printed, for failure messages.
+    QString output();
+
+private:
+    QTemporaryDir m_folder;
+    QString m_display;
+    QProcess m_process;
+    QByteArray m_output;
+    QString m_error;
+};

@@ -1,0 +1,149 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "xdisplay.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Replies from xcb are malloc'ed.
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T>
+Reply<T> reply(T *r)
+{
+    return Reply<T>(r, &std::free);
+}
+
+} // namespace
+
+XDisplay::XDisplay(const QString &name)
+{
+    int screenNumber = 0;
+    xcb_connection_t *c = xcb_connect(name.toLocal8Bit().constData(), &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        m_error = QStringLiteral("cannot connect to X display %1").arg(name);
+        return;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    m_connection = c;
+    m_root = it.data->root;
+    m_screenSize = QSize(it.data->width_in_pixels, it.data->height_in_pixels);
+
+    // The grabs below read 32-bit little-endian pixels of a 24-bit screen, as
+    // Xvfb -screen 0 WxHx24 serves them.
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    bool pixels32 = false;
+    for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        pixels32 |= f.data->depth == 24 && f.data->bits_per_pixel == 32;
+    if (it.data->root_depth != 24 || !pixels32 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        m_error = QStringLiteral("X display %1 is not a 24-bit true-colour screen").arg(name);
+}
+
+XDisplay::~XDisplay()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+QSize XDisplay::screenSize() const { return m_screenSize; }
+
+std::uint32_t XDisplay::atom(const char *name) const
+{
+    auto r = reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+    return r ? r->atom : std::uint32_t(XCB_ATOM_NONE);
+}
+
+QString XDisplay::title(WindowId window) const
+{
+    // The UTF-8 title that toolkits set; WM_NAME only as a fallback.
+    const std::uint32_t utf8 = atom("UTF8_STRING");
+    for (std::uint32_t property : {atom("_NET_WM_NAME"), std::uint32_t(XCB_ATOM_WM_NAME)}) {
+        auto r = reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+            nullptr));
+        if (!r || r->format != 8 || xcb_get_property_value_length(r.get()) == 0)
+            continue;
+        const auto *text = static_cast<const char *>(xcb_get_property_value(r.get()));
+        const int length = xcb_get_property_value_length(r.get());
+        return r->type == utf8 ? QString::fromUtf8(text, length) : QString::fromLatin1(text, length);
+    }
+    return {};
+}
+
+std::vector<XDisplay::TopLevel> XDisplay::shownWindows() const
+{
+    std::vector<TopLevel> found;
+    auto tree = reply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    if (!tree)
+        return found;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        auto attributes = reply(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            found.push_back({children[i], title(children[i])});
+    }
+    return found;
+}
+
+QRect XDisplay::geometry(WindowId window) const
+{
+    auto g = reply(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    auto at = reply(xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+    if (!g || !at)
+        return {};
+    return QRect(at->dst_x, at->dst_y, g->width, g->height);
+}
+
+QImage XDisplay::grab(const QRect &area) const
+{
+    const QRect clipped = area.intersected(QRect(QPoint(0, 0), m_screenSize));
+    if (clipped.isEmpty())
+        return {};
+    auto r = reply(xcb_get_image_reply(
+        m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, std::int16_t(clipped.x()),
+                      std::int16_t(clipped.y()), std::uint16_t(clipped.width()), std::uint16_t(clipped.height()),
+                      ~0u),
+        nullptr));
+    if (!r)
+        return {};
+    const int w = clipped.width(), h = clipped.height();
+    const auto *data = reinterpret_cast<const std::uint32_t *>(xcb_get_image_data(r.get()));
+    if (xcb_get_image_data_length(r.get()) < w * h * 4)
+        return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        // The server's fourth byte is padding: make it opaque.
+        for (int x = 0; x < w; ++x)
+            line[x] = 0xff000000u | (data[y * w + x] & 0x00ffffffu);
+    }
+    return image;
+}
+
+void XDisplay::requestClose(WindowId window) const
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    // No event mask: the message goes to the client that made the window.
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    xcb_flush(m_connection);
+}

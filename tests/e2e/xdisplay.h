@@ -1,0 +1,53 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+struct xcb_connection_t;
+
+// A plain X client on the display where the program under test runs: it finds
+// the program's top-level windows, reads the screen and asks a window to close,
+// the way a window manager would. It needs no window manager.
+class XDisplay {
+public:
+    using WindowId = std::uint32_t;
+
+    // Connects to the named display (e.g. ":93"); usable() tells whether that
+    // worked and the screen is one that grab() can read, error() why not.
+    explicit XDisplay(const QString &name);
+    ~XDisplay();
+    XDisplay(const XDisplay &) = delete;
+    XDisplay &operator=(const XDisplay &) = delete;
+
+    bool usable() const { return m_connection != nullptr && m_error.isEmpty(); }
+    const QString &error() const { return m_error; }
+    QSize screenSize() const;
+
+    struct TopLevel {
+        WindowId id;
+        QString title;
+    };
+    // The top-level windows on screen (mapped, not hidden), bottom to top.
+    std::vector<TopLevel> shownWindows() const;
+    // The window's client area in screen coordinates.
+    QRect geometry(WindowId window) const;
+    // What the screen shows in this area, as opaque RGB32.
+    QImage grab(const QRect &area) const;
+    // The close button's request: WM_DELETE_WINDOW sent to the window itself.
+    void requestClose(WindowId window) const;
+
+private:
+    std::uint32_t atom(const char *name) const;
+    QString title(WindowId window) const;
+
+    xcb_connection_t *m_connection = nullptr;
+    WindowId m_root = 0;
+    QSize m_screenSize;
+    QString m_error;
+};
