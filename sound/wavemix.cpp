@@ -16,8 +16,9 @@ const std::string kNoOutput = "音声出力を開始できません: ";
 const std::string kCannotOpen = "音声出力を開けません: ";
 
 // Frames per callback: a sound asked for on an idle channel reaches the device
-// within one such block (about 5 ms at 48 kHz).
-constexpr Uint16 kBlockFrames = 256;
+// within one such block (about 11 ms at 48 kHz). Half of that woke the audio
+// thread twice as often for no audible gain, and ran short on a busy machine.
+constexpr Uint16 kBlockFrames = 512;
 
 std::string sdlError()
 {

@@ -21,7 +21,7 @@ pid=
 trap 'kill $pid $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display_number ]] && break; sleep 0.1; done
 
-DISPLAY=":$display_number" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$program" >/dev/null 2>&1 &
+DISPLAY=":$display_number" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$program" >/dev/null 2>&1 &
 pid=$!
 sleep 2  # start-up: reading the story's files and opening the window
 

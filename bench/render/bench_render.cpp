@@ -21,7 +21,9 @@ QImage picture(int width, int height, QImage::Format format)
     return image;
 }
 
-// A BMP of the story loads as RGB32 (24-bit files) and lands in the 24-bit scene.
+// The window holds its background already in the scene's 24-bit format (it is
+// converted once, when the picture is loaded), so a frame is a plain copy. The
+// second case shows what a frame would cost if the loaded format were kept.
 void RenderFrame(benchmark::State &state, QImage::Format backgroundFormat)
 {
     QImage scene = picture(300, 200, QImage::Format_RGB888);
@@ -33,7 +35,7 @@ void RenderFrame(benchmark::State &state, QImage::Format backgroundFormat)
         benchmark::DoNotOptimize(scene.constBits());
     }
 }
-BENCHMARK_CAPTURE(RenderFrame, loaded_bmp, QImage::Format_RGB32)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(RenderFrame, rgb888, QImage::Format_RGB888)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderFrame, as_held, QImage::Format_RGB888)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderFrame, unconverted_rgb32, QImage::Format_RGB32)->Unit(benchmark::kMicrosecond);
 
 } // namespace
