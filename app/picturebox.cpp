@@ -8,8 +8,6 @@
 PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)
 {
-    // The picture covers the control: nothing under it needs painting first.
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 void PictureBox::setPicture(QImage picture)

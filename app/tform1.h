@@ -53,7 +53,6 @@ public:
     static constexpr int kF12Key = 123;
 
     const story::StoryPlayer &story() const { return m_story; }
-    const std::filesystem::path &programDir() const { return m_programDir; }
     playerdata::PlayerData &playerData() { return *m_playerData; }
     const EffectSlots &effectSlots() const { return *WaveSlots; }
 
