@@ -5,9 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <fstream>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -144,33 +143,29 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path &file)
     if (ec || !std::filesystem::exists(status))
         refuse(name, "cannot open the file (" +
                          (ec ? ec.message() : std::string("no such file")) + ")");
-    if (std::filesystem::is_directory(status))
-        refuse(name, "cannot read the file (it is a folder)");
+    // A folder cannot be read, and a pipe or a device could block the window's
+    // thread for ever or never end: only a plain file is a sound.
+    if (!std::filesystem::is_regular_file(status))
+        refuse(name, "cannot read the file (it is not a plain file)");
 
-    struct Closer {
-        void operator()(std::FILE *f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> fp(std::fopen(file.c_str(), "rb"));
-    if (!fp)
+    // The path overload opens non-ASCII names on every system.
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
         refuse(name, std::string("cannot open the file (") + std::strerror(errno) + ")");
     std::vector<std::uint8_t> bytes;
     const std::uintmax_t expected = std::filesystem::file_size(file, ec);
     if (!ec && expected <= kMaxFileBytes)
         bytes.reserve(std::size_t(expected));
-    std::uint8_t buf[16384];
-    for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, fp.get());
-        if (n > 0) {
-            if (bytes.size() + n > kMaxFileBytes)
-                refuse(name, "the file is too large for a sound effect");
-            bytes.insert(bytes.end(), buf, buf + n);
-        }
-        if (n < sizeof buf) {
-            if (std::ferror(fp.get()))
-                refuse(name, std::string("cannot read the file (") + std::strerror(errno) + ")");
-            break;
-        }
+    char buf[16384];
+    while (in) {
+        in.read(buf, sizeof buf);
+        const auto n = std::size_t(in.gcount());
+        if (bytes.size() + n > kMaxFileBytes)
+            refuse(name, "the file is too large for a sound effect");
+        bytes.insert(bytes.end(), buf, buf + n);
     }
+    if (in.bad())
+        refuse(name, "cannot read the file");
     return bytes;
 }
 

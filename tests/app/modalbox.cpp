@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 ModalBoxWatcher::ModalBoxWatcher(Answer answer)
     : m_answer(std::move(answer))
 {
@@ -22,9 +24,21 @@ ModalBoxWatcher::~ModalBoxWatcher() = default;
 void ModalBoxWatcher::poll()
 {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box || box == m_last || !box->isVisible())
+    if (!box || !box->isVisible())
         return;
+    if (box == m_last) {
+        // An answer that did not close the box would leave the test waiting
+        // for ever: end the box so that the test fails instead.
+        if (m_answered.elapsed() > kAnswerTimeoutMs) {
+            ADD_FAILURE() << "the box \"" << box->text().toStdString() << "\" stayed open after its answer";
+            box->done(-1);
+        }
+        return;
+    }
     m_last = box;
+    // Mnemonics and default buttons act only in the active window; on a busy
+    // machine the box may become active a little after it is shown.
+    static_cast<void>(QTest::qWaitForWindowActive(box, kAnswerTimeoutMs));
     Seen s;
     s.title = box->windowTitle();
     s.text = box->text();
@@ -39,6 +53,7 @@ void ModalBoxWatcher::poll()
     seen.push_back(s);
     if (whileOpen)
         whileOpen(*box);
+    m_answered.start();
     m_answer(*box);
 }
 

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QMessageBox>
 #include <QString>
 #include <QTimer>
@@ -41,7 +43,10 @@ public:
 private:
     void poll();
 
+    static constexpr int kAnswerTimeoutMs = 5000;  // generous: the machine may be busy
+
     QTimer m_timer;
     Answer m_answer;
-    QMessageBox *m_last = nullptr;
+    QPointer<QMessageBox> m_last;  // cleared when the box goes: the next may reuse its address
+    QElapsedTimer m_answered;
 };

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __unix__
+#include <sys/stat.h>
+#endif
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -188,6 +192,20 @@ TEST(WaveFile, UnreadableFileIsRefused)
     std::filesystem::permissions(file, std::filesystem::perms::none);
     TWaveMix mix(MixSpec{});
     EXPECT_THROW(mix.OpenWave(file), EWaveMixError);
+}
+
+TEST(WaveFile, OnlyPlainFilesAreRead)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "folder.wav");
+    TWaveMix mix(MixSpec{});
+    EXPECT_THROW(mix.OpenWave(dir.path() / "folder.wav"), EWaveMixError);
+#ifdef __unix__
+    // A pipe with no writer: opening it for reading would wait for ever.
+    const auto pipe = dir.path() / "pipe.wav";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_THROW(mix.OpenWave(pipe), EWaveMixError);
+#endif
 }
 
 TEST(WaveFile, WellFormedVariantsAreAccepted)
