@@ -3,26 +3,13 @@
 
 #include "confirmbox.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
+#include "screen.h"
+
 namespace confirmbox {
-
-namespace {
-
-void centreOnScreen(QWidget &box)
-{
-    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen->geometry();
-    const QSize outer = box.frameGeometry().size();
-    box.move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
-             area.y() + std::max(0, (area.height() - outer.height()) / 2));
-}
-
-} // namespace
 
 bool ask(const QString &question)
 {

@@ -21,6 +21,7 @@
 #include "errorbox.h"
 #include "paths.h"
 #include "picturebox.h"
+#include "screen.h"
 #include "scene.h"
 
 namespace {
@@ -29,7 +30,7 @@ namespace {
 constexpr QColor kCaptionBackground{198, 224, 244};
 constexpr QColor kCaptionText{128, 128, 128};
 constexpr int kFontPixelHeight = 15;
-// Bit n opens mixer channel n: the story uses channels 0 to 5.
+// Bit n opens mixer channel n: channels 0 to 5 open, one per wave slot.
 constexpr std::uint8_t kOpenChannels = 63;
 
 class EPictureError : public std::runtime_error {
@@ -135,7 +136,7 @@ void TForm1::buildLayout()
     haikei->hide();
 
     WaveSlots = std::make_unique<EffectSlots>(*WaveMix1, datDir());
-    centreOnScreen();
+    centreOnScreen(*this);
 }
 
 void TForm1::FormCreate()
@@ -146,13 +147,12 @@ void TForm1::FormCreate()
     LoadPlayerData();
     setFixedSize(kClientSize);
     setWindowColour(Qt::white);
-    centreOnScreen();
+    centreOnScreen(*this);
 }
 
 void TForm1::FormDestroy()
 {
-    if (WaveSlots)
-        WaveSlots->release();
+    WaveSlots->release();
 }
 
 void TForm1::loadStartPicture()
@@ -164,7 +164,8 @@ void TForm1::loadStartPicture()
     QImage picture;
     if (!loadPicture(picture, file))
         throw EPictureError(QStringLiteral("ﾌｧｲﾙ %1 は有効な画像ではありません").arg(shown).toStdString());
-    // Every later frame lands in this 24-bit bitmap.
+    // The scene is a 24-bit bitmap whatever the title picture was: every
+    // later frame is drawn into it, and pictures of any depth land alike.
     cg->setPicture(picture.convertToFormat(QImage::Format_RGB888));
 }
 
@@ -200,8 +201,9 @@ void TForm1::click_lMouseDown()
 
 void TForm1::Timer1Timer()
 {
+    // A failed frame is shown and the timer keeps running.
     if (m_pacer.frameDue())
-        RenderFrame();
+        errorbox::guard([this] { RenderFrame(); });
     // A settled scene would only be drawn again pixel for pixel: the timer
     // rests until the story gives it something new, so an idle program costs
     // next to nothing.
@@ -255,8 +257,11 @@ void TForm1::FormKeyDown(int virtualKey)
             continue;
         // The click is heard whatever the answer.
         PlayEffect(0, "1.wav");
-        if (confirmbox::ask(QString::fromUtf8(k.question)))
-            (this->*k.reset)();
+        if (confirmbox::ask(QString::fromUtf8(k.question))) {
+            // A file that cannot be written is shown here, in the handler,
+            // rather than thrown through the toolkit's event dispatch.
+            errorbox::guard([&] { (this->*k.reset)(); });
+        }
         return;
     }
 }
@@ -289,16 +294,13 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The window manager adds its frame only now: centre by the real outer size.
-    QTimer::singleShot(0, this, &TForm1::centreOnScreen);
-}
-
-void TForm1::centreOnScreen()
-{
-    const QRect screenArea = screen()->geometry();
-    const QSize outer = frameGeometry().size();
-    move(screenArea.x() + std::max(0, (screenArea.width() - outer.width()) / 2),
-         screenArea.y() + std::max(0, (screenArea.height() - outer.height()) / 2));
+    // Centred when first shown only: a window the user moved stays where it
+    // is when it comes back. The window manager adds its frame only now, so
+    // the real outer size is known at the next turn of the event loop.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        QTimer::singleShot(0, this, [this] { centreOnScreen(*this); });
+    }
 }
 
 void TForm1::PlayEffect(int slot, std::string_view file)

@@ -75,7 +75,6 @@ private:
     void LoadPlayerData();
     void SavePlayerData();
     void loadStartPicture();
-    void centreOnScreen();
     bool sceneSettled() const;
     void wakeFrames();
 
@@ -90,7 +89,7 @@ private:
     void setWindowColour(const QColor &colour);
 
     std::filesystem::path m_programDir;
-    // Declared first so that it outlives the slots that refer to it.
+    // Declared before the slots so that it outlives them: they refer to it.
     std::unique_ptr<TWaveMix> WaveMix1;
     std::unique_ptr<EffectSlots> WaveSlots;
     story::StoryPlayer m_story{*this};
@@ -98,4 +97,5 @@ private:
     // Large (thousands of fields): kept off the stack of whoever makes a window.
     std::unique_ptr<playerdata::PlayerData> m_playerData = std::make_unique<playerdata::PlayerData>();
     qint64 m_lastDrawn = 0;  // cache key of the background last put on screen
+    bool m_shownOnce = false;
 };

@@ -10,8 +10,8 @@
 
 // The main window's six wave slots and the effects played through them.
 //
-// CONTRACT (used by app/): the names and signatures below are what the main
-// window calls. Every failure is swallowed here: sound never reports.
+// Every failure is swallowed here: a missing or broken sound never stops the
+// story, and nothing about sound is ever reported to the reader.
 class EffectSlots {
 public:
     EffectSlots(TWaveMix &mixer, std::filesystem::path datDir);

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-// Reading PCM wave files. Everything here is pure and throws EWaveMixError
-// (wavemix.h) naming the file and the reason; nothing reads past the bytes given.
+// Reading PCM wave files. Every failure throws EWaveMixError (wavemix.h)
+// naming the file and the reason; the parser never reads past the bytes given.
 namespace wavefile {
 
 // Limits beyond which a file is refused as absurd.

@@ -20,12 +20,6 @@ const std::string kCannotOpen = "音声出力を開けません: ";
 // thread twice as often for no audible gain, and ran short on a busy machine.
 constexpr Uint16 kBlockFrames = 512;
 
-std::string sdlError()
-{
-    const char *e = SDL_GetError();
-    return (e && *e) ? std::string(e) : std::string("unknown SDL error");
-}
-
 // SDL's audio thread. Only the core's render runs here: one short lock per
 // chunk, no allocation, no user code.
 void SDLCALL audioCallback(void *userdata, Uint8 *stream, int len)

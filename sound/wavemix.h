@@ -17,9 +17,6 @@
 // The program's software wave mixer: eight numbered channels, each a queue of
 // sounds played one after another; the channels are heard together.
 //
-// CONTRACT (used by app/): the names and signatures below are what the main
-// window calls. The implementation may add members and private helpers.
-//
 // The output is SDL2's audio subsystem (no SDL window, no video). The mixing
 // runs in SDL's audio callback, on SDL's audio thread, so sound goes on while
 // the window's thread is busy; every member function below belongs to one
@@ -54,7 +51,7 @@ public:
     // Takes every entry of the wave off every channel, then frees it.
     void FreeWave(WaveHandle wave);
 
-    // ---- Additions beyond the contract ----
+    // For tests, benchmarks and the slots' memory keeping.
 
     // The same as OpenWave, from bytes already in memory; `name` is used in
     // the error messages.

@@ -16,13 +16,13 @@
 
 #include "wavefile.h"
 
-namespace {
-
 std::string sdlError()
 {
     const char *e = SDL_GetError();
     return (e && *e) ? std::string(e) : std::string("unknown SDL error");
 }
+
+namespace {
 
 // At most this much float data in one conversion (about 11 minutes of 48 kHz
 // stereo); longer sounds are refused as absurd for an effect.

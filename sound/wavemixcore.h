@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -39,13 +40,18 @@ struct Wave {
 };
 using WaveHandle = Wave *;
 
+// SDL's reason for its last failure, for our messages.
+std::string sdlError();
+
 // The device-less heart of the mixer: eight channels, each a queue of sounds,
 // summed into a 32-bit accumulator and clipped once. `render` produces output
 // frames; the audio device's callback calls it, and so can a test, sample-exact.
 //
 // Threads: every member except `render` belongs to one thread (the UI thread).
 // `render` may run on another (the audio callback): it takes the one mutex for
-// one chunk at a time, never allocates or frees, and touches only the queues.
+// one chunk at a time, never allocates or frees, and touches only what that
+// mutex guards (the queues, their waves' play counts, the mixing buffer) and an
+// atomic frame counter.
 class WaveMixCore {
 public:
     static constexpr int kChannelCount = 8;
@@ -95,7 +101,6 @@ public:
     std::size_t waveCount() const { return m_waves.size(); }  // opened, not yet freed
     // Frames produced by `render` so far (readable from any thread).
     std::uint64_t framesRendered() const { return m_rendered.load(std::memory_order_relaxed); }
-    bool holds(WaveHandle wave) const { return m_waves.count(wave) != 0; }
 
 private:
     struct Entry {

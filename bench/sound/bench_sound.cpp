@@ -77,7 +77,7 @@ double heapInUseKiB()
 #endif
 }
 
-constexpr std::size_t kBlock = 256;  // the device's callback block
+constexpr std::size_t kBlock = 256;  // half the device's callback block: a finer unit
 
 // Six channels all playing at once, for as long as the benchmark runs: the
 // work of the audio callback. x_realtime is seconds of sound mixed per second

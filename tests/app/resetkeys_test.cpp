@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -74,9 +75,11 @@ protected:
 
     // Presses a key on the window and answers the box that it opens.
     std::vector<ModalBoxWatcher::Seen> pressAndAnswer(TForm1 &form, Qt::Key key, ModalBoxWatcher::Answer answer,
-                                                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+                                                      Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                                                      std::function<void(QMessageBox &)> whileOpen = {})
     {
         ModalBoxWatcher boxes(std::move(answer));
+        boxes.whileOpen = std::move(whileOpen);
         QTest::keyClick(&form, key, modifiers);
         return boxes.seen;
     }
@@ -107,10 +110,13 @@ TEST_F(ResetKeys, AnswersOtherThanYesChangeNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const WaveHandle clickBefore = form->effectSlots().slot(0);
-        const auto seen = pressAndAnswer(*form, c.key, c.answer);
+        WaveHandle clickWhileAsking = clickBefore;
+        const auto seen = pressAndAnswer(*form, c.key, c.answer, Qt::NoModifier,
+                                         [&](QMessageBox &) { clickWhileAsking = form->effectSlots().slot(0); });
         ASSERT_EQ(seen.size(), 1u);
-        // The click was played before the question, whatever the answer.
-        EXPECT_NE(form->effectSlots().slot(0), clickBefore);
+        // The click was played before the question was shown, whatever the answer.
+        EXPECT_NE(clickWhileAsking, clickBefore);
+        EXPECT_EQ(form->effectSlots().slot(0), clickWhileAsking);
         EXPECT_EQ(form->playerData().PlayerRecord.money, 123456);
         EXPECT_EQ(*readBytes(myDat()), original);
         EXPECT_FALSE(std::filesystem::exists(results()));

@@ -47,10 +47,12 @@ TEST(FramePacer, FramesAreNeverCloserThanTheInterval)
     render::FramePacer pacer(clock.source());
     render::FrameClock::time_point last{};
     bool first = true;
+    int frames = 0;
     // Irregular ticks, as a busy system delivers them.
     for (auto gap : {1ms, 7ms, 30ms, 99ms, 2ms, 101ms, 3ms, 50ms, 51ms, 100ms, 1ms}) {
         clock.now += gap;
         if (pacer.frameDue()) {
+            ++frames;
             if (!first) {
                 EXPECT_GE(clock.now - last, render::FrameInterval);
             }
@@ -58,6 +60,8 @@ TEST(FramePacer, FramesAreNeverCloserThanTheInterval)
             last = clock.now;
         }
     }
+    // At 1, 137, 240, 344 and 445 ms: each the first tick past its deadline.
+    EXPECT_EQ(frames, 5);
 }
 
 TEST(FramePacer, ALateTickGivesOneFrameNotABurst)
