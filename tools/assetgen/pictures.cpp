@@ -48,6 +48,24 @@ QColor faded(QColor colour, int alpha)
     return colour;
 }
 
+// A soft round pool of colour lying flat on the ground (a shadow, a tuft of
+// grass, moonlight): a radial gradient squashed to `flatten` of its height
+// about its centre, so it reads as seen from the side.
+void drawGroundPool(QPainter &p, QPointF centre, qreal gradientRadius, qreal radius, qreal flatten,
+                    const QGradientStops &stops)
+{
+    QRadialGradient pool(centre, gradientRadius);
+    pool.setStops(stops);
+    p.save();
+    p.translate(centre);
+    p.scale(1, flatten);
+    p.translate(-centre);
+    p.setPen(Qt::NoPen);
+    p.setBrush(pool);
+    p.drawEllipse(centre, radius, radius);
+    p.restore();
+}
+
 QColor blend(const QColor &a, const QColor &b, qreal t)
 {
     const auto lerp = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
@@ -266,19 +284,9 @@ void drawCreature(QPainter &p, const Pose &pose, const Fur &fur, bool groundShad
     const qreal px = 1 / unit;            // one picture pixel in design units
     Dice dice(7);                         // same fur in every picture
 
-    if (groundShadow) {
-        QRadialGradient shadow(pose.feet, 40 * unit);
-        shadow.setColorAt(0, QColor(0, 0, 0, 80));
-        shadow.setColorAt(1, QColor(0, 0, 0, 0));
-        p.save();
-        p.translate(pose.feet);
-        p.scale(1, 0.14);
-        p.translate(-pose.feet);
-        p.setPen(Qt::NoPen);
-        p.setBrush(shadow);
-        p.drawEllipse(pose.feet, 44 * unit, 44 * unit);
-        p.restore();
-    }
+    if (groundShadow)
+        drawGroundPool(p, pose.feet, 40 * unit, 44 * unit, 0.14,
+                       {{0, QColor(0, 0, 0, 80)}, {1, QColor(0, 0, 0, 0)}});
 
     p.save();
     p.translate(pose.feet);
@@ -495,17 +503,8 @@ void drawWall(QPainter &p, const std::vector<Brick> &bricks, bool stumpOnly, qre
     const auto present = [&](const Brick &b) { return !stumpOnly || survives(b); };
 
     // Soft shadow at the foot, thrown away from the light.
-    QRadialGradient shadow(QPointF(WallLeft + 70, WallFoot), 80);
-    shadow.setColorAt(0, QColor(0, 0, 0, 70));
-    shadow.setColorAt(1, QColor(0, 0, 0, 0));
-    p.save();
-    p.translate(0, WallFoot);
-    p.scale(1, 0.09);
-    p.translate(0, -WallFoot);
-    p.setPen(Qt::NoPen);
-    p.setBrush(shadow);
-    p.drawEllipse(QPointF(WallLeft + 70, WallFoot), 80, 80);
-    p.restore();
+    drawGroundPool(p, QPointF(WallLeft + 70, WallFoot), 80, 80, 0.09,
+                   {{0, QColor(0, 0, 0, 70)}, {1, QColor(0, 0, 0, 0)}});
 
     // The right side and the tops show the wall's thickness.
     const int rightRows = stumpOnly ? standingRows(WallRight - 1) : WallRows;
@@ -1094,18 +1093,8 @@ void drawTitle(QPainter &p)
     p.restore();
 
     // mokemoke himself, small, on a tuft of grass.
-    QRadialGradient tuft(QPointF(150, 186), 46);
-    tuft.setColorAt(0, hex(0x9fd27a));
-    tuft.setColorAt(0.7, faded(hex(0x9fd27a), 160));
-    tuft.setColorAt(1, faded(hex(0x9fd27a), 0));
-    p.save();
-    p.translate(150, 186);
-    p.scale(1, 0.28);
-    p.translate(-150, -186);
-    p.setPen(Qt::NoPen);
-    p.setBrush(tuft);
-    p.drawEllipse(QPointF(150, 186), 46, 46);
-    p.restore();
+    drawGroundPool(p, QPointF(150, 186), 46, 46, 0.28,
+                   {{0, hex(0x9fd27a)}, {0.7, faded(hex(0x9fd27a), 160)}, {1, faded(hex(0x9fd27a), 0)}});
     drawCreature(p, Pose{QPointF(150, 184), 54, -5, 20, 110, 1.0}, DayFur);
 }
 
@@ -1141,17 +1130,8 @@ void drawNightScene(QPainter &p)
         p.drawEllipse(at, 0.35 + 0.5 * bright, 0.35 + 0.5 * bright);
     }
     // A faint moonlit patch of ground around him, the rest is dark.
-    QRadialGradient pool(QPointF(150, 168), 60);
-    pool.setColorAt(0, faded(hex(0x3a4878), 90));
-    pool.setColorAt(1, faded(hex(0x3a4878), 0));
-    p.save();
-    p.translate(150, 168);
-    p.scale(1, 0.22);
-    p.translate(-150, -168);
-    p.setPen(Qt::NoPen);
-    p.setBrush(pool);
-    p.drawEllipse(QPointF(150, 168), 60, 60);
-    p.restore();
+    drawGroundPool(p, QPointF(150, 168), 60, 60, 0.22,
+                   {{0, faded(hex(0x3a4878), 90)}, {1, faded(hex(0x3a4878), 0)}});
     drawCreature(p, Pose{QPointF(150, 168), 38, 3, 0, 0, 0.96}, NightFur, false);
 
     QRadialGradient vignette(QPointF(150, 120), 190);
