@@ -70,7 +70,7 @@ TForm1::TForm1(std::filesystem::path programDir, render::ClockSource clock, QWid
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
     , m_programDir(std::move(programDir))
-    , m_pacer(std::move(clock))
+    , m_frames([this] { wakeFrames(); }, std::move(clock))
 {
     buildLayout();
     errorbox::guard([this] { FormCreate(); });
@@ -195,47 +195,32 @@ void TForm1::ResetAllData()
 
 void TForm1::click_lMouseDown()
 {
-    if (m_story.click_lMouseDown())
-        wakeFrames();  // the step may have started the brick animation
+    m_story.click_lMouseDown();
 }
 
 void TForm1::Timer1Timer()
 {
+    bool settled = false;
     // A failed frame is shown and the timer keeps running.
-    if (m_pacer.frameDue())
-        errorbox::guard([this] { RenderFrame(); });
+    errorbox::guard([&] {
+        const render::Tick tick = m_frames.tick(cg->bitmap(), haikei->picture());
+        if (tick.repaint)
+            cg->update();
+        if (!tick.load.empty())
+            ShowPicture(tick.load);
+        settled = tick.settled;
+    });
     // A settled scene would only be drawn again pixel for pixel: the timer
-    // rests until the story gives it something new, so an idle program costs
-    // next to nothing.
-    if (sceneSettled())
+    // rests until a new picture or the brick animation wakes it, so an idle
+    // program costs next to nothing.
+    if (settled)
         Timer1->stop();
-}
-
-bool TForm1::sceneSettled() const
-{
-    return m_story.BreakFrame == 0 && !cg->picture().isNull()
-           && haikei->picture().cacheKey() == m_lastDrawn;
 }
 
 void TForm1::wakeFrames()
 {
     if (!Timer1->isActive())
         Timer1->start();
-}
-
-void TForm1::RenderFrame()
-{
-    // Drawing the same picture again changes no pixel: only a new picture
-    // (or a first one) needs the screen to be repainted.
-    const qint64 drawn = haikei->picture().cacheKey();
-    const bool changed = cg->picture().isNull() || drawn != m_lastDrawn;
-    render::composite(cg->bitmap(), haikei->picture());
-    if (changed) {
-        m_lastDrawn = drawn;
-        cg->update();
-    }
-    render::advanceBrickAnimation(m_story.BreakFrame,
-                                  [this](std::string_view file) { ShowPicture(file); });
 }
 
 void TForm1::FormKeyDown(int virtualKey)

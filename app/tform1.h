@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "effectslots.h"
-#include "framepacer.h"
+#include "frameloop.h"
 #include "playerdata.h"
 #include "storyplayer.h"
 #include "wavemix.h"
@@ -42,8 +42,6 @@ public:
     void Timer1Timer();
     void FormKeyDown(int virtualKey);
 
-    void RenderFrame();
-
     // The two reset keys: the player data set to its defaults, then written.
     void ResetGameData();
     void ResetAllData();
@@ -75,7 +73,6 @@ private:
     void LoadPlayerData();
     void SavePlayerData();
     void loadStartPicture();
-    bool sceneSettled() const;
     void wakeFrames();
 
     // story::StoryView
@@ -92,10 +89,11 @@ private:
     // Declared before the slots so that it outlives them: they refer to it.
     std::unique_ptr<TWaveMix> WaveMix1;
     std::unique_ptr<EffectSlots> WaveSlots;
-    story::StoryPlayer m_story{*this};
-    render::FramePacer m_pacer;
+    // Declared before the story, which refers to it: the loop runs the brick
+    // animation that the story starts.
+    render::FrameLoop m_frames;
+    story::StoryPlayer m_story{*this, m_frames};
     // Large (thousands of fields): kept off the stack of whoever makes a window.
     std::unique_ptr<playerdata::PlayerData> m_playerData = std::make_unique<playerdata::PlayerData>();
-    qint64 m_lastDrawn = 0;  // cache key of the background last put on screen
     bool m_shownOnce = false;
 };

@@ -32,11 +32,10 @@ public:
         return true;
     }
 
-    // The clock's epoch: the first tick that is handled runs a frame at once.
-    FrameClock::time_point NextFrameTime{};
-
 private:
     ClockSource m_clock;
+    // The clock's epoch: the first tick that is handled runs a frame at once.
+    FrameClock::time_point NextFrameTime{};
 };
 
 } // namespace render

@@ -22,17 +22,4 @@ void composite(QImage &scene, const QImage &background)
     painter.drawImage(0, 0, background);
 }
 
-void advanceBrickAnimation(std::int32_t &BreakFrame,
-                           const std::function<void(std::string_view)> &ShowPicture)
-{
-    if (BreakFrame < 1)
-        return;
-    ++BreakFrame;
-    if (BreakFrame >= kBreakEnd) {
-        BreakFrame = 0;
-        return;
-    }
-    ShowPicture(kBreakPictures[static_cast<std::size_t>(BreakFrame)]);
-}
-
 } // namespace render

@@ -7,7 +7,7 @@ namespace story {
 
 bool StoryPlayer::click_lMouseDown()
 {
-    if (BreakFrame >= 1 || StoryStep >= kStepCount)
+    if (m_animation.breakRunning() || StoryStep >= kStepCount)
         return false;
     ++StoryStep;
     // The click sound comes before the step's own sounds, so a caption's blip
@@ -32,7 +32,7 @@ void StoryPlayer::run(const Action &action)
     case Op::PlayEffect: m_view.PlayEffect(action.slot, action.text); break;
     case Op::SetCaption: m_view.setCaption(action.text); break;
     case Op::SetColours: m_view.setColours(action.colour); break;
-    case Op::StartBreak: BreakFrame = 1; break;
+    case Op::StartBreak: m_animation.startBreak(); break;
     }
 }
 

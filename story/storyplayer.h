@@ -5,15 +5,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "breakanimation.h"
 #include "storyview.h"
 
 namespace story {
 
-// The story's state and its click handling. The frame loop advances
-// BreakFrame; everything else here is changed only by clicks.
+// The story's state and its click handling. StoryStep is changed only by
+// clicks; the brick animation that one step starts belongs to the frame loop.
 class StoryPlayer {
 public:
-    explicit StoryPlayer(StoryView &view) : m_view(view) {}
+    StoryPlayer(StoryView &view, BreakAnimation &animation) : m_view(view), m_animation(animation) {}
 
     // One press of any mouse button. Returns whether the click was taken:
     // refused while the brick animation runs and after the last step.
@@ -22,13 +23,13 @@ public:
     // The caption sound, then the caption.
     void ShowLine(std::string_view text);
 
-    std::int32_t StoryStep = 0;   // clicks taken, 0..kStepCount
-    std::int32_t BreakFrame = 0;  // brick animation counter, 0 when idle
+    std::int32_t StoryStep = 0;  // clicks taken, 0..kStepCount
 
 private:
     void run(const Action &action);
 
     StoryView &m_view;
+    BreakAnimation &m_animation;
 };
 
 } // namespace story

@@ -1,14 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-// One frame of the story: the background picture drawn into the visible scene
-// and the brick animation advanced. Target: well under 0.2 ms a frame.
+// One frame of the story: the frame loop's tick that draws the background
+// picture into the visible scene and advances the brick animation. Target:
+// well under 0.2 ms a frame.
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 
-#include "scene.h"
+#include "frameloop.h"
 
 namespace {
 
@@ -28,10 +29,11 @@ void RenderFrame(benchmark::State &state, QImage::Format backgroundFormat)
 {
     QImage scene = picture(300, 200, QImage::Format_RGB888);
     const QImage background = picture(300, 200, backgroundFormat);
-    std::int32_t BreakFrame = 0;
+    // A clock a whole second on at every reading: every tick runs a frame.
+    render::FrameClock::time_point now{};
+    render::FrameLoop loop([] {}, [&now] { return now += std::chrono::seconds(1); });
     for (auto _ : state) {
-        render::composite(scene, background);
-        render::advanceBrickAnimation(BreakFrame, [](std::string_view) {});
+        benchmark::DoNotOptimize(loop.tick(scene, background));
         benchmark::DoNotOptimize(scene.constBits());
     }
 }

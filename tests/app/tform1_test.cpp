@@ -232,10 +232,13 @@ TEST_F(StoryWindow, BrickAnimationFrameByFrame)
     while (form->story().StoryStep < 22)
         form->click_lMouseDown();
     frame(*form);  // F0
-    struct Frame { int drawn; int breakFrame; bool clicksAccepted; };
+    // The animation's counter is the frame loop's and is followed frame by
+    // frame in its own tests; here the window shows the pictures and refuses
+    // the clicks.
+    struct Frame { int drawn; bool clicksAccepted; };
     const Frame frames[] = {
-        {2, 2, false}, {3, 3, false}, {4, 4, false}, {5, 5, false}, {6, 6, false},
-        {7, 7, false}, {8, 8, false}, {9, 0, true}, {9, 0, true},
+        {2, false}, {3, false}, {4, false}, {5, false}, {6, false},
+        {7, false}, {8, false}, {9, true}, {9, true},
     };
     // F0 already ran above; check it, then run F1..F8.
     for (std::size_t f = 0; f < std::size(frames); ++f) {
@@ -243,7 +246,6 @@ TEST_F(StoryWindow, BrickAnimationFrameByFrame)
         if (f > 0)
             frame(*form);
         EXPECT_EQ(shownPicture(*form), frames[f].drawn);
-        EXPECT_EQ(form->story().BreakFrame, frames[f].breakFrame);
         if (!frames[f].clicksAccepted) {
             form->click_lMouseDown();
             EXPECT_EQ(form->story().StoryStep, 22);
@@ -265,7 +267,9 @@ TEST_F(StoryWindow, MissingAnimationPictureKeepsThePreviousOne)
         shown.push_back(shownPicture(*form));
     }
     EXPECT_EQ(shown, (std::vector<int>{2, 3, 4, 4, 6, 7, 8, 9, 9}));
-    EXPECT_EQ(form->story().BreakFrame, 0);
+    // The animation has ended: the next click is taken.
+    form->click_lMouseDown();
+    EXPECT_EQ(form->story().StoryStep, 23);
 }
 
 TEST_F(StoryWindow, TimerRestsWhileTheSceneIsSettled)
@@ -326,18 +330,20 @@ TEST_F(StoryWindow, FramesGoOnWhileABoxIsOpen)
     while (form->story().StoryStep < 22)
         form->click_lMouseDown();
     // Real ticks now: the box's own event loop must deliver them.
-    std::vector<int> breakFrames;
+    std::vector<int> shown;
     ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
     boxes.whileOpen = [&](QMessageBox &) {
         for (int i = 0; i < 4; ++i) {
             now += 110ms;
             QTest::qWait(30);
-            breakFrames.push_back(form->story().BreakFrame);
+            shown.push_back(shownPicture(*form));
         }
     };
     errorbox::show(QStringLiteral("test"));
     ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(breakFrames, (std::vector<int>{2, 3, 4, 5}));
+    // The frames before the box showed the title; each tick since has drawn
+    // one more picture of the animation.
+    EXPECT_EQ(shown, (std::vector<int>{2, 3, 4, 5}));
 }
 
 TEST_F(StoryWindow, CaptionLinesReachScreenReaders)

@@ -3,82 +3,67 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framepacer.h"
+#include "steppedclock.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A clock that moves only when the test says so. Its readings start far from
-// the epoch, as a real monotonic clock's do.
-struct SteppedClock {
-    render::FrameClock::time_point now = render::FrameClock::time_point{} + 1000h;
-    render::ClockSource source()
-    {
-        return [this] { return now; };
-    }
-};
-
-TEST(FramePacer, FirstTickRunsAFrameAtOnce)
+std::vector<int> every10ms(int from, int to)
 {
-    SteppedClock clock;
-    render::FramePacer pacer(clock.source());
-    EXPECT_TRUE(pacer.frameDue());
-    EXPECT_EQ(pacer.NextFrameTime, clock.now + render::FrameInterval);
+    std::vector<int> ticks;
+    for (int ms = from; ms <= to; ms += 10)
+        ticks.push_back(ms);
+    return ticks;
 }
 
-TEST(FramePacer, TicksOnTheTenMillisecondTimer)
+std::vector<int> concat(std::vector<int> a, const std::vector<int> &b)
 {
-    SteppedClock clock;
-    render::FramePacer pacer(clock.source());
-    std::vector<int> framesAt;  // milliseconds after start
-    for (int ms = 0; ms <= 500; ms += 10, clock.now += 10ms) {
-        if (pacer.frameDue())
-            framesAt.push_back(ms);
-    }
-    // A frame is due once the clock is later than the deadline: 0.1 s rounded
-    // up to the next tick.
-    EXPECT_EQ(framesAt, (std::vector<int>{0, 110, 220, 330, 440}));
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
-TEST(FramePacer, FramesAreNeverCloserThanTheInterval)
+// The timer's ticks, in milliseconds after the first one, and the ticks at
+// which a frame runs.
+TEST(FramePacer, FramesByTick)
 {
-    SteppedClock clock;
-    render::FramePacer pacer(clock.source());
-    render::FrameClock::time_point last{};
-    bool first = true;
-    int frames = 0;
-    // Irregular ticks, as a busy system delivers them.
-    for (auto gap : {1ms, 7ms, 30ms, 99ms, 2ms, 101ms, 3ms, 50ms, 51ms, 100ms, 1ms}) {
-        clock.now += gap;
-        if (pacer.frameDue()) {
-            ++frames;
-            if (!first) {
-                EXPECT_GE(clock.now - last, render::FrameInterval);
-            }
-            first = false;
-            last = clock.now;
+    struct Case {
+        const char *name;
+        std::vector<int> ticks;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        // A frame is due once the clock is later than the deadline: 0.1 s
+        // rounded up to the next tick. The first tick runs one at once.
+        {"the 10 ms timer", every10ms(0, 500), {0, 110, 220, 330, 440}},
+        // As a busy system delivers them: each frame at the first tick past
+        // its deadline.
+        {"irregular ticks", {0, 1, 8, 38, 137, 139, 240, 243, 293, 344, 444, 445},
+         {0, 137, 240, 344, 445}},
+        // The window's thread was busy for 2 s: one frame, not a burst, and the
+        // next deadline counts from that late frame. Exactly on the deadline
+        // is not later.
+        {"a late tick", concat({0}, concat(every10ms(2000, 2100), {2101})), {0, 2000, 2101}},
+        {"a timer coarser than the interval", {0, 150, 300, 450}, {0, 150, 300, 450}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppedClock clock;
+        const auto start = clock.now;
+        render::FramePacer pacer(clock.source());
+        std::vector<int> frames;
+        for (int ms : c.ticks) {
+            clock.now = start + std::chrono::milliseconds(ms);
+            if (pacer.frameDue())
+                frames.push_back(ms);
         }
+        EXPECT_EQ(frames, c.frames);
+        for (std::size_t i = 1; i < frames.size(); ++i)
+            EXPECT_GE(frames[i] - frames[i - 1], 100) << "frames at " << frames[i - 1] << " and " << frames[i];
     }
-    // At 1, 137, 240, 344 and 445 ms: each the first tick past its deadline.
-    EXPECT_EQ(frames, 5);
-}
-
-TEST(FramePacer, ALateTickGivesOneFrameNotABurst)
-{
-    SteppedClock clock;
-    render::FramePacer pacer(clock.source());
-    ASSERT_TRUE(pacer.frameDue());
-    clock.now += 2s;  // the window's thread was busy
-    EXPECT_TRUE(pacer.frameDue());
-    for (int i = 0; i < 9; ++i) {
-        clock.now += 10ms;
-        EXPECT_FALSE(pacer.frameDue()) << "tick " << i;
-    }
-    clock.now += 10ms;
-    EXPECT_FALSE(pacer.frameDue());  // exactly on the deadline is not later
-    clock.now += 1ms;
-    EXPECT_TRUE(pacer.frameDue());
 }
 
 } // namespace

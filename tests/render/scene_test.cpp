@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "scene.h"
 
 namespace {
@@ -56,24 +53,6 @@ TEST(Composite, ALargerPictureShowsItsTopLeft)
     render::composite(scene, picture);
     ASSERT_EQ(scene.size(), QSize(300, 200));
     EXPECT_EQ(scene, picture.copy(0, 0, 300, 200));
-}
-
-TEST(BrickAnimation, RunsThroughItsPicturesThenStops)
-{
-    std::vector<std::string> asked;
-    auto show = [&](std::string_view file) { asked.emplace_back(file); };
-    std::int32_t BreakFrame = 1;  // the explosion click
-    const std::vector<std::pair<std::int32_t, std::string>> frames = {
-        {2, "03.bmp"}, {3, "04.bmp"}, {4, "05.bmp"}, {5, "06.bmp"},
-        {6, "07.bmp"}, {7, "08.bmp"}, {8, "09.bmp"}, {0, ""}, {0, ""},
-    };
-    for (const auto &[after, picture] : frames) {
-        asked.clear();
-        render::advanceBrickAnimation(BreakFrame, show);
-        EXPECT_EQ(BreakFrame, after);
-        EXPECT_EQ(asked, picture.empty() ? std::vector<std::string>{}
-                                         : std::vector<std::string>{picture});
-    }
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 
 namespace {
 
-// Records what the story asks of its window, one line per request.
-class RecordingView : public story::StoryView {
+// Records what the story asks of its window and of the brick animation, one
+// line per request. The animation runs until the test ends it, as the frame
+// loop would after its last picture.
+class RecordingView : public story::StoryView, public story::BreakAnimation {
 public:
     void PlayEffect(int slot, std::string_view file) override
     {
@@ -24,7 +26,30 @@ public:
     {
         log.push_back(colour == story::Colour::Black ? "colours black" : "colours white");
     }
+    void startBreak() override
+    {
+        log.push_back("break starts");
+        running = true;
+    }
+    bool breakRunning() const override { return running; }
+
     std::vector<std::string> log;
+    bool running = false;
+};
+
+// The story told to a recording window.
+struct Told {
+    RecordingView view;
+    story::StoryPlayer player{view, view};
+
+    // Clicks up to the given step, letting any animation finish at once.
+    void clickTo(int step)
+    {
+        while (player.StoryStep < step) {
+            player.click_lMouseDown();
+            view.running = false;
+        }
+    }
 };
 
 using Log = std::vector<std::string>;
@@ -57,7 +82,7 @@ const std::map<int, Log> kExpected = {
     {19, lineStep("でも僕は違う。")},
     {20, lineStep("僕なら…")},
     {21, {"sound 0 1.wav", "sound 1 2.wav", "caption ※【レンガを壊す】"}},
-    {22, {"sound 0 1.wav", "sound 2 baku.wav", "caption "}},
+    {22, {"sound 0 1.wav", "sound 2 baku.wav", "caption ", "break starts"}},
     {23, lineStep("どうだ？これが僕とあいつの違いなんだ")},
     {24, lineStep("僕はあいつなんかよりずっとすごいんだ！")},
     {25, lineStep("顔なんか忘れられてもいい！僕はあいつよりすごいんだ！！みたか！！")},
@@ -79,28 +104,24 @@ Log expectedFor(int step)
 
 TEST(StoryPlayer, WholeScriptStepByStep)
 {
-    RecordingView view;
-    story::StoryPlayer player(view);
+    Told story;
     for (int step = 1; step <= story::kStepCount; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        view.log.clear();
-        ASSERT_TRUE(player.click_lMouseDown());
-        EXPECT_EQ(player.StoryStep, step);
-        EXPECT_EQ(view.log, expectedFor(step));
+        story.view.log.clear();
+        ASSERT_TRUE(story.player.click_lMouseDown());
+        EXPECT_EQ(story.player.StoryStep, step);
+        EXPECT_EQ(story.view.log, expectedFor(step));
         // The brick animation is the frame loop's to finish.
-        EXPECT_EQ(player.BreakFrame, step == 22 ? 1 : 0);
-        player.BreakFrame = 0;
+        story.view.running = false;
     }
 }
 
 TEST(StoryPlayer, FidgetShowsEachPoseOncePerClick)
 {
-    RecordingView view;
-    story::StoryPlayer player(view);
-    while (player.StoryStep < 56)
-        player.click_lMouseDown(), player.BreakFrame = 0;
+    Told story;
+    story.clickTo(56);
     std::map<std::string, int> shown;
-    for (const std::string &entry : view.log)
+    for (const std::string &entry : story.view.log)
         if (entry == "picture 10.bmp" || entry == "picture 11.bmp")
             ++shown[entry];
     EXPECT_EQ(shown["picture 10.bmp"], 11);
@@ -109,36 +130,33 @@ TEST(StoryPlayer, FidgetShowsEachPoseOncePerClick)
 
 TEST(StoryPlayer, ClicksAfterTheLastStepAreRefusedSilently)
 {
-    RecordingView view;
-    story::StoryPlayer player(view);
-    while (player.StoryStep < story::kStepCount)
-        player.click_lMouseDown(), player.BreakFrame = 0;
-    view.log.clear();
+    Told story;
+    story.clickTo(story::kStepCount);
+    story.view.log.clear();
     for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(player.click_lMouseDown());
-    EXPECT_EQ(player.StoryStep, story::kStepCount);
-    EXPECT_TRUE(view.log.empty());
+        EXPECT_FALSE(story.player.click_lMouseDown());
+    EXPECT_EQ(story.player.StoryStep, story::kStepCount);
+    EXPECT_TRUE(story.view.log.empty());
 }
 
 TEST(StoryPlayer, ClicksDuringTheBrickAnimationAreRefusedSilently)
 {
-    RecordingView view;
-    story::StoryPlayer player(view);
-    while (player.StoryStep < 22)
-        player.click_lMouseDown();
-    ASSERT_EQ(player.BreakFrame, 1);
-    for (int frame : {1, 2, 5, 8}) {
-        player.BreakFrame = frame;
-        view.log.clear();
-        EXPECT_FALSE(player.click_lMouseDown());
-        EXPECT_TRUE(view.log.empty());
-        EXPECT_EQ(player.StoryStep, 22);
+    Told story;
+    story.clickTo(21);
+    ASSERT_TRUE(story.player.click_lMouseDown());
+    ASSERT_TRUE(story.view.running);
+    for (int click = 0; click < 4; ++click) {
+        SCOPED_TRACE("click " + std::to_string(click));
+        story.view.log.clear();
+        EXPECT_FALSE(story.player.click_lMouseDown());
+        EXPECT_TRUE(story.view.log.empty());
+        EXPECT_EQ(story.player.StoryStep, 22);
     }
-    player.BreakFrame = 0;
-    view.log.clear();
-    EXPECT_TRUE(player.click_lMouseDown());
-    EXPECT_EQ(player.StoryStep, 23);
-    EXPECT_EQ(view.log, expectedFor(23));
+    story.view.running = false;
+    story.view.log.clear();
+    EXPECT_TRUE(story.player.click_lMouseDown());
+    EXPECT_EQ(story.player.StoryStep, 23);
+    EXPECT_EQ(story.view.log, expectedFor(23));
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "breakanimation.h"
+#include "framepacer.h"
+
+namespace render {
+
+// What one timer tick asks of the window.
+struct Tick {
+    // The scene's pixels changed: the picture on screen needs repainting.
+    bool repaint = false;
+    // The picture to load into the background for the next frame; empty for none.
+    std::string_view load;
+    // Nothing is left to draw: further ticks would only draw the same picture
+    // again, so the timer may rest until a new picture or the animation
+    // wakes it.
+    bool settled = false;
+};
+
+// The story's frame loop: at each tick of the window's timer it decides
+// whether a frame is due, draws the background into the scene, runs the brick
+// animation and says when the scene has settled. The window holds the two
+// pictures and the timer; everything else about frames lives here.
+class FrameLoop : public story::BreakAnimation {
+public:
+    // wake is called when the animation starts: the window's timer may be at
+    // rest. (A background the window loads wakes its timer on its own side.)
+    explicit FrameLoop(std::function<void()> wake, ClockSource clock = &FrameClock::now)
+        : m_wake(std::move(wake)), m_pacer(std::move(clock))
+    {
+    }
+
+    // One tick of the timer, with the visible scene bitmap and the background
+    // picture the window holds.
+    Tick tick(QImage &scene, const QImage &background);
+
+    // story::BreakAnimation
+    void startBreak() override;
+    bool breakRunning() const override { return BreakFrame >= 1; }
+
+private:
+    Tick RenderFrame(QImage &scene, const QImage &background);
+    std::string_view advanceBreak();
+    bool settled(const QImage &background) const;
+
+    std::function<void()> m_wake;
+    FramePacer m_pacer;
+    // The brick animation counter: 1 when the story starts it, then one more
+    // at each frame; 0 when idle.
+    std::int32_t BreakFrame = 0;
+    // Cache key of the background last drawn into the scene; none before the
+    // first frame, which always draws.
+    std::optional<qint64> m_lastDrawn;
+};
+
+} // namespace render
