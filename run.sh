@@ -6,6 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-cmake -S . -B build -DBUILD_TESTING=OFF -DMOKEMOKE_BUILD_BENCH=OFF >/dev/null
-cmake --build build --parallel "$(nproc)" --target mokemoke
-exec build/bin/mokemoke "$@"
+
+# A plain configure, the program alone, in a folder of its own: the tests build
+# in build/test (test.sh), so neither script rebuilds what the other built.
+build=build/run
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target mokemoke
+exec "$build/bin/mokemoke" "$@"

@@ -9,8 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh --test
 
-build=build
-cmake -S . -B "$build" -DBUILD_TESTING=ON -DMOKEMOKE_BUILD_BENCH=ON >/dev/null
+# The tests, the benchmarks and the fuzzer, in a folder of their own: the
+# program alone builds in build/run (run.sh), so neither script rebuilds what
+# the other built.
+build=build/test
+cmake -S . -B "$build" -DBUILD_TESTING=ON -DMOKEMOKE_BUILD_BENCH=ON -DMOKEMOKE_FUZZ=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
 scratch=$(mktemp -d /tmp/mokemoke-test.XXXXXX)

@@ -6,10 +6,10 @@
 # over 10 s after start-up, from /proc, as a share of one core. The program
 # runs on a private Xvfb display with sound going to SDL's dummy output.
 #
-# Usage: tools/idlecost.sh [build folder]   (default: build)
+# Usage: tools/idlecost.sh [build folder]   (default: build/run, where run.sh builds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=${1:-build/run}
 program=$build/bin/mokemoke
 [[ -x $program ]] || { echo "idlecost: build the program first ($program)" >&2; exit 1; }
 

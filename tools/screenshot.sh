@@ -3,20 +3,22 @@
 # SPDX-License-Identifier: MIT
 #
 # Takes docs/screenshot.png: the story window a few clicks in, a caption line
-# over its picture. Builds what it needs in the build folder (default ./build,
-# or the first argument), shows the program on a private X display with its
-# sound going nowhere, and stops everything it started when it ends.
+# over its picture. Builds what it needs in the tests' build folder (default
+# ./build/test, or the first argument), shows the program on a private X
+# display with its sound going nowhere, and stops everything it started when it
+# ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${1:-$root/build}")
+build=$(realpath -m "${1:-$root/build/test}")
 out=$root/docs/screenshot.png
 # Step 17: "レンガを見てごらん。" under the picture of the brick.
 clicks=17
 title=もけもけねふ
 
-# Xvfb and xdotool come with the test tools; the grabber is built with the tests.
+# Xvfb and xdotool come with the test tools; the grabber is built with the
+# tests, so the folder is configured just as test.sh configures it.
 "$root/tools/install-deps.sh" --test
-cmake -S "$root" -B "$build" -DBUILD_TESTING=ON >/dev/null
+cmake -S "$root" -B "$build" -DBUILD_TESTING=ON -DMOKEMOKE_BUILD_BENCH=ON -DMOKEMOKE_FUZZ=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target mokemoke story_assets windowshot
 
 pids=()

@@ -3,7 +3,7 @@
 
 #include "assetgen.h"
 
-#include "../../app/appicon.h"
+#include "appicon.h"
 
 #include <QFont>
 #include <QImage>
