@@ -18,7 +18,8 @@ constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr char kEndOfData = '\x1A';         // the old end-of-file mark
 constexpr unsigned char kLastBlank = 0x20;  // blank and every control byte separate numbers
-constexpr std::uint64_t kMaxDecimal = 2147483647;  // either way: -2147483648 was never accepted
+constexpr std::uint64_t kMaxPositive = 2147483647;
+constexpr std::uint64_t kMaxNegative = 2147483648;  // the writer's form of the smallest value must read back
 constexpr std::uint64_t kMaxHex = 0xFFFFFFFF;      // any 32-bit pattern
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= kLastBlank; }
@@ -64,11 +65,12 @@ std::optional<std::int32_t> parseNumber(std::string_view text)
     const bool negative = text.starts_with('-');
     if (negative || text.starts_with('+'))
         text.remove_prefix(1);
-    const auto value = digitsValue(text, 10, kMaxDecimal);
+    const auto value = digitsValue(text, 10, negative ? kMaxNegative : kMaxPositive);
     if (!value)
         return std::nullopt;
-    const auto magnitude = static_cast<std::int32_t>(*value);
-    return negative ? -magnitude : magnitude;
+    // Negated as a 32-bit pattern: 2147483648 has no positive int32 to negate.
+    const auto magnitude = static_cast<std::uint32_t>(*value);
+    return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ public:
 
     // Skips bytes at or below 20 hex (blank lines included), then takes the
     // run of bytes above 20 hex that follows, at most its first 32, as the
-    // number's text: "+"/"-" and decimal digits within -2147483647..2147483647,
+    // number's text: "+"/"-" and decimal digits within -2147483648..2147483647,
     // or "$" and hexadecimal digits up to FFFFFFFF taken as the 32-bit pattern.
     // The end of the data during the skip gives 0. Anything else throws
     // EInOutError 106 naming the line and the text; the reader's position

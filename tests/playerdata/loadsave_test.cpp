@@ -220,6 +220,35 @@ TEST_F(Save, WhatIsSavedLoadsBackTheSame)
     EXPECT_TRUE(loaded == data);
 }
 
+// A clear count of $80000000 reads as the smallest value, which is written in
+// decimal: the next start must read that back, or the kept data after it is
+// lost at the following reset.
+TEST_F(Save, KeptDataHoldingTheSmallestValueSurvivesResetAfterReset)
+{
+    auto lines = resetFileLines();
+    lines[3034 - 1] = "$80000000";    // clear1
+    lines[3036 - 1] = "-2147483648";  // clear3
+    lines[3037 + 23 - 1] = "1";       // ending[23]
+    writeBytes(myDat(), crlfFile(lines));
+    writeBytes(nameDat(), "");
+    auto expected = resetFileLines();
+    expected[2 - 1] = "2500";  // money, raised by ending[23]
+    expected[3034 - 1] = expected[3036 - 1] = "-2147483648";
+    expected[3037 + 23 - 1] = "1";
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("start " + std::to_string(run));
+        PlayerData data{};
+        LoadPlayerData(dat(), data);
+        EXPECT_EQ(data.PlayerRecord.clear1, -2147483647 - 1);
+        EXPECT_EQ(data.PlayerRecord.clear3, -2147483647 - 1);
+        EXPECT_EQ(data.PlayerRecord.ending[23], 1);
+        applyGameDefaults(data.PlayerRecord);
+        EXPECT_EQ(data.PlayerRecord.money, 2500);
+        SavePlayerData(program(), data);
+        EXPECT_EQ(firstDifference(readBytes(myDat()), crlfFile(expected)), "");
+    }
+}
+
 TEST_F(Save, AMissingDataFolderReportsCode3AndWritesNoResultsFile)
 {
     std::filesystem::remove(dat());

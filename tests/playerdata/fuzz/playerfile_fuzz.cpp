@@ -22,10 +22,6 @@ using namespace playerdata;
 
 namespace {
 
-// -2147483648 can be read only as "$80000000"; its decimal form is out of
-// range, so such a record cannot come back from its own file.
-constexpr std::string_view kUnreadableDecimal = "\r\n-2147483648\r\n";
-
 void check(bool promise)
 {
     if (!promise)
@@ -51,13 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     }
 
     const std::string written = writePlayerFile(*data);
+    // Every value a record can hold reads back from the file written for it.
     auto again = std::make_unique<PlayerData>();
     try {
         readPlayerFile(written, *again);
-    } catch (const EInOutError &e) {
-        check(e.code() == EInOutError::kInvalidNumber);
-        check(("\r\n" + written).find(kUnreadableDecimal) != std::string::npos);
-        return 0;
+    } catch (const EInOutError &) {
+        check(false);
     }
     check(again->PlayerRecord == data->PlayerRecord && again->ExtraValue == data->ExtraValue);
     check(writePlayerFile(*again) == written);
