@@ -22,7 +22,11 @@ public:
     virtual std::string readFile(const std::filesystem::path &file) = 0;
 
     // A new, empty file with a name of its own in the folder of target, to be
-    // put in target's place by replaceFile once it is complete.
+    // put in target's place by replaceFile once it is complete, while the
+    // OutputFile still lives. Where the system allows, it has target's
+    // permissions and group. Temporary files that earlier saves to target
+    // left behind when they were cut short are removed first; a temporary
+    // whose OutputFile lives is never taken for one.
     virtual std::unique_ptr<OutputFile> createTemporary(const std::filesystem::path &target) = 0;
 
     // Puts source in target's place in one step: a reader sees either the old
