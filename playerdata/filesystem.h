@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
 
+#include "inputfile.h"
 #include "outputfile.h"
 
 namespace playerdata {
@@ -18,8 +18,8 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // The whole content of an existing plain file; the file is never created.
-    virtual std::string readFile(const std::filesystem::path &file) = 0;
+    // An existing plain file, open for reading; the file is never created.
+    virtual std::unique_ptr<InputFile> openForReading(const std::filesystem::path &file) = 0;
 
     // A new, empty file with a name of its own in the folder of target, to be
     // put in target's place by replaceFile once it is complete, while the

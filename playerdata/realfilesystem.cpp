@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <new>
 #include <random>
 #include <string>
 #include <system_error>
@@ -109,20 +108,6 @@ void removeLeftovers(const std::filesystem::path &target) noexcept
     }
 }
 
-// Appends to text, turning a failed allocation (a garbage file of absurd
-// size) into the file's error instead of ending the program.
-template <class Append>
-void growText(Append append, const std::filesystem::path &file, int outOfMemory)
-{
-    try {
-        append();
-    } catch (const std::bad_alloc &) {
-        throw systemIoError(outOfMemory, file);
-    } catch (const std::length_error &) {
-        throw systemIoError(outOfMemory, file);
-    }
-}
-
 #ifdef _WIN32
 
 class UniqueHandle {
@@ -153,6 +138,24 @@ int lastError() { return static_cast<int>(GetLastError()); }
 // Never removes a folder; a temporary that a running save holds open (without
 // sharing it for deletion) is refused.
 bool removePlainFile(const std::filesystem::path &file) noexcept { return DeleteFileW(file.c_str()) != 0; }
+
+class WindowsInputFile final : public InputFile {
+public:
+    WindowsInputFile(HANDLE handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+
+    std::string_view read() override
+    {
+        DWORD got = 0;
+        if (!ReadFile(handle_.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr))
+            throw systemIoError(lastError(), path_);
+        return {buffer_.data(), got};
+    }
+
+private:
+    UniqueHandle handle_;
+    std::filesystem::path path_;
+    std::array<char, kReadChunk> buffer_;
+};
 
 class WindowsOutputFile final : public OutputFile {
 public:
@@ -232,6 +235,27 @@ bool syncToDisk(int fd)
     while (result != 0 && errno == EINTR);
     return result == 0;
 }
+
+class PosixInputFile final : public InputFile {
+public:
+    PosixInputFile(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
+
+    std::string_view read() override
+    {
+        for (;;) {
+            const ssize_t got = ::read(fd_.get(), buffer_.data(), buffer_.size());
+            if (got >= 0)
+                return {buffer_.data(), static_cast<std::size_t>(got)};
+            if (errno != EINTR)
+                throw systemIoError(errno, path_);
+        }
+    }
+
+private:
+    UniqueFd fd_;
+    std::filesystem::path path_;
+    std::array<char, kReadChunk> buffer_;
+};
 
 // Never removes a folder; a link goes, not what it points to.
 bool removePlainFile(const std::filesystem::path &file) noexcept { return ::unlink(file.c_str()) == 0; }
@@ -328,26 +352,17 @@ FileSystem &FileSystem::real()
 
 #ifdef _WIN32
 
-std::string RealFileSystem::readFile(const std::filesystem::path &file)
+std::unique_ptr<InputFile> RealFileSystem::openForReading(const std::filesystem::path &file)
 {
-    UniqueHandle handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid())
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
         throw systemIoError(lastError(), file);
+    auto input = std::make_unique<WindowsInputFile>(handle, file);
     // Devices and pipes never end; only a file on a disk is data.
-    if (GetFileType(handle.get()) != FILE_TYPE_DISK)
+    if (GetFileType(handle) != FILE_TYPE_DISK)
         throw systemIoError(ERROR_ACCESS_DENIED, file);
-    std::string text;
-    std::array<char, kReadChunk> buffer;
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
-            throw systemIoError(lastError(), file);
-        if (got == 0)
-            break;
-        growText([&] { text.append(buffer.data(), got); }, file, ERROR_NOT_ENOUGH_MEMORY);
-    }
-    return text;
+    return input;
 }
 
 std::unique_ptr<OutputFile> RealFileSystem::createTemporary(const std::filesystem::path &target)
@@ -378,7 +393,7 @@ void RealFileSystem::replaceFile(const std::filesystem::path &source, const std:
 
 #else
 
-std::string RealFileSystem::readFile(const std::filesystem::path &file)
+std::unique_ptr<InputFile> RealFileSystem::openForReading(const std::filesystem::path &file)
 {
     // Non-blocking, so that opening a pipe with no writer cannot hang.
     UniqueFd fd(openFile(file, O_RDONLY | O_NONBLOCK | O_NOCTTY));
@@ -390,21 +405,7 @@ std::string RealFileSystem::readFile(const std::filesystem::path &file)
     // Devices and pipes may never end; only a plain file is data.
     if (!S_ISREG(status.st_mode))
         throw systemIoError(S_ISDIR(status.st_mode) ? EISDIR : EACCES, file);
-
-    std::string text;
-    std::array<char, kReadChunk> buffer;
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw systemIoError(errno, file);
-        }
-        if (got == 0)
-            break;
-        growText([&] { text.append(buffer.data(), static_cast<std::size_t>(got)); }, file, ENOMEM);
-    }
-    return text;
+    return std::make_unique<PosixInputFile>(std::move(fd), file);
 }
 
 std::unique_ptr<OutputFile> RealFileSystem::createTemporary(const std::filesystem::path &target)

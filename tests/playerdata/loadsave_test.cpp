@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "expectedfiles.h"
@@ -162,6 +163,69 @@ TEST_F(Load, AnEmptyNameListEmptiesEveryEntry)
     PlayerData data = untouched();
     LoadPlayerData(dat(), data);
     EXPECT_TRUE(data == PlayerData{});
+}
+
+// Appends lines of tailBytes in all to file, sparse, so that they cost no disk.
+void appendHugeLines(const std::filesystem::path &file, std::uintmax_t tailBytes)
+{
+    constexpr int kLines = 4;
+    const std::uintmax_t used = std::filesystem::file_size(file);
+    std::filesystem::resize_file(file, used + tailBytes);
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    for (int line = 1; line <= kLines; ++line) {
+        out.seekp(static_cast<std::streamoff>(used + tailBytes / kLines * line - 2));
+        out << "\r\n";
+    }
+    ASSERT_TRUE(out.flush());
+}
+
+struct UsedPart {
+    const char *what;
+    std::string myDat;    // what is read of my.dat...
+    std::string nameDat;  // ...and of name.dat
+    PlayerData expected;
+};
+
+// Only the lines that are used are read: what follows them, however large,
+// costs neither memory nor reading.
+TEST_F(Load, ReadsEachFileOnlyAsFarAsItsLastUsedLine)
+{
+    constexpr std::uintmax_t kHugeTail = 256 * 1024 * 1024;
+    constexpr std::uintmax_t kReadAhead = 256 * 1024;  // more than a reader takes in at once
+
+    PlayerData plain = resetData();
+    for (std::size_t i = 0; i < kNameCount; ++i)
+        plain.names[i] = "name " + std::to_string(i);
+
+    PlayerData longTexts = plain;
+    longTexts.PlayerRecord.name = std::string(3 * 1024 * 1024, 'n');
+    longTexts.names[kNameCount - 1] = std::string(3 * 1024 * 1024, 'm');
+    std::string longNames = numberedNames(kNameCount - 1) + longTexts.names.back() + "\r\n";
+
+    auto blankLines = resetFileLines();
+    blankLines.back() = "\r\n \t\r\n" + blankLines.back();  // passed over before the last value
+
+    const UsedPart cases[] = {
+        {"a reset record and 226 names", crlfFile(resetFileLines()), numberedNames(kNameCount), plain},
+        {"a name line and a last name of 3 MiB each", longTexts.PlayerRecord.name + crlfFile(resetFileLines()),
+         longNames, longTexts},
+        {"blank lines before the last value", crlfFile(blankLines), numberedNames(kNameCount), plain},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(myDat(), c.myDat);
+        appendHugeLines(myDat(), kHugeTail);
+        writeBytes(nameDat(), c.nameDat);
+        appendHugeLines(nameDat(), kHugeTail);
+
+        FaultyFileSystem files;
+        auto data = std::make_unique<PlayerData>();
+        LoadPlayerData(dat(), *data, files);
+        EXPECT_TRUE(*data == c.expected);
+        EXPECT_EQ(data->PlayerRecord.name.size(), c.expected.PlayerRecord.name.size());
+        EXPECT_LE(files.bytesRead[myDat()], c.myDat.size() + kReadAhead);
+        EXPECT_LE(files.bytesRead[nameDat()], c.nameDat.size() + kReadAhead);
+    }
 }
 
 using Save = ProgramFolder;

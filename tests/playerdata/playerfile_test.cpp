@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "expectedfiles.h"
+#include "piecesinput.h"
 #include "playerdata.h"
 
 using namespace playerdata;
@@ -345,6 +346,42 @@ TEST(PlayerFileReader, ACarriageReturnAloneEndsALine)
     PlayerData data{};
     readPlayerFile(file, data);
     EXPECT_TRUE(data == resetData());
+}
+
+// The file comes in pieces; a line end, a number or the end mark may be cut
+// between two of them.
+TEST(PlayerFileReader, PiecesOfAnySizeReadAsTheWholeFile)
+{
+    const std::pair<const char *, std::string> files[] = {
+        {"a value of its own on every line", crlfFile(distinctLines())},
+        {"CR alone, blank lines and an LF alone", "name\r\r\n\r\n \t\n42\r\n43 and words\r7\r\n"},
+        {"the end mark inside a number", resetFileWith(2, "5\x1A" "00")},
+        {"a number text of 33 bytes", resetFileWith(2, std::string(31, '0') + "12")},
+        {"an invalid number on line 6", "name\r\n\r\n\r\n7\n\r8\r\n\x82\x56 and more\r\n"},
+        {"the smallest value", resetFileWith(3036, "-2147483648")},
+    };
+    for (const auto &[what, bytes] : files) {
+        PlayerData whole = scribbled();
+        const auto wholeError = ioErrorOf([&] { readPlayerFile(bytes, whole); });
+        NameList wholeNames;
+        readNameList(bytes, wholeNames);
+        for (const std::size_t pieceSize : {1, 2, 3, 5, 64}) {
+            SCOPED_TRACE(std::string(what) + ", pieces of " + std::to_string(pieceSize));
+            PlayerData data = scribbled();
+            PiecesInput file(bytes, pieceSize);
+            const auto error = ioErrorOf([&] { readPlayerFile(file, data); });
+            EXPECT_TRUE(data == whole);
+            ASSERT_EQ(error.has_value(), wholeError.has_value());
+            if (error) {
+                EXPECT_EQ(error->detail(), wholeError->detail());
+            }
+
+            NameList names;
+            PiecesInput nameFile(bytes, pieceSize);
+            readNameList(nameFile, names);
+            EXPECT_TRUE(names == wholeNames);
+        }
+    }
 }
 
 TEST(PlayerFileReader, LinesEndingInLineFeedAloneAreAllOneText)
