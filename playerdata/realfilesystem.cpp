@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "systemerror.h"
@@ -264,6 +266,10 @@ bool removePlainFile(const std::filesystem::path &file) noexcept { return ::unli
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 0777;
 
+// Another save's cleanup takes a few milliseconds.
+constexpr int kSharedLockAttempts = 100;
+constexpr std::chrono::milliseconds kSharedLockWait{10};
+
 bool lockFolder(int fd, int operation)
 {
     int result;
@@ -286,8 +292,13 @@ UniqueFd lockFolderAndRemoveLeftovers(const std::filesystem::path &target)
     if (lockFolder(folder.get(), LOCK_EX | LOCK_NB))
         removeLeftovers(target);
     // Turning the lock shared may let another save clean up first; this save
-    // has no temporary yet, so that is harmless.
-    lockFolder(folder.get(), LOCK_SH);
+    // has no temporary yet, so that is harmless. Waiting is bounded, so that
+    // a stranger's lock on the folder cannot hang the save.
+    for (int attempt = 0; attempt < kSharedLockAttempts; ++attempt) {
+        if (lockFolder(folder.get(), LOCK_SH | LOCK_NB) || errno != EWOULDBLOCK)
+            break;
+        std::this_thread::sleep_for(kSharedLockWait);
+    }
     return folder;
 }
 

@@ -20,6 +20,8 @@
 #include "tempfolder.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -203,5 +205,19 @@ TEST_F(SafeSave, ATemporaryThatARunningSaveHoldsIsNoLeftover)
     SavePlayerData(program(), resetData());
     EXPECT_EQ(folderListing(dat()), "my.dat\n");
 }
+
+#ifndef _WIN32
+// Another program that locks the folder for good cannot hold a save up.
+TEST_F(SafeSave, AStrangersLockOnTheFolderDoesNotStopTheSave)
+{
+    const int folder = ::open(dat().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    SavePlayerData(program(), resetData());
+    ::close(folder);
+    EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
+    EXPECT_EQ(folderListing(dat()), "my.dat\n");
+}
+#endif
 
 } // namespace
