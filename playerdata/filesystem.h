@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
 
+#include "inputfile.h"
 #include "outputfile.h"
 
 namespace playerdata {
@@ -18,11 +18,15 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // The whole content of an existing plain file; the file is never created.
-    virtual std::string readFile(const std::filesystem::path &file) = 0;
+    // An existing plain file, open for reading; the file is never created.
+    virtual std::unique_ptr<InputFile> openForReading(const std::filesystem::path &file) = 0;
 
     // A new, empty file with a name of its own in the folder of target, to be
-    // put in target's place by replaceFile once it is complete.
+    // put in target's place by replaceFile once it is complete, while the
+    // OutputFile still lives. Where the system allows, it has target's
+    // permissions and group. Temporary files that earlier saves to target
+    // left behind when they were cut short are removed first; a temporary
+    // whose OutputFile lives is never taken for one.
     virtual std::unique_ptr<OutputFile> createTemporary(const std::filesystem::path &target) = 0;
 
     // Puts source in target's place in one step: a reader sees either the old

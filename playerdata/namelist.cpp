@@ -9,7 +9,13 @@ namespace playerdata {
 
 void readNameList(std::string_view bytes, NameList &names)
 {
-    TextReader reader(bytes);
+    BytesInput file(bytes);
+    readNameList(file, names);
+}
+
+void readNameList(InputFile &file, NameList &names)
+{
+    TextReader reader(file);
     for (std::string &entry : names) {
         entry = reader.readText();
         reader.skipLine();

@@ -4,10 +4,14 @@
 #include "playerdata.h"
 
 #include <array>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "playerfile.h"
 #include "safewrite.h"
+#include "systemerror.h"
 
 namespace playerdata {
 
@@ -25,6 +29,22 @@ constexpr std::array<unsigned char, 25> kResultsFile{
     0x20, 0x76, 0x65, 0x72, 0x31, 0x2E, 0x30,  // " ver1.0"
     0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A,        // the line's end and two empty lines
 };
+
+// Opens file, lets read take what it needs, and closes the file before any
+// error leaves. A text too long for memory (a garbage file of absurd size)
+// is the file's error, not the end of the program.
+template <class Read>
+void readWith(FileSystem &files, const std::filesystem::path &file, Read read)
+{
+    const std::unique_ptr<InputFile> input = files.openForReading(file);
+    try {
+        read(*input);
+    } catch (const std::bad_alloc &) {
+        throw outOfMemoryIoError(file);
+    } catch (const std::length_error &) {
+        throw outOfMemoryIoError(file);
+    }
+}
 
 } // namespace
 
@@ -49,14 +69,14 @@ void LoadPlayerData(const std::filesystem::path &datDir, PlayerData &data, FileS
 {
     const std::filesystem::path playerFile = playerFilePath(datDir);
     try {
-        readPlayerFile(files.readFile(playerFile), data);
+        readWith(files, playerFile, [&](InputFile &file) { readPlayerFile(file, data); });
     } catch (const EInOutError &e) {
         if (e.code() != EInOutError::kInvalidNumber)
             throw;
         const std::u8string name = playerFile.u8string();
         throw EInOutError(e.code(), std::string(name.begin(), name.end()) + ", " + e.detail());
     }
-    readNameList(files.readFile(nameFilePath(datDir)), data.names);
+    readWith(files, nameFilePath(datDir), [&](InputFile &file) { readNameList(file, data.names); });
 }
 
 void SavePlayerData(const std::filesystem::path &programDir, const PlayerData &data, FileSystem &files)

@@ -29,7 +29,8 @@ struct PlayerData {
 // Throws EInOutError: a missing my.dat (code 2) leaves data untouched and
 // name.dat unopened; a line that is no number (106) leaves the values before
 // it read and names untouched; a missing name.dat (2) comes after the player
-// data is fully read. Each file is closed before an error leaves.
+// data is fully read. Each file is closed before an error leaves, and read
+// only as far as its last used line: later lines cost no time or memory.
 void LoadPlayerData(const std::filesystem::path &datDir, PlayerData &data,
                     FileSystem &files = FileSystem::real());
 

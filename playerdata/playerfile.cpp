@@ -180,7 +180,13 @@ constexpr std::size_t kTypicalFileSize = 16 * 1024;  // a reset record is 15344 
 
 void readPlayerFile(std::string_view bytes, PlayerData &data)
 {
-    TextReader reader(bytes);
+    BytesInput file(bytes);
+    readPlayerFile(file, data);
+}
+
+void readPlayerFile(InputFile &file, PlayerData &data)
+{
+    TextReader reader(file);
     for (const FileLines &row : kFileLines) {
         for (std::size_t i = 0; i < row.count; ++i) {
             std::visit(ReadValue{reader}, row.at(data, i));

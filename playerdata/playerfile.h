@@ -8,6 +8,7 @@
 
 namespace playerdata {
 
+class InputFile;
 struct PlayerData;
 
 // dat/my.dat: PlayerRecord and ExtraValue as text, one value per line, in an
@@ -21,7 +22,9 @@ inline constexpr std::size_t kPlayerFileLines = 5145;
 // TextReader; a byte-table entry keeps the low 8 bits of its number. A file
 // that ends early gives 0 and empty for the rest. A line that is no number
 // throws EInOutError 106: the values before it are read, that field and the
-// ones after it keep what they held. The name list is left alone.
+// ones after it keep what they held. The name list is left alone. The file is
+// read no further than its last value's line.
+void readPlayerFile(InputFile &file, PlayerData &data);
 void readPlayerFile(std::string_view bytes, PlayerData &data);
 
 // The bytes of my.dat: numbers in plain decimal, texts unchanged, CR LF after

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
-#include <new>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "systemerror.h"
 
@@ -24,6 +26,7 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -35,33 +38,75 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;  // few calls for any real data file
 constexpr int kNameAttempts = 100;              // a clash of random names is already unlikely
 
-// A name beside target that no other writer picks: "my.dat.3f9c02a1b7d4e650.tmp".
+// Temporary names: the target's name, this marker, 16 lower-case hexadecimal
+// digits and kTemporaryEnd, "my.dat.mokemoke-save-3f9c02a1b7d4e650.tmp". The
+// next save removes leftovers by this pattern alone, so it is one that no
+// user and no other program picks.
+constexpr std::string_view kTemporaryMarker = ".mokemoke-save-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr std::size_t kTemporaryDigits = 16;
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+std::filesystem::path temporaryPrefixFor(const std::filesystem::path &target)
+{
+    std::filesystem::path prefix = target.filename();
+    prefix += kTemporaryMarker;
+    return prefix;
+}
+
+// A name beside target that no other writer picks.
 std::filesystem::path temporaryNameFor(const std::filesystem::path &target)
 {
     static thread_local std::mt19937_64 random{std::random_device{}()};
-    static constexpr std::string_view kHex = "0123456789abcdef";
     std::uint64_t bits = random();
-    std::string suffix(16, '0');
-    for (char &c : suffix) {
-        c = kHex[bits & 0xF];
+    std::string digits(kTemporaryDigits, '0');
+    for (char &c : digits) {
+        c = kHexDigits[bits & 0xF];
         bits >>= 4;
     }
     std::filesystem::path name = target;
-    name += "." + suffix + ".tmp";
+    name += std::string(kTemporaryMarker) + digits + std::string(kTemporaryEnd);
     return name;
 }
 
-// Appends to text, turning a failed allocation (a garbage file of absurd
-// size) into the file's error instead of ending the program.
-template <class Append>
-void growText(Append append, const std::filesystem::path &file, int outOfMemory)
+// Whether name (a bare file name) is one that temporaryNameFor gives for target.
+bool isTemporaryNameFor(const std::filesystem::path &name, const std::filesystem::path &target)
 {
-    try {
-        append();
-    } catch (const std::bad_alloc &) {
-        throw systemIoError(outOfMemory, file);
-    } catch (const std::length_error &) {
-        throw systemIoError(outOfMemory, file);
+    using Native = std::filesystem::path::string_type;
+    const Native &text = name.native();
+    const Native prefix = temporaryPrefixFor(target).native();
+    const Native end = std::filesystem::path(kTemporaryEnd).native();
+    if (text.size() != prefix.size() + kTemporaryDigits + end.size() || !text.starts_with(prefix)
+        || !text.ends_with(end))
+        return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                       text.end() - static_cast<std::ptrdiff_t>(end.size()), [](auto c) {
+                           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                       });
+}
+
+std::filesystem::path folderOf(const std::filesystem::path &file)
+{
+    std::filesystem::path folder = file.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+bool removePlainFile(const std::filesystem::path &file) noexcept;
+
+// Removes what saves to target left in its folder when they were cut short
+// (a killed process, a power loss): plain files of the temporary-name pattern
+// for target, never a folder, a link or a file of any other name. The caller
+// makes sure that no running save still writes one of them.
+void removeLeftovers(const std::filesystem::path &target) noexcept
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folderOf(target), error), end; !error && it != end;
+         it.increment(error)) {
+        if (!isTemporaryNameFor(it->path().filename(), target))
+            continue;
+        std::error_code statusError;
+        if (std::filesystem::symlink_status(it->path(), statusError).type() == std::filesystem::file_type::regular)
+            removePlainFile(it->path());
     }
 }
 
@@ -91,6 +136,28 @@ private:
 };
 
 int lastError() { return static_cast<int>(GetLastError()); }
+
+// Never removes a folder; a temporary that a running save holds open (without
+// sharing it for deletion) is refused.
+bool removePlainFile(const std::filesystem::path &file) noexcept { return DeleteFileW(file.c_str()) != 0; }
+
+class WindowsInputFile final : public InputFile {
+public:
+    WindowsInputFile(HANDLE handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+
+    std::string_view read() override
+    {
+        DWORD got = 0;
+        if (!ReadFile(handle_.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr))
+            throw systemIoError(lastError(), path_);
+        return {buffer_.data(), got};
+    }
+
+private:
+    UniqueHandle handle_;
+    std::filesystem::path path_;
+    std::array<char, kReadChunk> buffer_;
+};
 
 class WindowsOutputFile final : public OutputFile {
 public:
@@ -130,6 +197,7 @@ public:
     ~UniqueFd() { close(); }
     UniqueFd(const UniqueFd &) = delete;
     UniqueFd &operator=(const UniqueFd &) = delete;
+    UniqueFd(UniqueFd &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
@@ -170,12 +238,89 @@ bool syncToDisk(int fd)
     return result == 0;
 }
 
+class PosixInputFile final : public InputFile {
+public:
+    PosixInputFile(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
+
+    std::string_view read() override
+    {
+        for (;;) {
+            const ssize_t got = ::read(fd_.get(), buffer_.data(), buffer_.size());
+            if (got >= 0)
+                return {buffer_.data(), static_cast<std::size_t>(got)};
+            if (errno != EINTR)
+                throw systemIoError(errno, path_);
+        }
+    }
+
+private:
+    UniqueFd fd_;
+    std::filesystem::path path_;
+    std::array<char, kReadChunk> buffer_;
+};
+
+// Never removes a folder; a link goes, not what it points to.
+bool removePlainFile(const std::filesystem::path &file) noexcept { return ::unlink(file.c_str()) == 0; }
+
 // New files get the usual permissions, as the user's umask shapes them.
 constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPermissionBits = 0777;
+
+// Another save's cleanup takes a few milliseconds.
+constexpr int kSharedLockAttempts = 100;
+constexpr std::chrono::milliseconds kSharedLockWait{10};
+
+bool lockFolder(int fd, int operation)
+{
+    int result;
+    do
+        result = ::flock(fd, operation);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// The folder of target, locked so that a save never removes another running
+// save's temporary file. Every save holds the folder shared from before it
+// makes its temporary until after it is in place; leftovers are removed only
+// under an exclusive lock, which no running save then holds. A folder that
+// cannot be opened or locked gets no cleanup, and the save goes on.
+UniqueFd lockFolderAndRemoveLeftovers(const std::filesystem::path &target)
+{
+    UniqueFd folder(openFile(folderOf(target), O_RDONLY | O_DIRECTORY));
+    if (!folder.valid())
+        return folder;
+    if (lockFolder(folder.get(), LOCK_EX | LOCK_NB))
+        removeLeftovers(target);
+    // Turning the lock shared may let another save clean up first; this save
+    // has no temporary yet, so that is harmless. Waiting is bounded, so that
+    // a stranger's lock on the folder cannot hang the save.
+    for (int attempt = 0; attempt < kSharedLockAttempts; ++attempt) {
+        if (lockFolder(folder.get(), LOCK_SH | LOCK_NB) || errno != EWOULDBLOCK)
+            break;
+        std::this_thread::sleep_for(kSharedLockWait);
+    }
+    return folder;
+}
+
+// The temporary gets the mode and, where this process may, the group of the
+// file it will replace, so that a private my.dat stays private. Neither is
+// needed for the data itself: a failure leaves the usual mode and group.
+void takeOverAccess(int fd, const std::filesystem::path &target)
+{
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    // The group first: a change of group may clear bits that fchmod then sets.
+    [[maybe_unused]] const int groupResult = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    [[maybe_unused]] const int modeResult = ::fchmod(fd, old.st_mode & kPermissionBits);
+}
 
 class PosixOutputFile final : public OutputFile {
 public:
-    PosixOutputFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+    PosixOutputFile(int fd, std::filesystem::path path, UniqueFd folderLock)
+        : folderLock_(std::move(folderLock)), fd_(fd), path_(std::move(path))
+    {
+    }
 
     const std::filesystem::path &path() const override { return path_; }
 
@@ -201,6 +346,7 @@ public:
     }
 
 private:
+    UniqueFd folderLock_;  // released last, once the file is in place or given up
     UniqueFd fd_;
     std::filesystem::path path_;
 };
@@ -217,30 +363,26 @@ FileSystem &FileSystem::real()
 
 #ifdef _WIN32
 
-std::string RealFileSystem::readFile(const std::filesystem::path &file)
+std::unique_ptr<InputFile> RealFileSystem::openForReading(const std::filesystem::path &file)
 {
-    UniqueHandle handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid())
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
         throw systemIoError(lastError(), file);
+    auto input = std::make_unique<WindowsInputFile>(handle, file);
     // Devices and pipes never end; only a file on a disk is data.
-    if (GetFileType(handle.get()) != FILE_TYPE_DISK)
+    if (GetFileType(handle) != FILE_TYPE_DISK)
         throw systemIoError(ERROR_ACCESS_DENIED, file);
-    std::string text;
-    std::array<char, kReadChunk> buffer;
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
-            throw systemIoError(lastError(), file);
-        if (got == 0)
-            break;
-        growText([&] { text.append(buffer.data(), got); }, file, ERROR_NOT_ENOUGH_MEMORY);
-    }
-    return text;
+    return input;
 }
 
 std::unique_ptr<OutputFile> RealFileSystem::createTemporary(const std::filesystem::path &target)
 {
+    // FIXME: a save that has closed its temporary but not yet moved it is not
+    // protected here, as the folder lock protects it on POSIX; another copy's
+    // cleanup in that moment makes the save fail (the old file stays whole).
+    removeLeftovers(target);
+    // The new file's attributes and rights come from the folder, as before.
     for (int attempt = 0;; ++attempt) {
         std::filesystem::path name = temporaryNameFor(target);
         const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -262,7 +404,7 @@ void RealFileSystem::replaceFile(const std::filesystem::path &source, const std:
 
 #else
 
-std::string RealFileSystem::readFile(const std::filesystem::path &file)
+std::unique_ptr<InputFile> RealFileSystem::openForReading(const std::filesystem::path &file)
 {
     // Non-blocking, so that opening a pipe with no writer cannot hang.
     UniqueFd fd(openFile(file, O_RDONLY | O_NONBLOCK | O_NOCTTY));
@@ -274,30 +416,19 @@ std::string RealFileSystem::readFile(const std::filesystem::path &file)
     // Devices and pipes may never end; only a plain file is data.
     if (!S_ISREG(status.st_mode))
         throw systemIoError(S_ISDIR(status.st_mode) ? EISDIR : EACCES, file);
-
-    std::string text;
-    std::array<char, kReadChunk> buffer;
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw systemIoError(errno, file);
-        }
-        if (got == 0)
-            break;
-        growText([&] { text.append(buffer.data(), static_cast<std::size_t>(got)); }, file, ENOMEM);
-    }
-    return text;
+    return std::make_unique<PosixInputFile>(std::move(fd), file);
 }
 
 std::unique_ptr<OutputFile> RealFileSystem::createTemporary(const std::filesystem::path &target)
 {
+    UniqueFd folderLock = lockFolderAndRemoveLeftovers(target);
     for (int attempt = 0;; ++attempt) {
         std::filesystem::path name = temporaryNameFor(target);
         const int fd = openFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, kNewFileMode);
-        if (fd >= 0)
-            return std::make_unique<PosixOutputFile>(fd, std::move(name));
+        if (fd >= 0) {
+            takeOverAccess(fd, target);
+            return std::make_unique<PosixOutputFile>(fd, std::move(name), std::move(folderLock));
+        }
         if (errno != EEXIST || attempt + 1 == kNameAttempts)
             throw systemIoError(errno, name);
     }
@@ -315,10 +446,7 @@ void RealFileSystem::replaceFile(const std::filesystem::path &source, const std:
         throw systemIoError(errno, target);
     // The new name is on the disk only once the folder is; a file system that
     // cannot sync a folder has nothing more to do here.
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    UniqueFd dir(openFile(folder, O_RDONLY | O_DIRECTORY));
+    UniqueFd dir(openFile(folderOf(target), O_RDONLY | O_DIRECTORY));
     if (dir.valid())
         syncToDisk(dir.get());
 }

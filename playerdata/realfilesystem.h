@@ -10,7 +10,7 @@ namespace playerdata {
 // Everything opened is closed again before an error leaves.
 class RealFileSystem final : public FileSystem {
 public:
-    std::string readFile(const std::filesystem::path &file) override;
+    std::unique_ptr<InputFile> openForReading(const std::filesystem::path &file) override;
     std::unique_ptr<OutputFile> createTemporary(const std::filesystem::path &target) override;
     void replaceFile(const std::filesystem::path &source, const std::filesystem::path &target) override;
     void removeFile(const std::filesystem::path &file) noexcept override;

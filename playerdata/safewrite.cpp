@@ -15,8 +15,9 @@ void writeFileSafely(FileSystem &files, const std::filesystem::path &target, std
     const std::filesystem::path temporaryPath = temporary->path();
     try {
         temporary->write(bytes);
-        temporary->commit();
-        temporary.reset();
+        temporary->commit();  // closed now, as Windows requires before a move
+        // Kept until it is in place: while it lives, no other save takes the
+        // temporary for a leftover.
         files.replaceFile(temporaryPath, target);
     } catch (...) {
         temporary.reset();  // closed before it is removed, as Windows requires

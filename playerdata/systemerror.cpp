@@ -96,4 +96,13 @@ EInOutError systemIoError(int nativeError, const std::filesystem::path &file)
                        std::string(name.begin(), name.end()) + ": " + std::system_category().message(nativeError));
 }
 
+EInOutError outOfMemoryIoError(const std::filesystem::path &file)
+{
+#ifdef _WIN32
+    return systemIoError(ERROR_NOT_ENOUGH_MEMORY, file);
+#else
+    return systemIoError(ENOMEM, file);
+#endif
+}
+
 } // namespace playerdata

@@ -18,4 +18,7 @@ int ioCodeFromSystem(int nativeError, const std::filesystem::path &file);
 // The error to throw for nativeError met on file.
 EInOutError systemIoError(int nativeError, const std::filesystem::path &file);
 
+// The error to throw when what was read from file does not fit in memory.
+EInOutError outOfMemoryIoError(const std::filesystem::path &file);
+
 } // namespace playerdata

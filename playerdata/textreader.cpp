@@ -18,7 +18,8 @@ constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr char kEndOfData = '\x1A';         // the old end-of-file mark
 constexpr unsigned char kLastBlank = 0x20;  // blank and every control byte separate numbers
-constexpr std::uint64_t kMaxDecimal = 2147483647;  // either way: -2147483648 was never accepted
+constexpr std::uint64_t kMaxPositive = 2147483647;
+constexpr std::uint64_t kMaxNegative = 2147483648;  // the writer's form of the smallest value must read back
 constexpr std::uint64_t kMaxHex = 0xFFFFFFFF;      // any 32-bit pattern
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= kLastBlank; }
@@ -64,54 +65,83 @@ std::optional<std::int32_t> parseNumber(std::string_view text)
     const bool negative = text.starts_with('-');
     if (negative || text.starts_with('+'))
         text.remove_prefix(1);
-    const auto value = digitsValue(text, 10, kMaxDecimal);
+    const auto value = digitsValue(text, 10, negative ? kMaxNegative : kMaxPositive);
     if (!value)
         return std::nullopt;
-    const auto magnitude = static_cast<std::int32_t>(*value);
-    return negative ? -magnitude : magnitude;
+    // Negated as a 32-bit pattern: 2147483648 has no positive int32 to negate.
+    const auto magnitude = static_cast<std::uint32_t>(*value);
+    return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
 } // namespace
 
-TextReader::TextReader(std::string_view bytes) : bytes_(bytes.substr(0, bytes.find(kEndOfData))) {}
+bool TextReader::fill()
+{
+    while (pos_ == piece_.size()) {
+        if (ended_)
+            return false;
+        piece_ = file_.read();
+        pos_ = 0;
+        if (piece_.empty()) {
+            ended_ = true;
+            return false;
+        }
+        if (const std::size_t mark = piece_.find(kEndOfData); mark != std::string_view::npos) {
+            piece_ = piece_.substr(0, mark);
+            ended_ = true;
+        }
+    }
+    return true;
+}
 
 std::string TextReader::readText()
 {
-    const std::size_t end = std::min(bytes_.find(kCR, pos_), bytes_.size());
-    std::string text(bytes_.substr(pos_, end - pos_));
-    pos_ = end;
+    std::string text;
+    while (fill()) {
+        const std::size_t cr = piece_.find(kCR, pos_);
+        const std::size_t end = std::min(cr, piece_.size());
+        text.append(piece_.substr(pos_, end - pos_));
+        pos_ = end;
+        if (cr != std::string_view::npos)
+            break;
+    }
     return text;
 }
 
 std::int32_t TextReader::readNumber()
 {
-    while (pos_ < bytes_.size() && isBlank(bytes_[pos_]))
+    while (fill() && isBlank(piece_[pos_])) {
+        if (piece_[pos_] == kCR)
+            ++line_;
         ++pos_;
-    if (atEnd())
-        return 0;
-    const std::size_t start = pos_;
-    while (pos_ < bytes_.size() && !isBlank(bytes_[pos_]) && pos_ - start < kMaxNumberText)
-        ++pos_;
-    const std::string_view text = bytes_.substr(start, pos_ - start);
-    const auto value = parseNumber(text);
-    if (!value) {
-        const auto line = std::count(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(start), kCR) + 1;
-        throw EInOutError(EInOutError::kInvalidNumber,
-                          "line " + std::to_string(line) + ": \"" + std::string(text) + "\" is no number");
     }
+    if (!fill())
+        return 0;
+    const std::size_t line = line_;
+    std::string text;
+    while (text.size() < kMaxNumberText && fill() && !isBlank(piece_[pos_]))
+        text += piece_[pos_++];
+    const auto value = parseNumber(text);
+    if (!value)
+        throw EInOutError(EInOutError::kInvalidNumber,
+                          "line " + std::to_string(line) + ": \"" + text + "\" is no number");
     return *value;
 }
 
 void TextReader::skipLine()
 {
-    const std::size_t cr = bytes_.find(kCR, pos_);
-    if (cr == std::string_view::npos) {
-        pos_ = bytes_.size();
+    while (fill()) {
+        const std::size_t cr = piece_.find(kCR, pos_);
+        if (cr == std::string_view::npos) {
+            pos_ = piece_.size();
+            continue;
+        }
+        pos_ = cr + 1;
+        ++line_;
+        if (fill() && piece_[pos_] == kLF)
+            ++pos_;
         return;
     }
-    pos_ = cr + 1;
-    if (pos_ < bytes_.size() && bytes_[pos_] == kLF)
-        ++pos_;
 }
 
 } // namespace playerdata

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "inputfile.h"
+
 namespace playerdata {
 
 // Reads values one per line from the bytes of a data file, with the rules the
@@ -15,22 +17,23 @@ namespace playerdata {
 // - Byte 1A hex ends the data: nothing at or after it is read.
 // - Past the end of the data a text is empty and a number 0, without error.
 //
-// The reader only looks at the bytes it was given: it never reads past them,
-// whatever they hold.
+// The reader takes the file's bytes only as far as the values asked for need
+// them, and holds only those values: what lies after them is never read, and
+// lines it passes over are not kept.
 class TextReader {
 public:
     // The longest number text; longer runs are cut here and the rest of the
     // run goes with the rest of the line.
     static constexpr std::size_t kMaxNumberText = 32;
 
-    explicit TextReader(std::string_view bytes);
+    explicit TextReader(InputFile &file) : file_(file) {}
 
     // Every byte from here up to, not including, the next CR or the end.
     std::string readText();
 
     // Skips bytes at or below 20 hex (blank lines included), then takes the
     // run of bytes above 20 hex that follows, at most its first 32, as the
-    // number's text: "+"/"-" and decimal digits within -2147483647..2147483647,
+    // number's text: "+"/"-" and decimal digits within -2147483648..2147483647,
     // or "$" and hexadecimal digits up to FFFFFFFF taken as the 32-bit pattern.
     // The end of the data during the skip gives 0. Anything else throws
     // EInOutError 106 naming the line and the text; the reader's position
@@ -41,11 +44,16 @@ public:
     // after it. At the end of the data nothing is skipped.
     void skipLine();
 
-    bool atEnd() const noexcept { return pos_ == bytes_.size(); }
-
 private:
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
+    // Makes pos_ point at a byte not yet taken, reading on as needed; false
+    // at the end of the data.
+    bool fill();
+
+    InputFile &file_;
+    std::string_view piece_;  // the part of the file read last, cut at the end mark
+    std::size_t pos_ = 0;     // the next byte of piece_ to take
+    bool ended_ = false;      // no more is read: the file or its end mark was met
+    std::size_t line_ = 1;    // the line of pos_: every CR passed ends one
 };
 
 } // namespace playerdata

@@ -8,10 +8,27 @@
 #include "systemerror.h"
 
 using playerdata::FileSystem;
+using playerdata::InputFile;
 using playerdata::OutputFile;
 using playerdata::systemIoError;
 
 namespace {
+
+class CountingInputFile final : public InputFile {
+public:
+    CountingInputFile(std::unique_ptr<InputFile> real, std::uintmax_t &count) : real_(std::move(real)), count_(count) {}
+
+    std::string_view read() override
+    {
+        const std::string_view piece = real_->read();
+        count_ += piece.size();
+        return piece;
+    }
+
+private:
+    std::unique_ptr<InputFile> real_;
+    std::uintmax_t &count_;
+};
 
 class FaultyOutputFile final : public OutputFile {
 public:
@@ -57,10 +74,10 @@ bool FaultyFileSystem::hits(const std::filesystem::path &target) const
     return faultyTarget.empty() || target == faultyTarget;
 }
 
-std::string FaultyFileSystem::readFile(const std::filesystem::path &file)
+std::unique_ptr<InputFile> FaultyFileSystem::openForReading(const std::filesystem::path &file)
 {
     reads.push_back(file);
-    return FileSystem::real().readFile(file);
+    return std::make_unique<CountingInputFile>(FileSystem::real().openForReading(file), bytesRead[file]);
 }
 
 std::unique_ptr<OutputFile> FaultyFileSystem::createTemporary(const std::filesystem::path &target)

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -21,7 +23,7 @@ inline constexpr int kSystemDiskFull = ENOSPC;
 
 // The real files, except that chosen steps fail with a chosen system error,
 // as they would if the disk filled up or the folder turned read-only. It also
-// records which files were read.
+// records which files were read, and how far.
 class FaultyFileSystem final : public playerdata::FileSystem {
 public:
     // Faults hit only writes whose target is this file; empty: every target.
@@ -33,8 +35,9 @@ public:
     std::optional<int> replaceError;          // putting it in the target's place fails
 
     std::vector<std::filesystem::path> reads;  // every file asked for, in order
+    std::map<std::filesystem::path, std::uintmax_t> bytesRead;  // bytes handed out, per file
 
-    std::string readFile(const std::filesystem::path &file) override;
+    std::unique_ptr<playerdata::InputFile> openForReading(const std::filesystem::path &file) override;
     std::unique_ptr<playerdata::OutputFile> createTemporary(const std::filesystem::path &target) override;
     void replaceFile(const std::filesystem::path &source, const std::filesystem::path &target) override;
     void removeFile(const std::filesystem::path &file) noexcept override;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "expectedfiles.h"
@@ -164,6 +165,69 @@ TEST_F(Load, AnEmptyNameListEmptiesEveryEntry)
     EXPECT_TRUE(data == PlayerData{});
 }
 
+// Appends lines of tailBytes in all to file, sparse, so that they cost no disk.
+void appendHugeLines(const std::filesystem::path &file, std::uintmax_t tailBytes)
+{
+    constexpr int kLines = 4;
+    const std::uintmax_t used = std::filesystem::file_size(file);
+    std::filesystem::resize_file(file, used + tailBytes);
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    for (int line = 1; line <= kLines; ++line) {
+        out.seekp(static_cast<std::streamoff>(used + tailBytes / kLines * line - 2));
+        out << "\r\n";
+    }
+    ASSERT_TRUE(out.flush());
+}
+
+struct UsedPart {
+    const char *what;
+    std::string myDat;    // what is read of my.dat...
+    std::string nameDat;  // ...and of name.dat
+    PlayerData expected;
+};
+
+// Only the lines that are used are read: what follows them, however large,
+// costs neither memory nor reading.
+TEST_F(Load, ReadsEachFileOnlyAsFarAsItsLastUsedLine)
+{
+    constexpr std::uintmax_t kHugeTail = 256 * 1024 * 1024;
+    constexpr std::uintmax_t kReadAhead = 256 * 1024;  // more than a reader takes in at once
+
+    PlayerData plain = resetData();
+    for (std::size_t i = 0; i < kNameCount; ++i)
+        plain.names[i] = "name " + std::to_string(i);
+
+    PlayerData longTexts = plain;
+    longTexts.PlayerRecord.name = std::string(3 * 1024 * 1024, 'n');
+    longTexts.names[kNameCount - 1] = std::string(3 * 1024 * 1024, 'm');
+    std::string longNames = numberedNames(kNameCount - 1) + longTexts.names.back() + "\r\n";
+
+    auto blankLines = resetFileLines();
+    blankLines.back() = "\r\n \t\r\n" + blankLines.back();  // passed over before the last value
+
+    const UsedPart cases[] = {
+        {"a reset record and 226 names", crlfFile(resetFileLines()), numberedNames(kNameCount), plain},
+        {"a name line and a last name of 3 MiB each", longTexts.PlayerRecord.name + crlfFile(resetFileLines()),
+         longNames, longTexts},
+        {"blank lines before the last value", crlfFile(blankLines), numberedNames(kNameCount), plain},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(myDat(), c.myDat);
+        appendHugeLines(myDat(), kHugeTail);
+        writeBytes(nameDat(), c.nameDat);
+        appendHugeLines(nameDat(), kHugeTail);
+
+        FaultyFileSystem files;
+        auto data = std::make_unique<PlayerData>();
+        LoadPlayerData(dat(), *data, files);
+        EXPECT_TRUE(*data == c.expected);
+        EXPECT_EQ(data->PlayerRecord.name.size(), c.expected.PlayerRecord.name.size());
+        EXPECT_LE(files.bytesRead[myDat()], c.myDat.size() + kReadAhead);
+        EXPECT_LE(files.bytesRead[nameDat()], c.nameDat.size() + kReadAhead);
+    }
+}
+
 using Save = ProgramFolder;
 
 TEST_F(Save, WritesThePlayerFileAndTheResultsFile)
@@ -218,6 +282,35 @@ TEST_F(Save, WhatIsSavedLoadsBackTheSame)
     PlayerData loaded{};
     LoadPlayerData(dat(), loaded);
     EXPECT_TRUE(loaded == data);
+}
+
+// A clear count of $80000000 reads as the smallest value, which is written in
+// decimal: the next start must read that back, or the kept data after it is
+// lost at the following reset.
+TEST_F(Save, KeptDataHoldingTheSmallestValueSurvivesResetAfterReset)
+{
+    auto lines = resetFileLines();
+    lines[3034 - 1] = "$80000000";    // clear1
+    lines[3036 - 1] = "-2147483648";  // clear3
+    lines[3037 + 23 - 1] = "1";       // ending[23]
+    writeBytes(myDat(), crlfFile(lines));
+    writeBytes(nameDat(), "");
+    auto expected = resetFileLines();
+    expected[2 - 1] = "2500";  // money, raised by ending[23]
+    expected[3034 - 1] = expected[3036 - 1] = "-2147483648";
+    expected[3037 + 23 - 1] = "1";
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("start " + std::to_string(run));
+        PlayerData data{};
+        LoadPlayerData(dat(), data);
+        EXPECT_EQ(data.PlayerRecord.clear1, -2147483647 - 1);
+        EXPECT_EQ(data.PlayerRecord.clear3, -2147483647 - 1);
+        EXPECT_EQ(data.PlayerRecord.ending[23], 1);
+        applyGameDefaults(data.PlayerRecord);
+        EXPECT_EQ(data.PlayerRecord.money, 2500);
+        SavePlayerData(program(), data);
+        EXPECT_EQ(firstDifference(readBytes(myDat()), crlfFile(expected)), "");
+    }
 }
 
 TEST_F(Save, AMissingDataFolderReportsCode3AndWritesNoResultsFile)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "expectedfiles.h"
+#include "piecesinput.h"
 #include "playerdata.h"
 
 using namespace playerdata;
@@ -59,6 +60,29 @@ TEST(PlayerFileWriter, WritesPlainDecimalAndTextsUnchanged)
     data.PlayerRecord.nums1[0] = 0;
     const std::string bytes = writePlayerFile(data);
     EXPECT_TRUE(bytes.starts_with("\x83\x5c\x83\x8b\n\\x\r\n-2147483648\r\n2147483647\r\n-5\r\n0\r\n")) << bytes.substr(0, 60);
+}
+
+// Whatever a number field holds, the file written for it reads back to it.
+TEST(PlayerFileWriter, EveryValueReadsBackFromTheFileItWrites)
+{
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t values[] = {kMin, kMin + 1, -1, 0, 1, kMax - 1, kMax};
+    for (const std::int32_t value : values) {
+        SCOPED_TRACE(value);
+        PlayerData data = resetData();
+        data.PlayerRecord.money = value;         // the first number line
+        data.PlayerRecord.clear1 = value;        // kept data
+        data.ExtraValue = value;                 // outside the record
+        data.PlayerRecord.bed[99].val6 = value;  // a bed's value
+        data.PlayerRecord.ward_hygiene = value;  // the last line
+        const std::string file = writePlayerFile(data);
+        PlayerData again = scribbled();
+        ASSERT_FALSE(ioErrorOf([&] { readPlayerFile(file, again); }).has_value());
+        again.names = data.names;
+        EXPECT_TRUE(again == data);
+        EXPECT_EQ(writePlayerFile(again), file);
+    }
 }
 
 TEST(PlayerFileReader, ReadingTheResetFileAndWritingItBackGivesTheSameBytes)
@@ -171,7 +195,9 @@ TEST(PlayerFileReader, NumberTextsThatAreNumbers)
         {"hexadecimal, sign bit only", 2, "$80000000", "-2147483648"},
         {"hexadecimal of 32 bytes with leading zeros", 2, "$" + std::string(29, '0') + "aB", "171"},
         {"largest decimal", 2, "2147483647", "2147483647"},
-        {"smallest decimal", 2, "-2147483647", "-2147483647"},
+        {"smallest decimal", 2, "-2147483648", "-2147483648"},
+        {"smallest decimal with leading zeros", 2, "-0002147483648", "-2147483648"},
+        {"one above the smallest", 2, "-2147483647", "-2147483647"},
         {"minus zero", 2, "-0", "0"},
         {"words after a blank", 2, "12 and words", "12"},
         {"a tab ends the number", 2, "12\tx", "12"},
@@ -195,7 +221,8 @@ TEST(PlayerFileReader, NumberTextsThatAreNotNumbersRaise106)
 {
     const std::pair<const char *, std::string> cases[] = {
         {"one past the largest", "2147483648"},
-        {"one past the smallest", "-2147483648"},
+        {"one past the smallest", "-2147483649"},
+        {"one past the smallest, unsigned", "2147483649"},
         {"hexadecimal one past FFFFFFFF", "$100000000"},
         {"plus alone", "+"},
         {"minus alone", "-"},
@@ -319,6 +346,42 @@ TEST(PlayerFileReader, ACarriageReturnAloneEndsALine)
     PlayerData data{};
     readPlayerFile(file, data);
     EXPECT_TRUE(data == resetData());
+}
+
+// The file comes in pieces; a line end, a number or the end mark may be cut
+// between two of them.
+TEST(PlayerFileReader, PiecesOfAnySizeReadAsTheWholeFile)
+{
+    const std::pair<const char *, std::string> files[] = {
+        {"a value of its own on every line", crlfFile(distinctLines())},
+        {"CR alone, blank lines and an LF alone", "name\r\r\n\r\n \t\n42\r\n43 and words\r7\r\n"},
+        {"the end mark inside a number", resetFileWith(2, "5\x1A" "00")},
+        {"a number text of 33 bytes", resetFileWith(2, std::string(31, '0') + "12")},
+        {"an invalid number on line 6", "name\r\n\r\n\r\n7\n\r8\r\n\x82\x56 and more\r\n"},
+        {"the smallest value", resetFileWith(3036, "-2147483648")},
+    };
+    for (const auto &[what, bytes] : files) {
+        PlayerData whole = scribbled();
+        const auto wholeError = ioErrorOf([&] { readPlayerFile(bytes, whole); });
+        NameList wholeNames;
+        readNameList(bytes, wholeNames);
+        for (const std::size_t pieceSize : {1, 2, 3, 5, 64}) {
+            SCOPED_TRACE(std::string(what) + ", pieces of " + std::to_string(pieceSize));
+            PlayerData data = scribbled();
+            PiecesInput file(bytes, pieceSize);
+            const auto error = ioErrorOf([&] { readPlayerFile(file, data); });
+            EXPECT_TRUE(data == whole);
+            ASSERT_EQ(error.has_value(), wholeError.has_value());
+            if (error) {
+                EXPECT_EQ(error->detail(), wholeError->detail());
+            }
+
+            NameList names;
+            PiecesInput nameFile(bytes, pieceSize);
+            readNameList(nameFile, names);
+            EXPECT_TRUE(names == wholeNames);
+        }
+    }
 }
 
 TEST(PlayerFileReader, LinesEndingInLineFeedAloneAreAllOneText)

@@ -3,8 +3,8 @@
 
 // Feeds arbitrary bytes to the my.dat and name.dat readers. Besides crashes,
 // hangs and stray reads, it stops on any broken promise of the readers:
-// an error other than 106, or a record that does not survive being written
-// and read back.
+// an error other than 106, values that depend on the pieces the file comes
+// in, or a record that does not survive being written and read back.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +17,11 @@
 #include "namelist.h"
 #include "playerdata.h"
 #include "playerfile.h"
+#include "../piecesinput.h"
 
 using namespace playerdata;
 
 namespace {
-
-// -2147483648 can be read only as "$80000000"; its decimal form is out of
-// range, so such a record cannot come back from its own file.
-constexpr std::string_view kUnreadableDecimal = "\r\n-2147483648\r\n";
 
 void check(bool promise)
 {
@@ -38,26 +35,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
 {
     const std::string_view input(reinterpret_cast<const char *>(bytes), size);
 
+    // The first byte, if any, picks the size of the pieces for a second read.
+    const std::size_t pieceSize = input.empty() ? 1 : static_cast<unsigned char>(input.front()) % 8 + 1;
+
     NameList names;
     readNameList(input, names);
+    NameList namesInPieces;
+    PiecesInput nameFile(input, pieceSize);
+    readNameList(nameFile, namesInPieces);
+    check(namesInPieces == names);
 
     // On the heap: a record is some 15 KB and a few are alive at once.
     auto data = std::make_unique<PlayerData>();
+    auto inPieces = std::make_unique<PlayerData>();
+    bool invalid = false;
     try {
         readPlayerFile(input, *data);
     } catch (const EInOutError &e) {
         check(e.code() == EInOutError::kInvalidNumber);
-        return 0;
+        invalid = true;
     }
+    try {
+        PiecesInput file(input, pieceSize);
+        readPlayerFile(file, *inPieces);
+        check(!invalid);
+    } catch (const EInOutError &e) {
+        check(e.code() == EInOutError::kInvalidNumber && invalid);
+    }
+    check(*inPieces == *data);
+    if (invalid)
+        return 0;
 
     const std::string written = writePlayerFile(*data);
+    // Every value a record can hold reads back from the file written for it.
     auto again = std::make_unique<PlayerData>();
     try {
         readPlayerFile(written, *again);
-    } catch (const EInOutError &e) {
-        check(e.code() == EInOutError::kInvalidNumber);
-        check(("\r\n" + written).find(kUnreadableDecimal) != std::string::npos);
-        return 0;
+    } catch (const EInOutError &) {
+        check(false);
     }
     check(again->PlayerRecord == data->PlayerRecord && again->ExtraValue == data->ExtraValue);
     check(writePlayerFile(*again) == written);

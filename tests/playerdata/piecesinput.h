@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+#include "inputfile.h"
+
+// Bytes handed out a few at a time, as a real file may come: a reader must
+// get the same values whatever the pieces' size.
+class PiecesInput final : public playerdata::InputFile {
+public:
+    PiecesInput(std::string_view bytes, std::size_t pieceSize)
+        : bytes_(bytes), pieceSize_(std::max<std::size_t>(pieceSize, 1))
+    {
+    }
+
+    std::string_view read() override
+    {
+        const std::string_view piece = bytes_.substr(0, pieceSize_);
+        bytes_.remove_prefix(piece.size());
+        return piece;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t pieceSize_;
+};

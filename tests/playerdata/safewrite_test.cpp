@@ -1,0 +1,223 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+// What a save keeps of the file it replaces, and what it clears away of the
+// saves before it that were cut short.
+
+#include "safewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "expectedfiles.h"
+#include "playerdata.h"
+#include "tempfolder.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using namespace playerdata;
+
+namespace {
+
+class SafeSave : public ::testing::Test {
+protected:
+    std::filesystem::path program() const { return folder_.path(); }
+    std::filesystem::path dat() const { return folder_.path() / "dat"; }
+    std::filesystem::path myDat() const { return dat() / "my.dat"; }
+    std::filesystem::path results() const { return folder_.path() / std::filesystem::path(u8"成績.txt"); }
+
+    void SetUp() override { std::filesystem::create_directory(dat()); }
+
+    static PlayerData resetData()
+    {
+        PlayerData data{};
+        applyGameDefaults(data.PlayerRecord);
+        return data;
+    }
+
+private:
+    TempFolder folder_;
+};
+
+std::string listingOf(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    std::string listing;
+    for (const auto &name : names)
+        listing += name + "\n";
+    return listing;
+}
+
+#ifndef _WIN32
+
+// A group other than this process's own that it may give its files, if any.
+std::optional<gid_t> anotherGroup()
+{
+    if (::geteuid() == 0)
+        return 4242;  // any group will do for root, even one without a name
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    for (gid_t group : groups)
+        if (group != ::getegid())
+            return group;
+    return std::nullopt;
+}
+
+struct stat statusOf(const std::filesystem::path &file)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+    return status;
+}
+
+struct AccessCase {
+    const char *what;
+    std::optional<mode_t> oldMode;  // none: there is no old file
+    mode_t umask;
+    mode_t expected;
+};
+
+TEST_F(SafeSave, TheNewFilesKeepTheOldOnesPermissionsAndGroup)
+{
+    const AccessCase cases[] = {
+        {"a private file stays private", 0600, 022, 0600},
+        {"the group may read", 0640, 022, 0640},
+        {"others may read, the group may not", 0604, 022, 0604},
+        {"writable by all, whatever the umask", 0666, 077, 0666},
+        {"no old file: the umask shapes the new one", std::nullopt, 027, 0640},
+    };
+    const std::optional<gid_t> group = anotherGroup();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &file : {myDat(), results()}) {
+            std::filesystem::remove(file);
+            if (!c.oldMode)
+                continue;
+            writeBytes(file, "old\r\n");
+            ASSERT_EQ(::chmod(file.c_str(), *c.oldMode), 0);
+            if (group) {
+                ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), *group), 0);
+            }
+        }
+        const mode_t usualMask = ::umask(c.umask);
+        SavePlayerData(program(), resetData());
+        ::umask(usualMask);
+
+        EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
+        for (const auto &file : {myDat(), results()}) {
+            SCOPED_TRACE(file.filename().string());
+            const struct stat status = statusOf(file);
+            EXPECT_EQ(status.st_mode & 07777, c.expected);
+            const gid_t expectedGroup = c.oldMode && group ? *group : ::getegid();
+            EXPECT_EQ(status.st_gid, expectedGroup);
+        }
+    }
+    if (!group)
+        std::cout << "This user is in no second group: only the permissions were checked.\n";
+}
+
+#endif
+
+// Saves cut short as by kill -9: each temporary was written in part and then
+// given up without being removed.
+std::vector<std::string> interruptedSaves(const std::vector<std::filesystem::path> &targets)
+{
+    std::vector<std::unique_ptr<OutputFile>> running;
+    for (const auto &target : targets) {
+        running.push_back(FileSystem::real().createTemporary(target));
+        running.back()->write(std::string(5000, '7'));
+    }
+    std::vector<std::string> names;
+    for (const auto &file : running)
+        names.push_back(file->path().filename().string());
+    return names;  // every one closed here and left where it is
+}
+
+TEST_F(SafeSave, RemovesWhatInterruptedSavesLeftAndNothingElse)
+{
+    const std::vector<std::string> leftovers = interruptedSaves({myDat(), myDat(), results()});
+    ASSERT_EQ(leftovers.size(), 3u);
+    EXPECT_TRUE(leftovers[0].starts_with("my.dat.")) << leftovers[0];
+    writeBytes(dat() / "my.dat.mokemoke-save-0123456789abcdef.tmp", "the pattern, made by hand");
+
+    // Names near the pattern, and entries of the pattern that are no plain file.
+    const std::vector<std::string> others = {
+        "my.dat.tmp",
+        "my.dat.bak",
+        "my.dat.0123456789abcdef.tmp",
+        "my.dat.mokemoke-save-0123456789ABCDEF.tmp",
+        "my.dat.mokemoke-save-0123456789abcde.tmp",
+        "my.dat.mokemoke-save-0123456789abcdef0.tmp",
+        "my.dat.mokemoke-save-0123456789abcdeg.tmp",
+        "my.dat.mokemoke-save-0123456789abcdef.tmp.bak",
+        "my.dat.mokemoke-save-0123456789abcdef.TMP",
+        "xmy.dat.mokemoke-save-0123456789abcdef.tmp",
+        "name.dat.mokemoke-save-0123456789abcdef.tmp",
+    };
+    for (const auto &name : others)
+        writeBytes(dat() / name, "a user's file");
+    const std::string folder = "my.dat.mokemoke-save-1111111111111111.tmp";
+    std::filesystem::create_directory(dat() / folder);
+    writeBytes(dat() / folder / "inside", "a user's file");
+    const std::string link = "my.dat.mokemoke-save-2222222222222222.tmp";
+    std::filesystem::create_symlink("my.dat.bak", dat() / link);
+
+    SavePlayerData(program(), resetData());
+
+    std::vector<std::string> expected = others;
+    expected.insert(expected.end(), {folder, link, "my.dat"});
+    EXPECT_EQ(folderListing(dat()), listingOf(expected));
+    EXPECT_EQ(folderListing(program()), listingOf({"dat", results().filename().string()}));
+    EXPECT_EQ(readBytes(dat() / "my.dat.bak"), "a user's file");  // what the link points to
+    EXPECT_EQ(readBytes(dat() / folder / "inside"), "a user's file");
+    EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
+}
+
+// Two copies of the program saving at once: neither takes the other's
+// temporary file for a leftover.
+TEST_F(SafeSave, ATemporaryThatARunningSaveHoldsIsNoLeftover)
+{
+    interruptedSaves({myDat()});
+    auto running = FileSystem::real().createTemporary(myDat());
+    running->write("the other copy's save");
+    const std::filesystem::path runningFile = running->path();
+
+    SavePlayerData(program(), resetData());
+    EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
+    ASSERT_TRUE(std::filesystem::exists(runningFile));
+    running->commit();
+    FileSystem::real().replaceFile(runningFile, myDat());
+    running.reset();
+    EXPECT_EQ(readBytes(myDat()), "the other copy's save");
+
+    // The leftover may wait while another save runs; the next save clears it.
+    SavePlayerData(program(), resetData());
+    EXPECT_EQ(folderListing(dat()), "my.dat\n");
+}
+
+#ifndef _WIN32
+// Another program that locks the folder for good cannot hold a save up.
+TEST_F(SafeSave, AStrangersLockOnTheFolderDoesNotStopTheSave)
+{
+    const int folder = ::open(dat().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    SavePlayerData(program(), resetData());
+    ::close(folder);
+    EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
+    EXPECT_EQ(folderListing(dat()), "my.dat\n");
+}
+#endif
+
+} // namespace
