@@ -6,6 +6,7 @@
 #include <QFont>
 
 #include "errorbox.h"
+#include "heldkeyfilter.h"
 #include "tform1.h"
 
 Application::Application(int &argc, char **argv)
@@ -15,6 +16,8 @@ Application::Application(int &argc, char **argv)
     // title on some platforms, and the boxes' captions must stand alone.
     setApplicationName(QStringLiteral("mokemoke"));
     installFontSubstitutions();
+    // Only a fresh key press counts, anywhere in the program.
+    installEventFilter(new HeldKeyFilter(this));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -4,8 +4,9 @@
 
 #include <QApplication>
 
-// The application object: its title, the design font's stand-ins, and the one
-// place where a failure that escapes an event handler is caught and shown.
+// The application object: its title, the design font's stand-ins, the filter
+// that keeps a held key's repeats out of every window, and the one place where
+// a failure that escapes an event handler is caught and shown.
 class Application : public QApplication {
     Q_OBJECT
 public:

@@ -4,13 +4,18 @@
 #include <exception>
 
 #include "application.h"
+#include "displayguard.h"
 #include "errorbox.h"
 #include "paths.h"
 #include "tform1.h"
 
 int main(int argc, char **argv)
 {
+    // Without a display the window system cannot start: said in one line,
+    // ending with code 1, rather than by Qt's abort.
+    DisplayGuard noDisplay;
     Application app(argc, argv);
+    noDisplay.end();
 
     // Everything the program reads lies beside its own executable.
     const std::filesystem::path programDir = paths::fromQString(Application::applicationDirPath());

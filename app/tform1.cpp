@@ -5,8 +5,6 @@
 
 #include <QAccessible>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,6 +19,7 @@
 #include "errorbox.h"
 #include "paths.h"
 #include "picturebox.h"
+#include "picturefile.h"
 #include "screen.h"
 #include "scene.h"
 
@@ -52,15 +51,6 @@ void setBackground(QWidget *widget, const QColor &colour)
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-// A picture file is read in the format its extension names, as the story's
-// files have always been.
-bool loadPicture(QImage &image, const std::filesystem::path &file)
-{
-    const QString name = paths::toQString(file);
-    const QByteArray format = QFileInfo(name).suffix().toLower().toLatin1();
-    return image.load(name, format.isEmpty() ? nullptr : format.constData());
 }
 
 } // namespace
@@ -158,15 +148,19 @@ void TForm1::FormDestroy()
 void TForm1::loadStartPicture()
 {
     const std::filesystem::path file = cgPath("00.bmp");
+    const render::PictureFile read = render::readPictureFile(file);
     const QString shown = QDir::toNativeSeparators(paths::toQString(file));
-    if (!QFile(paths::toQString(file)).open(QIODevice::ReadOnly))
+    // A file that is not a plain one (a folder, a pipe) is one that cannot be
+    // opened, as a missing one is.
+    if (read.failure == render::PictureFile::Failure::CannotOpen)
         throw EPictureError(QStringLiteral("ﾌｧｲﾙ %1 は開けません").arg(shown).toStdString());
-    QImage picture;
-    if (!loadPicture(picture, file))
-        throw EPictureError(QStringLiteral("ﾌｧｲﾙ %1 は有効な画像ではありません").arg(shown).toStdString());
+    if (!read)
+        throw EPictureError(QStringLiteral("ﾌｧｲﾙ %1 は有効な画像ではありません (%2)")
+                                .arg(shown, QString::fromStdString(read.why))
+                                .toStdString());
     // The scene is a 24-bit bitmap whatever the title picture was: every
     // later frame is drawn into it, and pictures of any depth land alike.
-    cg->setPicture(picture.convertToFormat(QImage::Format_RGB888));
+    cg->setPicture(read.picture.convertToFormat(QImage::Format_RGB888));
 }
 
 void TForm1::LoadPlayerData()
@@ -296,10 +290,10 @@ void TForm1::PlayEffect(int slot, std::string_view file)
 void TForm1::ShowPicture(std::string_view file)
 {
     // A missing or broken picture is no failure: the old picture stays.
-    QImage picture;
+    const render::PictureFile read = render::readPictureFile(cgPath(file));
     // Held in the scene's own format, so that each frame is a plain copy.
-    if (loadPicture(picture, cgPath(file))) {
-        haikei->setPicture(picture.convertToFormat(QImage::Format_RGB888));
+    if (read) {
+        haikei->setPicture(read.picture.convertToFormat(QImage::Format_RGB888));
         wakeFrames();
     }
 }

@@ -233,6 +233,143 @@ TEST_F(ResetKeys, AResetCreatesAMissingDataFile)
     EXPECT_EQ(readBytes(results()), kResultsFile);
 }
 
+// What a window gets while a key is held down: the platform repeats the key,
+// each time a release and a press, both marked as auto-repeated.
+void repeatKey(QWidget &widget, Qt::Key key, Qt::KeyboardModifiers modifiers, int times)
+{
+    for (int i = 0; i < times; ++i) {
+        qt_handleKeyEvent(widget.windowHandle(), QEvent::KeyRelease, key, modifiers, QString(), true);
+        qt_handleKeyEvent(widget.windowHandle(), QEvent::KeyPress, key, modifiers, QString(), true);
+    }
+}
+
+constexpr int kRepeats = 10;  // a key held for a second or so
+
+TEST_F(ResetKeys, AHeldKeyAsksOnceAndOnlyAFreshPressAnswers)
+{
+    struct Case {
+        const char *name;
+        Qt::Key key;  // held down: pressed once, then repeated into the box and after it
+        Qt::KeyboardModifiers modifiers;
+        ModalBoxWatcher::Answer answer;  // a fresh press or a click, once the repeats went by
+        std::int32_t money;              // after the answer; 123456 when nothing was reset
+    };
+    const Case cases[] = {
+        {"Enter held, then No", Qt::Key_Return, Qt::NoModifier, ModalBoxWatcher::pressButton(kNo), 123456},
+        {"Enter held, then Escape", Qt::Key_Return, Qt::NoModifier, ModalBoxWatcher::pressKey(Qt::Key_Escape), 123456},
+        {"Enter held, then N", Qt::Key_Return, Qt::NoModifier, ModalBoxWatcher::pressKey(Qt::Key_N), 123456},
+        {"Enter held, then the box closed", Qt::Key_Return, Qt::NoModifier, ModalBoxWatcher::closeWindow(), 123456},
+        {"Enter held, then a fresh Enter", Qt::Key_Return, Qt::NoModifier, ModalBoxWatcher::pressKey(Qt::Key_Return),
+         2500},
+        {"Enter held, then a fresh Y", Qt::Key_Return, Qt::NoModifier, ModalBoxWatcher::pressKey(Qt::Key_Y), 2500},
+        {"keypad Enter held, then Escape", Qt::Key_Enter, Qt::KeypadModifier,
+         ModalBoxWatcher::pressKey(Qt::Key_Escape), 123456},
+        {"Shift+Enter held, then No", Qt::Key_Return, Qt::ShiftModifier, ModalBoxWatcher::pressButton(kNo), 123456},
+        {"F12 held, then Escape", Qt::Key_F12, Qt::NoModifier, ModalBoxWatcher::pressKey(Qt::Key_Escape), 123456},
+        {"F12 held, then a fresh Enter", Qt::Key_F12, Qt::NoModifier, ModalBoxWatcher::pressKey(Qt::Key_Return), 500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(myDat(), std::ios::binary | std::ios::trunc) << original;
+        auto form = open();
+        bool openAfterRepeats = false;
+        ModalBoxWatcher boxes([&](QMessageBox &box) {
+            repeatKey(box, c.key, c.modifiers, kRepeats);
+            openAfterRepeats = box.isVisible();
+            c.answer(box);
+        });
+        qt_handleKeyEvent(form->windowHandle(), QEvent::KeyPress, c.key, c.modifiers);
+        // Still held after the answer: the repeats reach the window again.
+        repeatKey(*form, c.key, c.modifiers, kRepeats);
+        qt_handleKeyEvent(form->windowHandle(), QEvent::KeyRelease, c.key, c.modifiers);
+
+        EXPECT_EQ(boxes.seen.size(), 1u);
+        EXPECT_TRUE(openAfterRepeats) << "the key's repeats answered the box";
+        EXPECT_EQ(form->playerData().PlayerRecord.money, c.money);
+        if (c.money == 123456) {
+            EXPECT_TRUE(readBytes(myDat()) == original) << "the player data file was changed";
+            EXPECT_FALSE(std::filesystem::exists(results()));
+        } else {
+            EXPECT_TRUE(readBytes(myDat()) == playerdata::writePlayerFile(form->playerData()))
+                << "the player data file was not rewritten";
+            EXPECT_EQ(readBytes(results()), kResultsFile);
+            std::filesystem::remove(results());
+        }
+    }
+}
+
+TEST_F(ResetKeys, RepeatedKeysNeverAnswerTheBox)
+{
+    // Keys that answer the box when pressed afresh; repeated, each is
+    // ignored, whatever key opened the box.
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier},     {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+        {"Y", Qt::Key_Y, Qt::NoModifier},              {"Alt+Y", Qt::Key_Y, Qt::AltModifier},
+        {"Space", Qt::Key_Space, Qt::NoModifier},      {"Escape", Qt::Key_Escape, Qt::NoModifier},
+        {"N", Qt::Key_N, Qt::NoModifier},              {"Alt+N", Qt::Key_N, Qt::AltModifier},
+    };
+    auto form = open();
+    for (Qt::Key opener : {Qt::Key_Return, Qt::Key_F12}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (opener == Qt::Key_F12 ? " into F12's box" : " into Enter's box"));
+            bool openAfterRepeats = false;
+            const auto seen = pressAndAnswer(*form, opener, [&](QMessageBox &box) {
+                repeatKey(box, c.key, c.modifiers, 3);
+                openAfterRepeats = box.isVisible();
+                ModalBoxWatcher::pressButton(kNo)(box);
+            });
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_TRUE(openAfterRepeats);
+            EXPECT_TRUE(readBytes(myDat()) == original) << "the player data file was changed";
+        }
+    }
+}
+
+// A key event as the window system delivers it, at a time of its own.
+void sendAt(QWidget &widget, QEvent::Type type, Qt::Key key, quint64 time)
+{
+    QKeyEvent event(type, key, Qt::NoModifier);
+    event.setTimestamp(time);
+    QCoreApplication::sendEvent(widget.windowHandle(), &event);
+}
+
+TEST_F(ResetKeys, UnmarkedRepeatsAreKnownByTheirTime)
+{
+    // X11 repeats a held key as a release and a press of the same time. When
+    // the pair arrives just as the focus moves to another window, nothing
+    // marks it as a repeat; its equal times still tell.
+    auto form = open();
+    quint64 time = 10'000'000;
+    {
+        SCOPED_TRACE("on the window");
+        ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
+        sendAt(*form, QEvent::KeyRelease, Qt::Key_Return, time);
+        sendAt(*form, QEvent::KeyPress, Qt::Key_Return, time);
+        EXPECT_TRUE(boxes.seen.empty());
+    }
+    time += 1000;
+    {
+        SCOPED_TRACE("into the box, then a fresh press after a real release");
+        bool openAfterPair = false;
+        const auto seen = pressAndAnswer(*form, Qt::Key_Return, [&](QMessageBox &box) {
+            sendAt(box, QEvent::KeyRelease, Qt::Key_Return, time);
+            sendAt(box, QEvent::KeyPress, Qt::Key_Return, time);
+            openAfterPair = box.isVisible();
+            sendAt(box, QEvent::KeyRelease, Qt::Key_Return, time + 30);
+            sendAt(box, QEvent::KeyPress, Qt::Key_Return, time + 250);
+        });
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(openAfterPair) << "the pair answered the box";
+        EXPECT_EQ(form->playerData().PlayerRecord.money, 2500) << "the fresh press did not answer Yes";
+        EXPECT_EQ(readBytes(results()), kResultsFile);
+    }
+}
+
 // Presses Enter, confirms, and returns the error boxes that followed.
 std::vector<ModalBoxWatcher::Seen> confirmedResetErrors(TForm1 &form)
 {

@@ -12,12 +12,15 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "errorbox.h"
 #include "modalbox.h"
 #include "paths.h"
 #include "picturebox.h"
+#include "pipefile.h"
 #include "programfolder.h"
 #include "tform1.h"
 
@@ -30,9 +33,10 @@ const QString kStartCaption = QStringLiteral("CLICK  > START");
 class StoryWindow : public ::testing::Test {
 protected:
     // The window on a clock that moves only when the test says so.
-    std::unique_ptr<TForm1> open()
+    std::unique_ptr<TForm1> open() { return open(folder.path()); }
+    std::unique_ptr<TForm1> open(const std::filesystem::path &programDir)
     {
-        auto form = std::make_unique<TForm1>(folder.path(), [this] { return now; });
+        auto form = std::make_unique<TForm1>(programDir, [this] { return now; });
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         return form;
@@ -46,6 +50,18 @@ protected:
     }
 
     static int shownPicture(const TForm1 &form) { return ProgramFolder::pictureOf(form.cg->picture().pixelColor(150, 100)); }
+    // The picture on screen when every pixel shows it, otherwise -1: a picture
+    // read in part is a mix.
+    static int wholePicture(const TForm1 &form)
+    {
+        const QImage &shown = form.cg->picture();
+        const int n = ProgramFolder::pictureOf(shown.pixelColor(0, 0));
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != shown.pixel(0, 0))
+                    return -1;
+        return n;
+    }
     static int heldPicture(const TForm1 &form) { return ProgramFolder::pictureOf(form.haikei->picture().pixelColor(0, 0)); }
     static QColor windowColour(const TForm1 &form) { return form.palette().color(QPalette::Window); }
     static QColor captionColour(const TForm1 &form) { return form.moji_l->palette().color(QPalette::Window); }
@@ -122,14 +138,143 @@ TEST_F(StoryWindow, MissingTitlePictureIsReportedAndTheStoryStillPlays)
     EXPECT_EQ(shownPicture(*form), 1);
 }
 
+// Ways a picture file can be unusable. Each spoils the file in place; a pipe
+// lives as long as what it returns.
+struct Spoil {
+    const char *name;
+    std::function<std::unique_ptr<PipeFile>(const std::filesystem::path &)> apply;
+    bool cannotOpen;  // reported as a file that cannot be opened, like a missing one
+};
+
+std::string bytesOf(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void rewrite(const std::filesystem::path &file, const std::function<void(std::string &)> &change)
+{
+    std::string bytes = bytesOf(file);
+    change(bytes);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const Spoil kSpoils[] = {
+    {"not a picture",
+     [](const std::filesystem::path &f) {
+         std::ofstream(f, std::ios::binary | std::ios::trunc) << "BM not really a picture";
+         return nullptr;
+     },
+     false},
+    {"pixel data cut short",
+     [](const std::filesystem::path &f) {
+         // The headers and the bottom tenth of the rows.
+         rewrite(f, [](std::string &b) { b.resize(b.size() / 10); });
+         return nullptr;
+     },
+     false},
+    {"pixel data offset past the end",
+     [](const std::filesystem::path &f) {
+         rewrite(f, [](std::string &b) {
+             const std::uint32_t offset = std::uint32_t(b.size()) + 100;
+             for (int i = 0; i < 4; ++i)
+                 b[std::size_t(10 + i)] = char((offset >> (8 * i)) & 0xff);
+         });
+         return nullptr;
+     },
+     false},
+    {"a folder",
+     [](const std::filesystem::path &f) {
+         std::filesystem::remove(f);
+         std::filesystem::create_directory(f);
+         return nullptr;
+     },
+     true},
+#ifdef __unix__
+    {"a pipe",
+     [](const std::filesystem::path &f) {
+         std::filesystem::remove(f);
+         auto pipe = std::make_unique<PipeFile>(f);
+         EXPECT_TRUE(pipe->made());
+         return pipe;
+     },
+     true},
+#endif
+};
+
 TEST_F(StoryWindow, BrokenTitlePictureIsReported)
 {
-    std::ofstream(folder.cg("00.bmp"), std::ios::binary) << "BM not really a picture";
-    ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
-    auto form = open();
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_TRUE(boxes.seen[0].text.contains(paths::toQString(folder.cg("00.bmp").filename())));
-    EXPECT_EQ(form->size(), QSize(506, 356));
+    for (const Spoil &spoil : kSpoils) {
+        SCOPED_TRACE(spoil.name);
+        ProgramFolder spoilt;
+        const auto pipe = spoil.apply(spoilt.cg("00.bmp"));
+        std::unique_ptr<TForm1> form;
+        {
+            ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
+            form = open(spoilt.path());
+            ASSERT_EQ(boxes.seen.size(), 1u);
+            const QString path = QDir::toNativeSeparators(paths::toQString(spoilt.cg("00.bmp")));
+            if (spoil.cannotOpen) {
+                EXPECT_EQ(boxes.seen[0].text, QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(path));
+            } else {
+                // The reason follows in brackets, for a report.
+                EXPECT_TRUE(boxes.seen[0].text.startsWith(QStringLiteral("ﾌｧｲﾙ %1 は有効な画像ではありません (").arg(path)))
+                    << boxes.seen[0].text.toStdString();
+            }
+        }
+        if (pipe) {
+            EXPECT_FALSE(pipe->waitedOn()) << "start-up waited for someone to write into the pipe";
+        }
+        // Start-up stopped there; the story plays on a blank picture.
+        EXPECT_EQ(form->size(), QSize(506, 356));
+        frame(*form);
+        EXPECT_EQ(form->cg->picture().pixelColor(150, 100), QColor(Qt::white));
+        form->click_lMouseDown();
+        EXPECT_EQ(form->moji_l->text(), QStringLiteral("！"));
+        frame(*form);
+        EXPECT_EQ(wholePicture(*form), 1);
+    }
+}
+
+TEST_F(StoryWindow, UnusableStoryPicturesAreSkipped)
+{
+    for (const Spoil &spoil : kSpoils) {
+        SCOPED_TRACE(spoil.name);
+        {
+            SCOPED_TRACE("01.bmp at the first click");
+            ProgramFolder spoilt;
+            const auto pipe = spoil.apply(spoilt.cg("01.bmp"));
+            auto form = open(spoilt.path());
+            form->click_lMouseDown();
+            EXPECT_EQ(form->moji_l->text(), QStringLiteral("！"));
+            frame(*form);
+            EXPECT_EQ(wholePicture(*form), 0);
+            if (pipe) {
+                EXPECT_FALSE(pipe->waitedOn()) << "the click waited for someone to write into the pipe";
+            }
+            while (form->story().StoryStep < 16)
+                form->click_lMouseDown();
+            frame(*form);
+            EXPECT_EQ(wholePicture(*form), 2);
+        }
+        {
+            SCOPED_TRACE("05.bmp in the brick animation");
+            ProgramFolder spoilt;
+            const auto pipe = spoil.apply(spoilt.cg("05.bmp"));
+            auto form = open(spoilt.path());
+            while (form->story().StoryStep < 22)
+                form->click_lMouseDown();
+            std::vector<int> shown;
+            for (int f = 0; f < 9; ++f) {
+                frame(*form);
+                shown.push_back(wholePicture(*form));
+            }
+            EXPECT_EQ(shown, (std::vector<int>{2, 3, 4, 4, 6, 7, 8, 9, 9}));
+            if (pipe) {
+                EXPECT_FALSE(pipe->waitedOn()) << "a frame waited for someone to write into the pipe";
+            }
+        }
+    }
 }
 
 TEST_F(StoryWindow, PlayerDataFailuresAtStartAreReportedAndTheStoryStillPlays)

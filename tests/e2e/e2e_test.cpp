@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -614,6 +615,46 @@ TEST_F(EndToEnd, ResetKeysAskFirstAndWriteOnlyOnYes)
     }
     // The box's caption is its own, with nothing added.
     EXPECT_EQ(boxTitles, std::set<std::string>{kConfirmTitle.toStdString()});
+}
+
+// ---------------------------------------------------------------------------
+// A reset key held down: one question, and its repeats answer nothing.
+
+TEST_F(EndToEnd, AHeldResetKeyAsksOnceAndAnswersNothing)
+{
+    constexpr int kHoldMs = 1500;  // long enough for the X server to repeat the key a dozen times
+    // A played game (other money than the start money): a reset would show.
+    const QByteArray defaults = program->read(kPlayerFile);
+    const qsizetype moneyAt = defaults.indexOf("\r\n") + 2;  // line 2
+    const QByteArray playerData = defaults.left(moneyAt) + "123456" + defaults.mid(defaults.indexOf("\r\n", moneyAt));
+    program->write(kPlayerFile, playerData);
+    const WindowId window = open();
+    ASSERT_NE(window, 0u);
+
+    for (const char *key : {"Return", "F12"}) {
+        SCOPED_TRACE(key);
+        // Every question box that shows while the key is held, and a little after.
+        std::set<WindowId> boxes;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (const TopLevel &w : shownWindows(kConfirmTitle))
+                boxes.insert(w.id);
+        });
+        watch.start(10);
+        QTest::qWait(kPaceMs);
+        person->hold(window, QString::fromLatin1(key), kHoldMs);
+        QTest::qWait(kPaceMs);
+        watch.stop();
+
+        EXPECT_EQ(boxes.size(), 1u) << "question boxes shown while the key was held";
+        const auto box = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
+        ASSERT_TRUE(box) << "the question did not stay open for an answer";
+        person->key(box->id, QStringLiteral("Escape"));
+        ASSERT_TRUE(waitForWindowGone(box->id, kBoxTimeoutMs)) << "the box stayed open";
+        EXPECT_TRUE(program->read(kPlayerFile) == playerData) << "the player data file was changed";
+        EXPECT_TRUE(program->read(kResultsName).isNull()) << "a results file was written";
+        EXPECT_TRUE(program->running());
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -47,3 +47,9 @@ void Person::key(unsigned window, const QString &name) const
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window), QStringLiteral("key"),
              name});
 }
+
+void Person::hold(unsigned window, const QString &name, int ms) const
+{
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window), QStringLiteral("keydown"),
+             name, QStringLiteral("sleep"), QString::number(ms / 1000.0), QStringLiteral("keyup"), name});
+}
