@@ -6,6 +6,7 @@
 #include "application.h"
 #include "errorbox.h"
 #include "paths.h"
+#include "programfolder.h"
 #include "tform1.h"
 
 int main(int argc, char **argv)
@@ -13,11 +14,11 @@ int main(int argc, char **argv)
     Application app(argc, argv);
 
     // Everything the program reads lies beside its own executable.
-    const std::filesystem::path programDir = paths::fromQString(Application::applicationDirPath());
+    const auto folder = folders::ProgramFolder::portable(paths::fromQString(Application::applicationDirPath()));
 
     std::unique_ptr<TForm1> Form1;
     try {
-        Form1 = std::make_unique<TForm1>(programDir);
+        Form1 = std::make_unique<TForm1>(folder);
     } catch (...) {
         // Only the mixer can keep the window from being made: without sound
         // output the program cannot start.

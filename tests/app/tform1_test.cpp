@@ -18,7 +18,7 @@
 #include "modalbox.h"
 #include "paths.h"
 #include "picturebox.h"
-#include "programfolder.h"
+#include "testprogramfolder.h"
 #include "tform1.h"
 
 namespace {
@@ -32,7 +32,7 @@ protected:
     // The window on a clock that moves only when the test says so.
     std::unique_ptr<TForm1> open()
     {
-        auto form = std::make_unique<TForm1>(folder.path(), [this] { return now; });
+        auto form = std::make_unique<TForm1>(folder.programFolder(), [this] { return now; });
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         return form;
@@ -45,8 +45,8 @@ protected:
         form.Timer1Timer();
     }
 
-    static int shownPicture(const TForm1 &form) { return ProgramFolder::pictureOf(form.cg->picture().pixelColor(150, 100)); }
-    static int heldPicture(const TForm1 &form) { return ProgramFolder::pictureOf(form.haikei->picture().pixelColor(0, 0)); }
+    static int shownPicture(const TForm1 &form) { return TestProgramFolder::pictureOf(form.cg->picture().pixelColor(150, 100)); }
+    static int heldPicture(const TForm1 &form) { return TestProgramFolder::pictureOf(form.haikei->picture().pixelColor(0, 0)); }
     static QColor windowColour(const TForm1 &form) { return form.palette().color(QPalette::Window); }
     static QColor captionColour(const TForm1 &form) { return form.moji_l->palette().color(QPalette::Window); }
 
@@ -57,7 +57,7 @@ protected:
         QTest::mouseRelease(form.windowHandle(), button, {}, at);
     }
 
-    ProgramFolder folder;
+    TestProgramFolder folder;
     render::FrameClock::time_point now = render::FrameClock::time_point{} + 1000h;
 };
 
@@ -136,27 +136,27 @@ TEST_F(StoryWindow, PlayerDataFailuresAtStartAreReportedAndTheStoryStillPlays)
 {
     struct Case {
         const char *name;
-        std::function<void(ProgramFolder &)> spoil;
+        std::function<void(TestProgramFolder &)> spoil;
         QString shown;
         std::int32_t money;  // what the record holds afterwards
     };
     const Case cases[] = {
-        {"no data file", [](ProgramFolder &f) { f.remove(f.dat("my.dat")); },
+        {"no data file", [](TestProgramFolder &f) { f.remove(f.dat("my.dat")); },
          QStringLiteral("ﾌｧｲﾙが見つかりません."), 0},
         {"a number that is none",
-         [](ProgramFolder &f) { std::ofstream(f.dat("my.dat"), std::ios::binary) << "name\r\n777\r\n12x\r\n"; },
+         [](TestProgramFolder &f) { std::ofstream(f.dat("my.dat"), std::ios::binary) << "name\r\n777\r\n12x\r\n"; },
          QStringLiteral("入力値が数値ではありません."), 777},
-        {"no name list", [](ProgramFolder &f) { f.remove(f.dat("name.dat")); },
+        {"no name list", [](TestProgramFolder &f) { f.remove(f.dat("name.dat")); },
          QStringLiteral("ﾌｧｲﾙが見つかりません."), 500},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramFolder spoilt;
+        TestProgramFolder spoilt;
         c.spoil(spoilt);
         std::unique_ptr<TForm1> form;
         {
             ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
-            form = std::make_unique<TForm1>(spoilt.path());
+            form = std::make_unique<TForm1>(spoilt.programFolder());
             ASSERT_EQ(boxes.seen.size(), 1u);
             EXPECT_EQ(boxes.seen[0].text, c.shown);
             EXPECT_EQ(boxes.seen[0].title, QStringLiteral("もけもけねふ"));

@@ -21,14 +21,15 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    const std::filesystem::path stage = argv[1];
+    // The stage is laid out as a portable copy of the program.
+    const auto stage = folders::ProgramFolder::portable(argv[1]);
     try {
-        std::filesystem::create_directories(stage / "cg");
-        std::filesystem::create_directories(stage / "dat");
-        assetgen::writePictures(stage / "cg");
-        assetgen::writeIcon(stage / "mokemoke.png");
-        assetgen::writeSounds(stage / "dat");
-        assetgen::writePlayerData(stage / "dat");
+        std::filesystem::create_directories(stage.pictures());
+        std::filesystem::create_directories(stage.sounds());
+        assetgen::writePictures(stage.pictures());
+        assetgen::writeIcon(stage.program() / "mokemoke.png");
+        assetgen::writeSounds(stage.sounds());
+        assetgen::writePlayerData(stage);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "assetgen: %s\n", e.what());
         return 1;
