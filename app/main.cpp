@@ -5,16 +5,13 @@
 
 #include "application.h"
 #include "errorbox.h"
-#include "paths.h"
-#include "programfolder.h"
 #include "tform1.h"
 
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
 
-    // Everything the program reads lies beside its own executable.
-    const auto folder = folders::ProgramFolder::portable(paths::fromQString(Application::applicationDirPath()));
+    const folders::ProgramFolder folder = Application::programFolder();
 
     std::unique_ptr<TForm1> Form1;
     try {

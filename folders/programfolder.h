@@ -20,6 +20,10 @@ public:
     // Pictures and sounds beside the program; my.dat, name.dat and 成績.txt
     // in userDataDir.
     static ProgramFolder withUserData(std::filesystem::path programDir, std::filesystem::path userDataDir);
+    // The folder of a program in programDir: portable when programDir can be
+    // written (a copy of one's own, the build folder), otherwise with the
+    // data in userDataDir (a copy installed for every user).
+    static ProgramFolder choose(std::filesystem::path programDir, std::filesystem::path userDataDir);
 
     const std::filesystem::path &program() const { return m_program; }
     std::filesystem::path pictures() const { return m_program / "cg"; }
@@ -39,5 +43,13 @@ private:
     std::filesystem::path m_data;
     std::filesystem::path m_results;  // the folder of the results file
 };
+
+// Gives a user's data folder that does not exist yet the program's bundled
+// my.dat and name.dat (those of them that exist), as files of the user's own.
+// A folder that exists is the user's and is left as it is, even with a file
+// missing: that is reported when the data is read, like in a portable copy.
+// The folder appears whole or not at all. Nothing happens for a portable copy.
+// Throws std::filesystem::filesystem_error.
+void seedUserData(const ProgramFolder &folder);
 
 } // namespace folders
