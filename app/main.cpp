@@ -4,11 +4,15 @@
 #include <exception>
 
 #include "application.h"
+#include "commandline.h"
 #include "errorbox.h"
 #include "tform1.h"
 
 int main(int argc, char **argv)
 {
+    if (const auto exitCode = commandline::handle(argc, argv))
+        return *exitCode;
+
     Application app(argc, argv);
 
     const folders::ProgramFolder folder = Application::programFolder();
