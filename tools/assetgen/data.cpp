@@ -12,6 +12,7 @@
 
 #include "playerdata.h"
 #include "playerfile.h"
+#include "programfolder.h"
 #include "safewrite.h"
 
 using namespace playerdata;

@@ -8,13 +8,14 @@
 #include <filesystem>
 
 #include "assetgen.h"
+#include "programfolder.h"
 
-// Usage: assetgen <stage folder>
-// Writes <stage>/cg, <stage>/dat and <stage>/mokemoke.png.
+// Usage: assetgen <stage folder> <icon folder>
+// Writes <stage>/cg, <stage>/dat and the icon as <icon folder>/<n>x<n>/mokemoke.png.
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <stage folder>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <stage folder> <icon folder>\n", argv[0]);
         return 2;
     }
     // Text and painting need a GUI application, never a display.
@@ -27,7 +28,7 @@ int main(int argc, char **argv)
         std::filesystem::create_directories(stage.pictures());
         std::filesystem::create_directories(stage.sounds());
         assetgen::writePictures(stage.pictures());
-        assetgen::writeIcon(stage.program() / "mokemoke.png");
+        assetgen::writeIcons(argv[2]);
         assetgen::writeSounds(stage.sounds());
         assetgen::writePlayerData(stage);
     } catch (const std::exception &e) {
