@@ -56,7 +56,7 @@ folders::ProgramFolder Application::programFolder()
         // The start goes on: reading the player data then reports the
         // missing file in the error box, and this says why it is missing.
         qWarning("mokemoke: cannot give %s the bundled player data: %s",
-                 folder.data().string().c_str(), e.what());
+                 qUtf8Printable(paths::toQString(folder.data())), e.what());
     }
     return folder;
 }

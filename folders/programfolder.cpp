@@ -9,9 +9,8 @@
 #include <system_error>
 #include <utility>
 
-#if __has_include(<unistd.h>)
+#ifndef _WIN32
 #include <unistd.h>
-#define MOKEMOKE_HAVE_ACCESS 1
 #endif
 
 namespace folders {
@@ -26,7 +25,7 @@ std::string randomSuffix()
 
 bool isWritableFolder(const std::filesystem::path &folder)
 {
-#ifdef MOKEMOKE_HAVE_ACCESS
+#ifndef _WIN32
     // Also false on a read-only mount (EROFS), where root's permissions do
     // not help either.
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
