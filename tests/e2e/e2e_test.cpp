@@ -793,4 +793,39 @@ TEST_F(EndToEnd, AnInstalledCopyKeepsThePlayersDataInTheUsersFolder)
     EXPECT_TRUE(program->running());
 }
 
+// The installed icon, in every size a desktop asks for: each pixel of the
+// 16-pixel design a crisp square, never a blend, centred where a size is no
+// whole multiple of the design.
+TEST(InstalledCopy, TheIconIsCrispInEverySize)
+{
+    const QString installed = qEnvironmentVariable("MOKEMOKE_TEST_INSTALLED");
+    if (installed.isEmpty())
+        GTEST_SKIP() << "needs MOKEMOKE_TEST_INSTALLED (./test.sh unpacks the package for it)";
+    const QDir hicolor(QFileInfo(installed).absolutePath() + QStringLiteral("/../share/icons/hicolor"));
+    auto iconOf = [&](int size) {
+        return QImage(hicolor.filePath(QStringLiteral("%1x%1/apps/mokemoke.png").arg(size)))
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    constexpr int kDesign = 16;
+    const QImage design = iconOf(kDesign);
+    ASSERT_EQ(design.size(), QSize(kDesign, kDesign));
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const QImage icon = iconOf(size);
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        const int drawn = size - size % kDesign;
+        const int margin = (size - drawn) / 2;
+        int wrong = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const bool inside = x >= margin && x < margin + drawn && y >= margin && y < margin + drawn;
+                const QRgb expected
+                    = inside ? design.pixel((x - margin) * kDesign / drawn, (y - margin) * kDesign / drawn) : 0;
+                wrong += icon.pixel(x, y) != expected && (qAlpha(expected) != 0 || qAlpha(icon.pixel(x, y)) != 0);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels that are not the design's own";
+    }
+}
+
 } // namespace
