@@ -15,6 +15,11 @@ tools/install-deps.sh --test
 build=build/test
 cmake -S . -B "$build" -DBUILD_TESTING=ON -DMOKEMOKE_BUILD_BENCH=ON -DMOKEMOKE_FUZZ=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
+# The Debian package, which the package test lints, unpacks and drives.
+rm -f "$build"/mokemoke_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+MOKEMOKE_TEST_DEB=$(realpath "$build"/mokemoke_*.deb)
+export MOKEMOKE_TEST_DEB
 
 scratch=$(mktemp -d /tmp/mokemoke-test.XXXXXX)
 pids=()

@@ -4,9 +4,13 @@
 #include "application.h"
 
 #include <QFont>
+#include <QStandardPaths>
+
+#include <exception>
 
 #include "errorbox.h"
 #include "heldkeyfilter.h"
+#include "paths.h"
 #include "tform1.h"
 
 Application::Application(int &argc, char **argv)
@@ -39,4 +43,23 @@ void Application::installFontSubstitutions()
                                 QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"),
                                 QStringLiteral("IPAGothic"), QStringLiteral("Hiragino Sans"),
                                 QStringLiteral("Meiryo")});
+}
+
+folders::ProgramFolder Application::programFolder()
+{
+    // The name is spelt out rather than taken from the application's data
+    // location, which would move with an organisation name.
+    const std::filesystem::path userData
+        = paths::fromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+          / "mokemoke";
+    const auto folder = folders::ProgramFolder::choose(paths::fromQString(applicationDirPath()), userData);
+    try {
+        folders::seedUserData(folder);
+    } catch (const std::exception &e) {
+        // The start goes on: reading the player data then reports the
+        // missing file in the error box, and this says why it is missing.
+        qWarning("mokemoke: cannot give %s the bundled player data: %s",
+                 qUtf8Printable(paths::toQString(folder.data())), e.what());
+    }
+    return folder;
 }

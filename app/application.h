@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "programfolder.h"
+
 // The application object: its title, the design font's stand-ins, the filter
 // that keeps a held key's repeats out of every window, and the one place where
 // a failure that escapes an event handler is caught and shown.
@@ -13,6 +15,12 @@ public:
     Application(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // Where the program's files lie: beside the executable, with the player
+    // data too when that folder can be written; otherwise the player data
+    // lies in the user's data folder, seeded from the bundled data at the
+    // first start.
+    static folders::ProgramFolder programFolder();
 
     // The window's design font and where it is found on systems without it.
     static void installFontSubstitutions();

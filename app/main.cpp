@@ -4,25 +4,27 @@
 #include <exception>
 
 #include "application.h"
+#include "commandline.h"
 #include "displayguard.h"
 #include "errorbox.h"
-#include "paths.h"
 #include "tform1.h"
 
 int main(int argc, char **argv)
 {
+    if (const auto exitCode = commandline::handle(argc, argv))
+        return *exitCode;
+
     // Without a display the window system cannot start: said in one line,
     // ending with code 1, rather than by Qt's abort.
     DisplayGuard noDisplay;
     Application app(argc, argv);
     noDisplay.end();
 
-    // Everything the program reads lies beside its own executable.
-    const std::filesystem::path programDir = paths::fromQString(Application::applicationDirPath());
+    const folders::ProgramFolder folder = Application::programFolder();
 
     std::unique_ptr<TForm1> Form1;
     try {
-        Form1 = std::make_unique<TForm1>(programDir);
+        Form1 = std::make_unique<TForm1>(folder);
     } catch (...) {
         // Only the mixer can keep the window from being made: without sound
         // output the program cannot start.

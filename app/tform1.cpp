@@ -55,11 +55,11 @@ void setBackground(QWidget *widget, const QColor &colour)
 
 } // namespace
 
-TForm1::TForm1(std::filesystem::path programDir, render::ClockSource clock, QWidget *parent)
+TForm1::TForm1(folders::ProgramFolder folder, render::ClockSource clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
-    , m_programDir(std::move(programDir))
+    , m_folder(std::move(folder))
     , m_frames([this] { wakeFrames(); }, std::move(clock))
 {
     buildLayout();
@@ -125,7 +125,7 @@ void TForm1::buildLayout()
     haikei->setGeometry(356, 68, 117, 89);
     haikei->hide();
 
-    WaveSlots = std::make_unique<EffectSlots>(*WaveMix1, datDir());
+    WaveSlots = std::make_unique<EffectSlots>(*WaveMix1, m_folder.sounds());
     centreOnScreen(*this);
 }
 
@@ -147,7 +147,7 @@ void TForm1::FormDestroy()
 
 void TForm1::loadStartPicture()
 {
-    const std::filesystem::path file = cgPath("00.bmp");
+    const std::filesystem::path file = picturePath("00.bmp");
     const render::PictureFile read = render::readPictureFile(file);
     const QString shown = QDir::toNativeSeparators(paths::toQString(file));
     // A file that is not a plain one (a folder, a pipe) is one that cannot be
@@ -165,12 +165,12 @@ void TForm1::loadStartPicture()
 
 void TForm1::LoadPlayerData()
 {
-    playerdata::LoadPlayerData(datDir(), *m_playerData);
+    playerdata::LoadPlayerData(m_folder, *m_playerData);
 }
 
 void TForm1::SavePlayerData()
 {
-    playerdata::SavePlayerData(m_programDir, *m_playerData);
+    playerdata::SavePlayerData(m_folder, *m_playerData);
 }
 
 void TForm1::ResetGameData()
@@ -290,7 +290,7 @@ void TForm1::PlayEffect(int slot, std::string_view file)
 void TForm1::ShowPicture(std::string_view file)
 {
     // A missing or broken picture is no failure: the old picture stays.
-    const render::PictureFile read = render::readPictureFile(cgPath(file));
+    const render::PictureFile read = render::readPictureFile(picturePath(file));
     // Held in the scene's own format, so that each frame is a plain copy.
     if (read) {
         haikei->setPicture(read.picture.convertToFormat(QImage::Format_RGB888));
@@ -313,9 +313,9 @@ void TForm1::setColours(story::Colour colour)
     setBackground(moji_l, c);
 }
 
-std::filesystem::path TForm1::cgPath(std::string_view file) const
+std::filesystem::path TForm1::picturePath(std::string_view file) const
 {
-    return m_programDir / "cg" / paths::fromUtf8(file);
+    return m_folder.pictures() / paths::fromUtf8(file);
 }
 
 void TForm1::setWindowColour(const QColor &colour)

@@ -10,6 +10,7 @@
 #include "effectslots.h"
 #include "frameloop.h"
 #include "playerdata.h"
+#include "programfolder.h"
 #include "storyplayer.h"
 #include "wavemix.h"
 
@@ -32,7 +33,7 @@ public:
     // FormCreate. A mixer that cannot be switched on throws EWaveMixError: the
     // window cannot exist without it. A failure inside FormCreate is shown in
     // the error box and the window is still made.
-    explicit TForm1(std::filesystem::path programDir,
+    explicit TForm1(folders::ProgramFolder folder,
                     render::ClockSource clock = &render::FrameClock::now,
                     QWidget *parent = nullptr);
     ~TForm1() override;
@@ -81,11 +82,10 @@ private:
     void setCaption(std::string_view text) override;
     void setColours(story::Colour colour) override;
 
-    std::filesystem::path cgPath(std::string_view file) const;
-    std::filesystem::path datDir() const { return m_programDir / "dat"; }
+    std::filesystem::path picturePath(std::string_view file) const;
     void setWindowColour(const QColor &colour);
 
-    std::filesystem::path m_programDir;
+    folders::ProgramFolder m_folder;
     // Declared before the slots so that it outlives them: they refer to it.
     std::unique_ptr<TWaveMix> WaveMix1;
     std::unique_ptr<EffectSlots> WaveSlots;

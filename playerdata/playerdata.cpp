@@ -10,6 +10,7 @@
 #include <string>
 
 #include "playerfile.h"
+#include "programfolder.h"
 #include "safewrite.h"
 #include "systemerror.h"
 
@@ -48,26 +49,14 @@ void readWith(FileSystem &files, const std::filesystem::path &file, Read read)
 
 } // namespace
 
-std::filesystem::path dataFolder(const std::filesystem::path &programDir) { return programDir / "dat"; }
-
-std::filesystem::path playerFilePath(const std::filesystem::path &datDir) { return datDir / "my.dat"; }
-
-std::filesystem::path nameFilePath(const std::filesystem::path &datDir) { return datDir / "name.dat"; }
-
-std::filesystem::path resultsFilePath(const std::filesystem::path &programDir)
-{
-    // "成績.txt", spelt so that no compiler's idea of the source encoding matters.
-    return programDir / std::filesystem::path(u8"\u6210\u7e3e.txt");
-}
-
 std::string_view resultsFileBytes()
 {
     return {reinterpret_cast<const char *>(kResultsFile.data()), kResultsFile.size()};
 }
 
-void LoadPlayerData(const std::filesystem::path &datDir, PlayerData &data, FileSystem &files)
+void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, FileSystem &files)
 {
-    const std::filesystem::path playerFile = playerFilePath(datDir);
+    const std::filesystem::path playerFile = folder.playerFile();
     try {
         readWith(files, playerFile, [&](InputFile &file) { readPlayerFile(file, data); });
     } catch (const EInOutError &e) {
@@ -76,13 +65,13 @@ void LoadPlayerData(const std::filesystem::path &datDir, PlayerData &data, FileS
         const std::u8string name = playerFile.u8string();
         throw EInOutError(e.code(), std::string(name.begin(), name.end()) + ", " + e.detail());
     }
-    readWith(files, nameFilePath(datDir), [&](InputFile &file) { readNameList(file, data.names); });
+    readWith(files, folder.nameFile(), [&](InputFile &file) { readNameList(file, data.names); });
 }
 
-void SavePlayerData(const std::filesystem::path &programDir, const PlayerData &data, FileSystem &files)
+void SavePlayerData(const folders::ProgramFolder &folder, const PlayerData &data, FileSystem &files)
 {
-    writeFileSafely(files, playerFilePath(dataFolder(programDir)), writePlayerFile(data));
-    writeFileSafely(files, resultsFilePath(programDir), resultsFileBytes());
+    writeFileSafely(files, folder.playerFile(), writePlayerFile(data));
+    writeFileSafely(files, folder.resultsFile(), resultsFileBytes());
 }
 
 } // namespace playerdata

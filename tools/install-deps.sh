@@ -10,7 +10,8 @@ packages=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-ipafont-gothi
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
              pulseaudio pulseaudio-utils xvfb xdotool x11-utils libxcb1-dev
-             clang libclang-rt-14-dev)
+             clang libclang-rt-14-dev
+             dpkg-dev file desktop-file-utils appstream lintian)
 fi
 
 missing=()

@@ -13,7 +13,7 @@
 
 #include "modalbox.h"
 #include "playerfile.h"
-#include "programfolder.h"
+#include "testprogramfolder.h"
 #include "tform1.h"
 #include "tmpfsmount.h"
 
@@ -60,14 +60,14 @@ protected:
         r.ending[23] = 1;
         r.ending[999] = 255;
         data.ExtraValue = -77;
-        playerdata::SavePlayerData(folder.path(), data);
+        playerdata::SavePlayerData(folder.programFolder(), data);
         std::filesystem::remove(results());
         original = *readBytes(myDat());
     }
 
     std::unique_ptr<TForm1> open()
     {
-        auto form = std::make_unique<TForm1>(folder.path());
+        auto form = std::make_unique<TForm1>(folder.programFolder());
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         return form;
@@ -84,10 +84,10 @@ protected:
         return boxes.seen;
     }
 
-    std::filesystem::path myDat() const { return folder.dat("my.dat"); }
-    std::filesystem::path results() const { return folder.path() / u8"成績.txt"; }
+    std::filesystem::path myDat() const { return folder.programFolder().playerFile(); }
+    std::filesystem::path results() const { return folder.programFolder().resultsFile(); }
 
-    ProgramFolder folder;
+    TestProgramFolder folder;
     std::string original;
 };
 

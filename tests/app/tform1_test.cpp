@@ -21,7 +21,7 @@
 #include "paths.h"
 #include "picturebox.h"
 #include "pipefile.h"
-#include "programfolder.h"
+#include "testprogramfolder.h"
 #include "tform1.h"
 
 namespace {
@@ -36,7 +36,7 @@ protected:
     std::unique_ptr<TForm1> open() { return open(folder.path()); }
     std::unique_ptr<TForm1> open(const std::filesystem::path &programDir)
     {
-        auto form = std::make_unique<TForm1>(programDir, [this] { return now; });
+        auto form = std::make_unique<TForm1>(folders::ProgramFolder::portable(programDir), [this] { return now; });
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         return form;
@@ -49,20 +49,20 @@ protected:
         form.Timer1Timer();
     }
 
-    static int shownPicture(const TForm1 &form) { return ProgramFolder::pictureOf(form.cg->picture().pixelColor(150, 100)); }
+    static int shownPicture(const TForm1 &form) { return TestProgramFolder::pictureOf(form.cg->picture().pixelColor(150, 100)); }
     // The picture on screen when every pixel shows it, otherwise -1: a picture
     // read in part is a mix.
     static int wholePicture(const TForm1 &form)
     {
         const QImage &shown = form.cg->picture();
-        const int n = ProgramFolder::pictureOf(shown.pixelColor(0, 0));
+        const int n = TestProgramFolder::pictureOf(shown.pixelColor(0, 0));
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x)
                 if (shown.pixel(x, y) != shown.pixel(0, 0))
                     return -1;
         return n;
     }
-    static int heldPicture(const TForm1 &form) { return ProgramFolder::pictureOf(form.haikei->picture().pixelColor(0, 0)); }
+    static int heldPicture(const TForm1 &form) { return TestProgramFolder::pictureOf(form.haikei->picture().pixelColor(0, 0)); }
     static QColor windowColour(const TForm1 &form) { return form.palette().color(QPalette::Window); }
     static QColor captionColour(const TForm1 &form) { return form.moji_l->palette().color(QPalette::Window); }
 
@@ -73,7 +73,7 @@ protected:
         QTest::mouseRelease(form.windowHandle(), button, {}, at);
     }
 
-    ProgramFolder folder;
+    TestProgramFolder folder;
     render::FrameClock::time_point now = render::FrameClock::time_point{} + 1000h;
 };
 
@@ -206,7 +206,7 @@ TEST_F(StoryWindow, BrokenTitlePictureIsReported)
 {
     for (const Spoil &spoil : kSpoils) {
         SCOPED_TRACE(spoil.name);
-        ProgramFolder spoilt;
+        TestProgramFolder spoilt;
         const auto pipe = spoil.apply(spoilt.cg("00.bmp"));
         std::unique_ptr<TForm1> form;
         {
@@ -242,7 +242,7 @@ TEST_F(StoryWindow, UnusableStoryPicturesAreSkipped)
         SCOPED_TRACE(spoil.name);
         {
             SCOPED_TRACE("01.bmp at the first click");
-            ProgramFolder spoilt;
+            TestProgramFolder spoilt;
             const auto pipe = spoil.apply(spoilt.cg("01.bmp"));
             auto form = open(spoilt.path());
             form->click_lMouseDown();
@@ -259,7 +259,7 @@ TEST_F(StoryWindow, UnusableStoryPicturesAreSkipped)
         }
         {
             SCOPED_TRACE("05.bmp in the brick animation");
-            ProgramFolder spoilt;
+            TestProgramFolder spoilt;
             const auto pipe = spoil.apply(spoilt.cg("05.bmp"));
             auto form = open(spoilt.path());
             while (form->story().StoryStep < 22)
@@ -281,27 +281,27 @@ TEST_F(StoryWindow, PlayerDataFailuresAtStartAreReportedAndTheStoryStillPlays)
 {
     struct Case {
         const char *name;
-        std::function<void(ProgramFolder &)> spoil;
+        std::function<void(TestProgramFolder &)> spoil;
         QString shown;
         std::int32_t money;  // what the record holds afterwards
     };
     const Case cases[] = {
-        {"no data file", [](ProgramFolder &f) { f.remove(f.dat("my.dat")); },
+        {"no data file", [](TestProgramFolder &f) { f.remove(f.dat("my.dat")); },
          QStringLiteral("ﾌｧｲﾙが見つかりません."), 0},
         {"a number that is none",
-         [](ProgramFolder &f) { std::ofstream(f.dat("my.dat"), std::ios::binary) << "name\r\n777\r\n12x\r\n"; },
+         [](TestProgramFolder &f) { std::ofstream(f.dat("my.dat"), std::ios::binary) << "name\r\n777\r\n12x\r\n"; },
          QStringLiteral("入力値が数値ではありません."), 777},
-        {"no name list", [](ProgramFolder &f) { f.remove(f.dat("name.dat")); },
+        {"no name list", [](TestProgramFolder &f) { f.remove(f.dat("name.dat")); },
          QStringLiteral("ﾌｧｲﾙが見つかりません."), 500},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramFolder spoilt;
+        TestProgramFolder spoilt;
         c.spoil(spoilt);
         std::unique_ptr<TForm1> form;
         {
             ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
-            form = std::make_unique<TForm1>(spoilt.path());
+            form = std::make_unique<TForm1>(spoilt.programFolder());
             ASSERT_EQ(boxes.seen.size(), 1u);
             EXPECT_EQ(boxes.seen[0].text, c.shown);
             EXPECT_EQ(boxes.seen[0].title, QStringLiteral("もけもけねふ"));

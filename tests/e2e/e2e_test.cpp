@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -615,6 +617,8 @@ TEST_F(EndToEnd, ResetKeysAskFirstAndWriteOnlyOnYes)
     }
     // The box's caption is its own, with nothing added.
     EXPECT_EQ(boxTitles, std::set<std::string>{kConfirmTitle.toStdString()});
+    // A portable copy keeps everything beside itself.
+    EXPECT_FALSE(QFileInfo::exists(program->userDataPath(QString()))) << "a user data folder was made";
 }
 
 // ---------------------------------------------------------------------------
@@ -758,6 +762,110 @@ TEST_F(EndToEnd, ClosingDuringTheBrickAnimationEndsAtOnceAndSavesNothing)
     EXPECT_GT(sound.rms(clicking, closed), kSounding) << "the story did not sound";
     if (quietFrom < explosionEnd) {
         EXPECT_LT(sound.rms(quietFrom, explosionEnd), kQuiet) << "sound went on after the program ended";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A copy installed for every user, in a folder that cannot be written.
+
+TEST_F(EndToEnd, AnInstalledCopyKeepsThePlayersDataInTheUsersFolder)
+{
+    const QString installed = qEnvironmentVariable("MOKEMOKE_TEST_INSTALLED");
+    if (installed.isEmpty())
+        GTEST_SKIP() << "needs MOKEMOKE_TEST_INSTALLED, the command of an installed copy in a read-only folder "
+                        "(./test.sh unpacks the package for it)";
+    program = std::make_unique<ProgramRun>(display, installed);
+    ASSERT_TRUE(program->error().isEmpty()) << program->error().toStdString();
+    // Only a folder that really refuses files makes this test what it says.
+    QFile probe(program->path(QStringLiteral("probe")));
+    ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the installed copy's folder can be written";
+    const QString kNameFile = QStringLiteral("name.dat");
+    const QByteArray bundledPlayer = program->read(kPlayerFile);
+    const QByteArray bundledNames = program->read(QStringLiteral("dat/") + kNameFile);
+    ASSERT_FALSE(bundledPlayer.isNull());
+    ASSERT_FALSE(bundledNames.isNull());
+    auto userFile = [&](const QString &name) { return ProgramRun::readFile(program->userDataPath(name)); };
+    auto userListing = [&] { return QDir(program->userDataPath(QString())).entryList(QDir::Files).join(u' '); };
+
+    // The first start gives the user a copy of the bundled data.
+    WindowId window = open();
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(x->geometry(window).size(), kClientSize) << "start-up stopped early";
+    EXPECT_TRUE(userFile(QStringLiteral("my.dat")) == bundledPlayer);
+    EXPECT_TRUE(userFile(kNameFile) == bundledNames);
+    x->requestClose(window);
+    ASSERT_TRUE(program->waitForExit(kExitTimeoutMs));
+
+    // The user has played on, and lost the name list since. The next start
+    // reads the user's copy: the missing file is reported, nothing is taken
+    // from the bundled one.
+    const QByteArray played = QByteArray(bundledPlayer).replace("\r\n500\r\n", "\r\n123456\r\n");
+    ASSERT_NE(played, bundledPlayer);
+    {
+        QFile file(program->userDataPath(QStringLiteral("my.dat")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(played), played.size());
+    }
+    ASSERT_TRUE(QFile::remove(program->userDataPath(kNameFile)));
+    program->start();
+    const auto box = waitForWindow(kTitle, kStartTimeoutMs);
+    ASSERT_TRUE(box) << "nothing appeared";
+    EXPECT_NE(x->geometry(box->id).size(), kClientSize) << "the missing name list was not reported";
+    QTest::qWait(kPaceMs);
+    person->key(box->id, QStringLiteral("Return"));
+    const auto shown = waitForWindow(kTitle, kBoxTimeoutMs, box->id);
+    ASSERT_TRUE(shown) << "no story window after the error box";
+    ASSERT_TRUE(waitForWindowGone(box->id, kBoxTimeoutMs));
+
+    // Enter, answered yes: the reset lands in the user's folder.
+    QTest::qWait(kPaceMs);
+    person->key(shown->id, QStringLiteral("Return"));
+    const auto question = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
+    ASSERT_TRUE(question) << "no box titled " << kConfirmTitle.toStdString() << " appeared";
+    QTest::qWait(kPaceMs);
+    person->key(question->id, QStringLiteral("Return"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return userFile(kResultsName) == kResultsFile; }, kFileTimeoutMs))
+        << "the results file holds " << userFile(kResultsName).toHex(' ').toStdString();
+    EXPECT_TRUE(userFile(QStringLiteral("my.dat")) == bundledPlayer) << "the player data was not reset";
+    EXPECT_EQ(userListing().toStdString(), ("my.dat " + kResultsName).toStdString());
+    // The bundled data is as it was shipped.
+    EXPECT_TRUE(program->read(kPlayerFile) == bundledPlayer);
+    EXPECT_TRUE(program->read(kResultsName).isNull());
+    EXPECT_TRUE(program->running());
+}
+
+// The installed icon, in every size a desktop asks for: each pixel of the
+// 16-pixel design a crisp square, never a blend, centred where a size is no
+// whole multiple of the design.
+TEST(InstalledCopy, TheIconIsCrispInEverySize)
+{
+    const QString installed = qEnvironmentVariable("MOKEMOKE_TEST_INSTALLED");
+    if (installed.isEmpty())
+        GTEST_SKIP() << "needs MOKEMOKE_TEST_INSTALLED (./test.sh unpacks the package for it)";
+    const QDir hicolor(QFileInfo(installed).absolutePath() + QStringLiteral("/../share/icons/hicolor"));
+    auto iconOf = [&](int size) {
+        return QImage(hicolor.filePath(QStringLiteral("%1x%1/apps/mokemoke.png").arg(size)))
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    constexpr int kDesign = 16;
+    const QImage design = iconOf(kDesign);
+    ASSERT_EQ(design.size(), QSize(kDesign, kDesign));
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const QImage icon = iconOf(size);
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        const int drawn = size - size % kDesign;
+        const int margin = (size - drawn) / 2;
+        int wrong = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const bool inside = x >= margin && x < margin + drawn && y >= margin && y < margin + drawn;
+                const QRgb expected
+                    = inside ? design.pixel((x - margin) * kDesign / drawn, (y - margin) * kDesign / drawn) : 0;
+                wrong += icon.pixel(x, y) != expected && (qAlpha(expected) != 0 || qAlpha(icon.pixel(x, y)) != 0);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels that are not the design's own";
     }
 }
 

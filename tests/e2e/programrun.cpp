@@ -27,6 +27,12 @@ ProgramRun::ProgramRun(const QString &display)
         m_error = QStringLiteral("no temporary folder: %1").arg(m_folder.errorString());
         return;
     }
+    if (!m_userData.isValid()) {
+        m_error = QStringLiteral("no temporary folder: %1").arg(m_userData.errorString());
+        return;
+    }
+    m_programDir = m_folder.path();
+    m_program = path(QFileInfo(kProgram).fileName());
     std::error_code failed;
     const std::filesystem::path to = m_folder.path().toStdString();
     const std::filesystem::path stage = kStageDir.toStdString();
@@ -42,6 +48,18 @@ ProgramRun::ProgramRun(const QString &display)
     QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
 }
 
+ProgramRun::ProgramRun(const QString &display, const QString &installedProgram)
+    : m_display(display)
+{
+    m_program = installedProgram;
+    if (!m_userData.isValid())
+        m_error = QStringLiteral("no temporary folder: %1").arg(m_userData.errorString());
+    // The program's folder is where the command leads.
+    m_programDir = QFileInfo(QFileInfo(installedProgram).canonicalFilePath()).path();
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
+}
+
 ProgramRun::~ProgramRun()
 {
     if (running()) {
@@ -50,13 +68,20 @@ ProgramRun::~ProgramRun()
     }
 }
 
-QString ProgramRun::path(const QString &relative) const { return m_folder.filePath(relative); }
+QString ProgramRun::path(const QString &relative) const { return QDir(m_programDir).filePath(relative); }
+
+QString ProgramRun::userDataPath(const QString &relative) const
+{
+    return QDir(m_userData.path()).filePath(QStringLiteral("mokemoke/") + relative);
+}
 
 QString ProgramRun::staged(const QString &relative) { return QDir(kStageDir).filePath(relative); }
 
-QByteArray ProgramRun::read(const QString &relative) const
+QByteArray ProgramRun::read(const QString &relative) const { return readFile(path(relative)); }
+
+QByteArray ProgramRun::readFile(const QString &path)
 {
-    QFile file(path(relative));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray bytes = file.readAll();
@@ -79,9 +104,11 @@ void ProgramRun::start(const QString &audioDriver)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     // PULSE_SERVER comes from the caller: the test's private sound server.
     env.insert(QStringLiteral("SDL_AUDIODRIVER"), audioDriver);
+    // Never the user's own data folder.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_userData.path());
     m_process.setProcessEnvironment(env);
-    m_process.setWorkingDirectory(m_folder.path());
-    m_process.start(path(QFileInfo(kProgram).fileName()), {});
+    m_process.setWorkingDirectory(m_programDir);
+    m_process.start(m_program, {});
 }
 
 bool ProgramRun::waitForExit(int timeoutMs)

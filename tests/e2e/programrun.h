@@ -8,11 +8,14 @@
 #include <QTemporaryDir>
 
 // The built program with its bundled story, copied into a folder of its own
-// (the program reads and writes beside its executable), and run on the test
-// display with its sound going to the test's PulseAudio server.
+// (a portable copy reads and writes beside its executable), and run on the
+// test display with its sound going to the test's PulseAudio server. Every
+// run has a user data folder of its own ($XDG_DATA_HOME), empty at first.
 class ProgramRun {
 public:
     explicit ProgramRun(const QString &display);
+    // An installed program, run where it lies (e.g. /usr/bin/mokemoke).
+    ProgramRun(const QString &display, const QString &installedProgram);
     ~ProgramRun();
     ProgramRun(const ProgramRun &) = delete;
     ProgramRun &operator=(const ProgramRun &) = delete;
@@ -22,11 +25,14 @@ public:
 
     // A path inside the program's folder, e.g. "dat/my.dat".
     QString path(const QString &relative) const;
+    // A path inside the user's data folder of the program, e.g. "my.dat".
+    QString userDataPath(const QString &relative) const;
     // The staged original of a file of the story, e.g. "cg/00.bmp".
     static QString staged(const QString &relative);
 
     // A file's bytes; a null array when it does not exist.
     QByteArray read(const QString &relative) const;
+    static QByteArray readFile(const QString &path);
     void write(const QString &relative, const QByteArray &bytes) const;
 
     // Sound goes through SDL's driver of this name.
@@ -41,6 +47,9 @@ public:
 
 private:
     QTemporaryDir m_folder;
+    QTemporaryDir m_userData;
+    QString m_program;  // as started; in a portable copy, inside m_folder
+    QString m_programDir;
     QString m_display;
     QProcess m_process;
     QByteArray m_output;

@@ -11,11 +11,18 @@
 
 #include "expectedfiles.h"
 #include "playerdata.h"
+#include "programfolder.h"
 #include "tempfolder.h"
 
 using namespace playerdata;
 
 namespace {
+
+// A program folder whose my.dat and name.dat lie straight in `dat`.
+folders::ProgramFolder dataIn(const std::filesystem::path &dat)
+{
+    return folders::ProgramFolder::withUserData(dat, dat);
+}
 
 std::vector<std::string> crlfLines(const std::string &bytes)
 {
@@ -47,7 +54,7 @@ bool isDoubleByteShiftJis(const std::string &text)
 TEST(AssetgenPlayerData, WritesTheResetRecordAnd226DistinctNames)
 {
     TempFolder dat;
-    assetgen::writePlayerData(dat.path());
+    assetgen::writePlayerData(dataIn(dat.path()));
     EXPECT_EQ(firstDifference(readBytes(dat.path() / "my.dat"), crlfFile(resetFileLines())), "");
 
     const auto names = crlfLines(readBytes(dat.path() / "name.dat"));
@@ -67,7 +74,7 @@ TEST(AssetgenPlayerData, NeverOverwritesAnExistingPlayerFile)
     const std::string mine = "a developer's own data\r\n12\r\n";
     writeBytes(dat.path() / "my.dat", mine);
     writeBytes(dat.path() / "name.dat", std::string(10000, 'x'));
-    assetgen::writePlayerData(dat.path());
+    assetgen::writePlayerData(dataIn(dat.path()));
     EXPECT_EQ(readBytes(dat.path() / "my.dat"), mine);
     EXPECT_EQ(crlfLines(readBytes(dat.path() / "name.dat")).size(), 226u);  // the name list is ours to renew
 }
@@ -75,9 +82,9 @@ TEST(AssetgenPlayerData, NeverOverwritesAnExistingPlayerFile)
 TEST(AssetgenPlayerData, TheProgramLoadsWhatItWrites)
 {
     TempFolder dat;
-    assetgen::writePlayerData(dat.path());
+    assetgen::writePlayerData(dataIn(dat.path()));
     PlayerData data{};
-    LoadPlayerData(dat.path(), data);
+    LoadPlayerData(dataIn(dat.path()), data);
     PlayerData reset{};
     applyGameDefaults(reset.PlayerRecord);
     EXPECT_TRUE(data.PlayerRecord == reset.PlayerRecord);
@@ -88,7 +95,7 @@ TEST(AssetgenPlayerData, AMissingFolderNamesTheFile)
 {
     TempFolder parent;
     try {
-        assetgen::writePlayerData(parent.path() / "missing");
+        assetgen::writePlayerData(dataIn(parent.path() / "missing"));
         FAIL() << "no error";
     } catch (const std::runtime_error &e) {
         EXPECT_NE(std::string(e.what()).find("my.dat"), std::string::npos) << e.what();

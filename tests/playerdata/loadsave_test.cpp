@@ -10,6 +10,7 @@
 
 #include "expectedfiles.h"
 #include "faultyfilesystem.h"
+#include "programfolder.h"
 #include "tempfolder.h"
 #include "tmpfsmount.h"
 
@@ -48,6 +49,7 @@ PlayerData untouched()
 class ProgramFolder : public ::testing::Test {
 protected:
     std::filesystem::path program() const { return folder_.path(); }
+    folders::ProgramFolder folder() const { return folders::ProgramFolder::portable(program()); }
     std::filesystem::path dat() const { return folder_.path() / "dat"; }
     std::filesystem::path myDat() const { return dat() / "my.dat"; }
     std::filesystem::path nameDat() const { return dat() / "name.dat"; }
@@ -69,7 +71,7 @@ TEST_F(Load, ReadsThePlayerDataThenTheNameList)
     writeBytes(nameDat(), numberedNames(10));
 
     PlayerData data{};
-    LoadPlayerData(dat(), data);
+    LoadPlayerData(folder(), data);
     EXPECT_EQ(data.PlayerRecord.name, "\x8e\x52\x93\x63");
     EXPECT_TRUE(data.PlayerRecord == saved.PlayerRecord);
     EXPECT_EQ(data.names[9], "name 9");
@@ -81,7 +83,7 @@ TEST_F(Load, AMissingPlayerFileReadsNothingAndNeverOpensTheNameList)
     writeBytes(nameDat(), numberedNames(3));
     FaultyFileSystem files;
     PlayerData data = untouched();
-    const auto error = ioErrorOf([&] { LoadPlayerData(dat(), data, files); });
+    const auto error = ioErrorOf([&] { LoadPlayerData(folder(), data, files); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 2);
     EXPECT_STREQ(error->what(), "ﾌｧｲﾙが見つかりません");
@@ -94,7 +96,7 @@ TEST_F(Load, AMissingPlayerFileReadsNothingAndNeverOpensTheNameList)
 TEST_F(Load, AMissingDataFolderIsAnInvalidFileName)
 {
     PlayerData data = untouched();
-    const auto error = ioErrorOf([&] { LoadPlayerData(program() / "nowhere", data); });
+    const auto error = ioErrorOf([&] { LoadPlayerData(folders::ProgramFolder::portable(program() / "nowhere"), data); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 3);
     EXPECT_STREQ(error->what(), "不正なﾌｧｲﾙ名です");
@@ -105,7 +107,7 @@ TEST_F(Load, AFolderInPlaceOfThePlayerFileIsRefused)
 {
     std::filesystem::create_directory(myDat());
     PlayerData data = untouched();
-    const auto error = ioErrorOf([&] { LoadPlayerData(dat(), data); });
+    const auto error = ioErrorOf([&] { LoadPlayerData(folder(), data); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 5);
     EXPECT_TRUE(data == untouched());
@@ -115,7 +117,7 @@ TEST_F(Load, AMissingNameListComesAfterThePlayerDataIsLoaded)
 {
     writeBytes(myDat(), crlfFile(resetFileLines()));
     PlayerData data = untouched();
-    const auto error = ioErrorOf([&] { LoadPlayerData(dat(), data); });
+    const auto error = ioErrorOf([&] { LoadPlayerData(folder(), data); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 2);
     EXPECT_TRUE(data.PlayerRecord == resetData().PlayerRecord);
@@ -131,7 +133,7 @@ TEST_F(Load, AnInvalidNumberLeavesTheNameListUnread)
     writeBytes(nameDat(), numberedNames(226));
     FaultyFileSystem files;
     PlayerData data = untouched();
-    const auto error = ioErrorOf([&] { LoadPlayerData(dat(), data, files); });
+    const auto error = ioErrorOf([&] { LoadPlayerData(folder(), data, files); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 106);
     EXPECT_STREQ(error->what(), "入力値が数値ではありません");
@@ -148,7 +150,7 @@ TEST_F(Load, AShortPlayerFileIsNoErrorAndTheNameListIsStillRead)
     writeBytes(myDat(), crlfFile(lines));
     writeBytes(nameDat(), numberedNames(300));
     PlayerData data = untouched();
-    LoadPlayerData(dat(), data);
+    LoadPlayerData(folder(), data);
     EXPECT_EQ(data.PlayerRecord.money, 500);
     EXPECT_EQ(data.PlayerRecord.day_max, 0);
     EXPECT_EQ(data.ExtraValue, 0);
@@ -161,7 +163,7 @@ TEST_F(Load, AnEmptyNameListEmptiesEveryEntry)
     writeBytes(myDat(), "");
     writeBytes(nameDat(), "");
     PlayerData data = untouched();
-    LoadPlayerData(dat(), data);
+    LoadPlayerData(folder(), data);
     EXPECT_TRUE(data == PlayerData{});
 }
 
@@ -232,7 +234,7 @@ using Save = ProgramFolder;
 
 TEST_F(Save, WritesThePlayerFileAndTheResultsFile)
 {
-    SavePlayerData(program(), resetData());
+    SavePlayerData(folder(), resetData());
     EXPECT_EQ(firstDifference(readBytes(myDat()), crlfFile(resetFileLines())), "");
     EXPECT_EQ(readBytes(results()), kResultsFile);
     EXPECT_EQ(folderListing(dat()), "my.dat\n");  // no temporary file left behind
@@ -243,7 +245,7 @@ TEST_F(Save, ResultsFileIsExactlyItsBytesWhateverTheRecordHolds)
     PlayerData data = resetData();
     data.PlayerRecord.name = "\x83\x5c\x83\x8b\x83\x78\x81\x5b\x83\x69";
     data.PlayerRecord.clear1 = 3;
-    SavePlayerData(program(), data);
+    SavePlayerData(folder(), data);
     const std::string bytes = readBytes(results());
     ASSERT_EQ(bytes.size(), 25u);
     EXPECT_EQ(bytes.substr(2, 2), "\x83\x5c");  // ソ, whose second byte is a backslash in ASCII
@@ -254,7 +256,7 @@ TEST_F(Save, ReplacesOlderFilesInsteadOfAppending)
 {
     writeBytes(results(), std::string(5000, 'x') + "\r\n");
     writeBytes(myDat(), std::string(40000, '7'));
-    SavePlayerData(program(), resetData());
+    SavePlayerData(folder(), resetData());
     EXPECT_EQ(readBytes(results()), kResultsFile);
     EXPECT_EQ(readBytes(myDat()).size(), 15344u);
 }
@@ -262,11 +264,11 @@ TEST_F(Save, ReplacesOlderFilesInsteadOfAppending)
 TEST_F(Save, CreatesThePlayerFileWhenThereWasNone)
 {
     PlayerData data{};
-    const auto error = ioErrorOf([&] { LoadPlayerData(dat(), data); });
+    const auto error = ioErrorOf([&] { LoadPlayerData(folder(), data); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 2);
     applyGameDefaults(data.PlayerRecord);
-    SavePlayerData(program(), data);
+    SavePlayerData(folder(), data);
     EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
 }
 
@@ -277,10 +279,10 @@ TEST_F(Save, WhatIsSavedLoadsBackTheSame)
     data.PlayerRecord.bed[42] = tbed{"\x97\xe9\x96\xd8", -1, 2, -3, 4, -5, 6};
     data.PlayerRecord.ending[23] = 255;
     data.ExtraValue = 2147483647;
-    SavePlayerData(program(), data);
+    SavePlayerData(folder(), data);
     writeBytes(nameDat(), "");
     PlayerData loaded{};
-    LoadPlayerData(dat(), loaded);
+    LoadPlayerData(folder(), loaded);
     EXPECT_TRUE(loaded == data);
 }
 
@@ -316,7 +318,7 @@ TEST_F(Save, KeptDataHoldingTheSmallestValueSurvivesResetAfterReset)
 TEST_F(Save, AMissingDataFolderReportsCode3AndWritesNoResultsFile)
 {
     std::filesystem::remove(dat());
-    const auto error = ioErrorOf([&] { SavePlayerData(program(), resetData()); });
+    const auto error = ioErrorOf([&] { SavePlayerData(folder(), resetData()); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 3);
     EXPECT_STREQ(error->what(), "不正なﾌｧｲﾙ名です");
@@ -354,7 +356,7 @@ TEST_F(Save, AFailureWritingThePlayerFileLeavesTheOldOneWhole)
         FaultyFileSystem files;
         files.faultyTarget = myDat();
         c.inject(files);
-        const auto error = ioErrorOf([&] { SavePlayerData(program(), resetData(), files); });
+        const auto error = ioErrorOf([&] { SavePlayerData(folder(), resetData(), files); });
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code(), c.code);
         EXPECT_EQ(readBytes(myDat()), old);
@@ -369,7 +371,7 @@ TEST_F(Save, AFailingResultsFileComesAfterTheWholePlayerFile)
     FaultyFileSystem files;
     files.faultyTarget = results();
     files.writeLimit = 3;
-    const auto error = ioErrorOf([&] { SavePlayerData(program(), resetData(), files); });
+    const auto error = ioErrorOf([&] { SavePlayerData(folder(), resetData(), files); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 112);
     EXPECT_STREQ(error->what(), "I/O ｴﾗｰ (112)");
@@ -398,12 +400,12 @@ TEST_F(SaveOnTmpfs, AFullDiskReports112AndKeepsTheOldFile)
 {
     PlayerData first = resetData();
     first.PlayerRecord.name = "first";
-    SavePlayerData(mount.path(), first);
+    SavePlayerData(folders::ProgramFolder::portable(mount.path()), first);
     const std::string old = readBytes(myDat());
 
     PlayerData second = resetData();
     second.PlayerRecord.name = "second";
-    const auto error = ioErrorOf([&] { SavePlayerData(mount.path(), second); });
+    const auto error = ioErrorOf([&] { SavePlayerData(folders::ProgramFolder::portable(mount.path()), second); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 112);
     EXPECT_STREQ(error->what(), "I/O ｴﾗｰ (112)");
@@ -416,7 +418,7 @@ TEST_F(SaveOnTmpfs, AReadOnlyFolderReportsCode5AndKeepsTheOldFile)
     const std::string old = crlfFile(std::vector<std::string>(5145, "9"));
     writeBytes(myDat(), old);
     ASSERT_TRUE(mount.makeReadOnly());
-    const auto error = ioErrorOf([&] { SavePlayerData(mount.path(), resetData()); });
+    const auto error = ioErrorOf([&] { SavePlayerData(folders::ProgramFolder::portable(mount.path()), resetData()); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 5);
     EXPECT_STREQ(error->what(), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");

@@ -12,6 +12,7 @@
 
 #include "playerdata.h"
 #include "playerfile.h"
+#include "programfolder.h"
 #include "safewrite.h"
 
 using namespace playerdata;
@@ -82,11 +83,11 @@ void write(const std::filesystem::path &file, std::string_view bytes)
 
 } // namespace
 
-void assetgen::writePlayerData(const std::filesystem::path &datDir)
+void assetgen::writePlayerData(const folders::ProgramFolder &folder)
 {
     // A developer's own my.dat may lie in the build folder: it is data, never
     // something to regenerate.
-    const std::filesystem::path playerFile = playerFilePath(datDir);
+    const std::filesystem::path playerFile = folder.playerFile();
     std::error_code error;
     const bool playerFileExists = std::filesystem::exists(playerFile, error);
     if (error)
@@ -96,5 +97,5 @@ void assetgen::writePlayerData(const std::filesystem::path &datDir)
         applyGameDefaults(defaults.PlayerRecord);
         write(playerFile, writePlayerFile(defaults));
     }
-    write(nameFilePath(datDir), nameFileBytes());
+    write(folder.nameFile(), nameFileBytes());
 }

@@ -8,27 +8,29 @@
 #include <filesystem>
 
 #include "assetgen.h"
+#include "programfolder.h"
 
-// Usage: assetgen <stage folder>
-// Writes <stage>/cg, <stage>/dat and <stage>/mokemoke.png.
+// Usage: assetgen <stage folder> <icon folder>
+// Writes <stage>/cg, <stage>/dat and the icon as <icon folder>/<n>x<n>/mokemoke.png.
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <stage folder>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <stage folder> <icon folder>\n", argv[0]);
         return 2;
     }
     // Text and painting need a GUI application, never a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    const std::filesystem::path stage = argv[1];
+    // The stage is laid out as a portable copy of the program.
+    const auto stage = folders::ProgramFolder::portable(argv[1]);
     try {
-        std::filesystem::create_directories(stage / "cg");
-        std::filesystem::create_directories(stage / "dat");
-        assetgen::writePictures(stage / "cg");
-        assetgen::writeIcon(stage / "mokemoke.png");
-        assetgen::writeSounds(stage / "dat");
-        assetgen::writePlayerData(stage / "dat");
+        std::filesystem::create_directories(stage.pictures());
+        std::filesystem::create_directories(stage.sounds());
+        assetgen::writePictures(stage.pictures());
+        assetgen::writeIcons(argv[2]);
+        assetgen::writeSounds(stage.sounds());
+        assetgen::writePlayerData(stage);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "assetgen: %s\n", e.what());
         return 1;

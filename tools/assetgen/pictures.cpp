@@ -1161,9 +1161,24 @@ void assetgen::writePictures(const std::filesystem::path &cgDir)
     }
 }
 
-void assetgen::writeIcon(const std::filesystem::path &file)
+void assetgen::writeIcons(const std::filesystem::path &iconDir)
 {
-    const QImage icon = appIconImage(128);
-    if (icon.isNull() || !icon.save(QString::fromStdU16String(file.u16string()), "PNG"))
-        throw std::runtime_error("cannot write icon " + file.string());
+    constexpr int kDesignSize = 16;  // the icon's own pixel grid (app/appicon.cpp)
+    for (const int size : kIconSizes) {
+        // Enlarged by whole steps only, so every design pixel stays a crisp
+        // square; a size between steps shows the largest step that fits,
+        // centred on a clear square.
+        const int drawn = size - size % kDesignSize;
+        QImage icon(size, size, QImage::Format_ARGB32);
+        icon.fill(Qt::transparent);
+        QPainter painter(&icon);
+        painter.drawImage((size - drawn) / 2, (size - drawn) / 2, appIconImage(drawn));
+        painter.end();
+        const std::filesystem::path folder = iconDir / (std::to_string(size) + "x" + std::to_string(size));
+        const std::filesystem::path file = folder / "mokemoke.png";
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error || !icon.save(QString::fromStdU16String(file.u16string()), "PNG"))
+            throw std::runtime_error("cannot write icon " + file.string());
+    }
 }

@@ -8,18 +8,22 @@
 #include <filesystem>
 #include <string>
 
+#include "programfolder.h"
+
 // A temporary program folder laid out as the program expects it: cg/ with
 // thirteen pictures, each one solid colour so a test can tell from any pixel
 // which picture is on screen, and dat/ with short sounds and the player data.
 // Removed again when the fixture goes.
-class ProgramFolder {
+class TestProgramFolder {
 public:
-    ProgramFolder();
-    ~ProgramFolder();
-    ProgramFolder(const ProgramFolder &) = delete;
-    ProgramFolder &operator=(const ProgramFolder &) = delete;
+    TestProgramFolder();
+    ~TestProgramFolder();
+    TestProgramFolder(const TestProgramFolder &) = delete;
+    TestProgramFolder &operator=(const TestProgramFolder &) = delete;
 
     const std::filesystem::path &path() const { return m_path; }
+    // The folder as the program is given it: a portable copy.
+    folders::ProgramFolder programFolder() const { return folders::ProgramFolder::portable(m_path); }
     std::filesystem::path cg(const std::string &file) const { return m_path / "cg" / file; }
     std::filesystem::path dat(const std::string &file) const { return m_path / "dat" / file; }
 

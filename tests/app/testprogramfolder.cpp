@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "programfolder.h"
+#include "testprogramfolder.h"
 
 #include <QString>
 
@@ -57,7 +57,7 @@ void writeWave(const std::filesystem::path &file)
 
 } // namespace
 
-ProgramFolder::ProgramFolder()
+TestProgramFolder::TestProgramFolder()
 {
     std::random_device entropy;
     m_path = std::filesystem::temp_directory_path()
@@ -76,12 +76,12 @@ ProgramFolder::ProgramFolder()
     // A game that has been reset once, with an empty name list.
     playerdata::PlayerData data;
     playerdata::applyGameDefaults(data.PlayerRecord);
-    playerdata::SavePlayerData(m_path, data);
-    std::filesystem::remove(m_path / u8"成績.txt");
+    playerdata::SavePlayerData(programFolder(), data);
+    std::filesystem::remove(programFolder().resultsFile());
     std::ofstream(dat("name.dat"), std::ios::binary) << "";
 }
 
-ProgramFolder::~ProgramFolder()
+TestProgramFolder::~TestProgramFolder()
 {
     std::error_code ignored;
     std::filesystem::permissions(m_path / "dat", std::filesystem::perms::owner_all,
@@ -89,12 +89,12 @@ ProgramFolder::~ProgramFolder()
     std::filesystem::remove_all(m_path, ignored);
 }
 
-QColor ProgramFolder::colourOf(int picture)
+QColor TestProgramFolder::colourOf(int picture)
 {
     return QColor::fromRgb(kColours.at(static_cast<std::size_t>(picture)));
 }
 
-int ProgramFolder::pictureOf(const QColor &colour)
+int TestProgramFolder::pictureOf(const QColor &colour)
 {
     for (int n = 0; n < kPictureCount; ++n)
         if (colourOf(n) == colour)
@@ -102,7 +102,7 @@ int ProgramFolder::pictureOf(const QColor &colour)
     return -1;
 }
 
-void ProgramFolder::writePicture(const std::filesystem::path &file, const QImage &image)
+void TestProgramFolder::writePicture(const std::filesystem::path &file, const QImage &image)
 {
     if (!image.save(paths::toQString(file), "BMP"))
         throw std::runtime_error("cannot write test picture " + file.string());
