@@ -2,14 +2,25 @@
 // SPDX-License-Identifier: MIT
 
 #include <exception>
+#include <future>
 
 #include "application.h"
 #include "errorbox.h"
 #include "paths.h"
 #include "tform1.h"
+#include "wavemix.h"
 
 int main(int argc, char **argv)
 {
+    // The sound output starts while the toolkit connects to the display and
+    // loads its fonts: the two are independent, and each takes milliseconds
+    // that the reader would otherwise wait twice for.
+    std::future<std::unique_ptr<sound::TWaveMix>> mixer = std::async(std::launch::async, [] {
+        auto started = std::make_unique<sound::TWaveMix>();
+        started->SetActivated(true);
+        return started;
+    });
+
     Application app(argc, argv);
 
     // Everything the program reads lies beside its own executable.
@@ -17,7 +28,7 @@ int main(int argc, char **argv)
 
     std::unique_ptr<TForm1> Form1;
     try {
-        Form1 = std::make_unique<TForm1>(programDir);
+        Form1 = std::make_unique<TForm1>(programDir, mixer.get());
     } catch (...) {
         // Only the mixer can keep the window from being made: without sound
         // output the program cannot start.

@@ -35,6 +35,10 @@ public:
     explicit TForm1(std::filesystem::path programDir,
                     render::ClockSource clock = &render::FrameClock::now,
                     QWidget *parent = nullptr);
+    // The same with a mixer that is already switched on (the program starts
+    // its sound output beside the toolkit's own start-up).
+    TForm1(std::filesystem::path programDir, std::unique_ptr<sound::TWaveMix> switchedOn,
+           render::ClockSource clock = &render::FrameClock::now, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Event handlers, named after their control and event.
@@ -54,7 +58,7 @@ public:
 
     const story::StoryPlayer &story() const { return m_story; }
     playerdata::PlayerData &playerData() { return *m_playerData; }
-    const EffectSlots &effectSlots() const { return *WaveSlots; }
+    const sound::EffectSlots &effectSlots() const { return *WaveSlots; }
 
     // The controls, in the order they are declared in the layout.
     QLabel *moji_l = nullptr;
@@ -90,8 +94,8 @@ private:
 
     std::filesystem::path m_programDir;
     // Declared before the slots so that it outlives them: they refer to it.
-    std::unique_ptr<TWaveMix> WaveMix1;
-    std::unique_ptr<EffectSlots> WaveSlots;
+    std::unique_ptr<sound::TWaveMix> WaveMix1;
+    std::unique_ptr<sound::EffectSlots> WaveSlots;
     story::StoryPlayer m_story{*this};
     render::FramePacer m_pacer;
     // Large (thousands of fields): kept off the stack of whoever makes a window.

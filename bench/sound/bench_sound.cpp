@@ -20,7 +20,9 @@
 
 #include "assetgen.h"
 #include "effectslots.h"
-#include "wavemix.h"
+#include "mixcore.h"
+
+using namespace sound;
 
 namespace {
 
@@ -87,15 +89,14 @@ void mixSixBusyChannels(benchmark::State &state, MixSpec::Format format)
 {
     const int rate = int(state.range(0));
     const int channels = int(state.range(1));
-    TWaveMix mix(MixSpec{rate, channels, format});
-    mix.setActivated(true);
-    mix.setChannels(63);
+    MixCore mix(MixSpec{rate, channels, format});
+    mix.SetChannels(63);
     const char *names[] = {"1.wav", "moji.wav", "2.wav", "baku.wav", "2.wav", "baku.wav"};
     for (int c = 0; c < 6; ++c)
         mix.Play(c, mix.OpenWave(sounds().dir() / names[c]), 1000000000);
     std::vector<Sample> out(kBlock * std::size_t(channels));
     for (auto _ : state) {
-        mix.render(out.data(), kBlock);
+        mix.Render(out.data(), kBlock);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -120,7 +121,7 @@ BENCHMARK(BM_MixSixBusyChannels_F32)->Args({48000, 2});
 // with SDL's converter to the output format, then giving it back.
 void openAndFree(benchmark::State &state, const char *name)
 {
-    TWaveMix mix(MixSpec{int(state.range(0)), 2, MixSpec::Format::S16});
+    MixCore mix(MixSpec{int(state.range(0)), 2, MixSpec::Format::S16});
     const auto file = sounds().dir() / name;
     for (auto _ : state) {
         const WaveHandle w = mix.OpenWave(file);
@@ -158,16 +159,15 @@ void BM_Memory10000Plays(benchmark::State &state)
             return {1, "2.wav"};
         return i % 2 ? Effect{1, "moji.wav"} : Effect{0, "1.wav"};
     };
-    TWaveMix mix(MixSpec{48000, 2, MixSpec::Format::S16});
-    mix.setActivated(true);
-    mix.setChannels(63);
+    MixCore mix(MixSpec{48000, 2, MixSpec::Format::S16});
+    mix.SetChannels(63);
     EffectSlots slots(mix, sounds().dir());
     slots.fill();
     std::vector<std::int16_t> out(kBlock * 2);
     auto renderUntilSilent = [&] {
         while (mix.QueuedSounds() > 0)
-            mix.render(out.data(), kBlock);
-        mix.drain();
+            mix.Render(out.data(), kBlock);
+        mix.SetChannels(63);  // frees the samples of the sounds that ended
     };
     auto run = [&](int plays, int burstFrom, int burstTo, double *peak, int *refused) {
         for (int i = 0; i < plays; ++i) {
@@ -178,7 +178,7 @@ void BM_Memory10000Plays(benchmark::State &state)
                 ++*refused;
             const int blocks = i >= burstFrom && i < burstTo ? 1 : 8;
             for (int b = 0; b < blocks; ++b)
-                mix.render(out.data(), kBlock);
+                mix.Render(out.data(), kBlock);
             if (peak && i % 100 == 0)
                 *peak = std::max(*peak, residentKiB());
         }
