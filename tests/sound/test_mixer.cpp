@@ -237,6 +237,8 @@ TEST_F(Mixer, DroppedWaveIsFreedOnlyAfterItsSoundsEnd)
     mix.DropWave(a);
     EXPECT_EQ(mix.WaveCount(), 0u);
     EXPECT_EQ(mix.SampleBytes(), held);  // still waiting and playing: kept
+    // The handle is gone: it can no longer stop what it queued.
+    EXPECT_THROW(mix.FreeWave(a), EWaveMixError);
     EXPECT_EQ(render(6), (S{1, 2, 3, 4, 1, 2}));
     mix.SetChannels(63);  // any call from the window's thread looks for ended ones
     EXPECT_EQ(mix.SampleBytes(), held);

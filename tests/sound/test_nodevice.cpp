@@ -129,8 +129,10 @@ TEST(DummyDevice, TheCallbackMixesTheQueueAway)
 
     // Switched off, nothing plays; switched on again, the same waves play in
     // the same format.
-    mix.SetActivated(false);
+    mix.Play(0, w, 1000);  // long enough to be still playing
+    mix.SetActivated(false);  // drops the queue
     EXPECT_FALSE(mix.Activated());
+    EXPECT_EQ(core.QueuedSounds(), 0);
     EXPECT_THROW(mix.Play(0, w), EWaveMixError);
     EXPECT_EQ(core.QueuedSounds(), 0);
     mix.SetActivated(true);
