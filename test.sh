@@ -35,8 +35,10 @@ export MOKEMOKE_TEST_SINK=mokemoke_test
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+# norewinds=1: a null sink that may rewind starts a newly connected stream
+# only about 1.2 s after it connects, so a first sound would be heard late.
 HOME=$scratch pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-  --load="module-null-sink sink_name=$MOKEMOKE_TEST_SINK" \
+  --load="module-null-sink sink_name=$MOKEMOKE_TEST_SINK norewinds=1" \
   --load=module-native-protocol-unix >"$scratch/pulseaudio.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do

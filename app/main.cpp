@@ -2,17 +2,28 @@
 // SPDX-License-Identifier: MIT
 
 #include <exception>
+#include <future>
 
 #include "application.h"
 #include "commandline.h"
 #include "displayguard.h"
 #include "errorbox.h"
 #include "tform1.h"
+#include "wavemix.h"
 
 int main(int argc, char **argv)
 {
     if (const auto exitCode = commandline::handle(argc, argv))
         return *exitCode;
+
+    // The sound output starts while the toolkit connects to the display and
+    // loads its fonts: the two are independent, and each takes milliseconds
+    // that the reader would otherwise wait twice for.
+    std::future<std::unique_ptr<sound::TWaveMix>> mixer = std::async(std::launch::async, [] {
+        auto started = std::make_unique<sound::TWaveMix>();
+        started->SetActivated(true);
+        return started;
+    });
 
     // Without a display the window system cannot start: said in one line,
     // ending with code 1, rather than by Qt's abort.
@@ -24,7 +35,7 @@ int main(int argc, char **argv)
 
     std::unique_ptr<TForm1> Form1;
     try {
-        Form1 = std::make_unique<TForm1>(folder);
+        Form1 = std::make_unique<TForm1>(folder, mixer.get());
     } catch (...) {
         // Only the mixer can keep the window from being made: without sound
         // output the program cannot start.

@@ -56,10 +56,17 @@ void setBackground(QWidget *widget, const QColor &colour)
 } // namespace
 
 TForm1::TForm1(folders::ProgramFolder folder, render::ClockSource clock, QWidget *parent)
+    : TForm1(std::move(folder), nullptr, std::move(clock), parent)
+{
+}
+
+TForm1::TForm1(folders::ProgramFolder folder, std::unique_ptr<sound::TWaveMix> switchedOn,
+               render::ClockSource clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
     , m_folder(std::move(folder))
+    , WaveMix1(std::move(switchedOn))
     , m_frames([this] { wakeFrames(); }, std::move(clock))
 {
     buildLayout();
@@ -81,9 +88,10 @@ void TForm1::buildLayout()
 
     // The mixer is switched on while the window is built: without an audio
     // output the window is never made (the caller reports the failure).
-    WaveMix1 = std::make_unique<TWaveMix>();
-    WaveMix1->setActivated(true);
-    WaveMix1->setChannels(kOpenChannels);
+    if (!WaveMix1)
+        WaveMix1 = std::make_unique<sound::TWaveMix>();
+    WaveMix1->SetActivated(true);
+    WaveMix1->SetChannels(kOpenChannels);
 
     moji_l = new QLabel(QStringLiteral("CLICK  > START"), this);
     moji_l->setObjectName(QStringLiteral("moji_l"));
@@ -125,7 +133,7 @@ void TForm1::buildLayout()
     haikei->setGeometry(356, 68, 117, 89);
     haikei->hide();
 
-    WaveSlots = std::make_unique<EffectSlots>(*WaveMix1, m_folder.sounds());
+    WaveSlots = std::make_unique<sound::EffectSlots>(*WaveMix1, m_folder.sounds());
     centreOnScreen(*this);
 }
 

@@ -36,6 +36,10 @@ public:
     explicit TForm1(folders::ProgramFolder folder,
                     render::ClockSource clock = &render::FrameClock::now,
                     QWidget *parent = nullptr);
+    // The same with a mixer that is already switched on (the program starts
+    // its sound output beside the toolkit's own start-up).
+    TForm1(folders::ProgramFolder folder, std::unique_ptr<sound::TWaveMix> switchedOn,
+           render::ClockSource clock = &render::FrameClock::now, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Event handlers, named after their control and event.
@@ -53,7 +57,7 @@ public:
 
     const story::StoryPlayer &story() const { return m_story; }
     playerdata::PlayerData &playerData() { return *m_playerData; }
-    const EffectSlots &effectSlots() const { return *WaveSlots; }
+    const sound::EffectSlots &effectSlots() const { return *WaveSlots; }
 
     // The controls, in the order they are declared in the layout.
     QLabel *moji_l = nullptr;
@@ -87,8 +91,8 @@ private:
 
     folders::ProgramFolder m_folder;
     // Declared before the slots so that it outlives them: they refer to it.
-    std::unique_ptr<TWaveMix> WaveMix1;
-    std::unique_ptr<EffectSlots> WaveSlots;
+    std::unique_ptr<sound::TWaveMix> WaveMix1;
+    std::unique_ptr<sound::EffectSlots> WaveSlots;
     // Declared before the story, which refers to it: the loop runs the brick
     // animation that the story starts.
     render::FrameLoop m_frames;

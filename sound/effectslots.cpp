@@ -5,7 +5,9 @@
 
 #include <utility>
 
-EffectSlots::EffectSlots(TWaveMix &mixer, std::filesystem::path datDir)
+namespace sound {
+
+EffectSlots::EffectSlots(WaveMixer &mixer, std::filesystem::path datDir)
     : m_mixer(mixer), m_datDir(std::move(datDir))
 {
 }
@@ -30,7 +32,7 @@ void EffectSlots::PlayEffect(int slot, std::string_view name) noexcept
             // The program never uses the old wave again; the mixer keeps it
             // until whatever of it waits or plays has ended.
             try {
-                m_mixer.AbandonWave(old);
+                m_mixer.DropWave(old);
             } catch (...) {
             }
         }
@@ -47,8 +49,10 @@ void EffectSlots::release() noexcept
     try {
         for (int n = 5; n >= 0; --n) {
             m_mixer.FreeWave(m_slots[std::size_t(n)]);
-            m_slots[std::size_t(n)] = nullptr;
+            m_slots[std::size_t(n)] = WaveHandle{};
         }
     } catch (...) {
     }
 }
+
+}  // namespace sound

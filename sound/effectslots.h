@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "wavemix.h"
+#include "wavemixer.h"
+
+namespace sound {
 
 // The main window's six wave slots and the effects played through them.
 //
@@ -14,12 +16,13 @@
 // story, and nothing about sound is ever reported to the reader.
 class EffectSlots {
 public:
-    EffectSlots(TWaveMix &mixer, std::filesystem::path datDir);
+    EffectSlots(WaveMixer &mixer, std::filesystem::path datDir);
 
-    // Start-up fill: "1.wav" opened afresh into slots 0..5; the first failure
-    // ends the fill and leaves that slot and the later ones null.
+    // Start-up fill: "1.wav" opened into slots 0..5, a handle of its own for
+    // each; the first failure ends the fill and leaves that slot and the later
+    // ones null.
     void fill() noexcept;
-    // Opens dat/<name> afresh, stores it in the slot and queues it on the
+    // Opens dat/<name> again, stores it in the slot and queues it on the
     // channel of the same number. The wave it replaces is handed back to the
     // mixer, which frees it once its channel has finished with it (it is never
     // cut short).
@@ -27,10 +30,12 @@ public:
     // Shut-down release, slot 5 down to 0, stopping at the first failure.
     void release() noexcept;
 
-    WaveHandle slot(int n) const { return m_slots.at(n); }
+    WaveHandle slot(int n) const { return m_slots.at(std::size_t(n)); }
 
 private:
-    TWaveMix &m_mixer;
+    WaveMixer &m_mixer;
     std::filesystem::path m_datDir;
     std::array<WaveHandle, 6> m_slots{};
 };
+
+}  // namespace sound

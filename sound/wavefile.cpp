@@ -12,7 +12,7 @@
 
 #include "wavemixerror.h"
 
-namespace wavefile {
+namespace sound::wavefile {
 namespace {
 
 constexpr std::uint16_t kFormatPcm = 0x0001;
@@ -169,4 +169,4 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path &file)
     return bytes;
 }
 
-}  // namespace wavefile
+}  // namespace sound::wavefile

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-// Reading PCM wave files. Every failure throws EWaveMixError (wavemix.h)
+// Reading PCM wave files. Every failure throws EWaveMixError (wavemixerror.h)
 // naming the file and the reason; the parser never reads past the bytes given.
-namespace wavefile {
+namespace sound::wavefile {
 
 // Limits beyond which a file is refused as absurd.
 inline constexpr int kMaxChannels = 8;
@@ -37,4 +37,4 @@ PcmView parse(std::span<const std::uint8_t> bytes, std::string_view name);
 // is refused with an EWaveMixError naming it.
 std::vector<std::uint8_t> readWholeFile(const std::filesystem::path &file);
 
-}  // namespace wavefile
+}  // namespace sound::wavefile

@@ -4,9 +4,13 @@
 
 #include <stdexcept>
 
+namespace sound {
+
 // Every failure of the mixer: opening a wave, playing it, releasing it,
 // switching the output on. The message names the reason (and the file).
 class EWaveMixError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+}  // namespace sound

@@ -20,6 +20,7 @@
 
 #include "playerdata.h"
 #include "playerfile.h"
+#include "programfolder.h"
 
 using namespace playerdata;
 
@@ -73,20 +74,20 @@ public:
     {
         path_ = std::filesystem::temp_directory_path()
                 / ("mokemoke-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(path_);
+        std::filesystem::create_directories(folder().data());
         PlayerData data{};
         applyGameDefaults(data.PlayerRecord);
-        writeWithTail(playerFilePath(path_), writePlayerFile(data), tailBytes);
+        writeWithTail(folder().playerFile(), writePlayerFile(data), tailBytes);
         std::string names;
         for (std::size_t i = 0; i < kNameCount; ++i)
             names += "name " + std::to_string(i) + "\r\n";
-        writeWithTail(nameFilePath(path_), names, tailBytes / 2);
+        writeWithTail(folder().nameFile(), names, tailBytes / 2);
     }
     ~DataFolder() { std::filesystem::remove_all(path_); }
     DataFolder(const DataFolder &) = delete;
     DataFolder &operator=(const DataFolder &) = delete;
 
-    const std::filesystem::path &path() const { return path_; }
+    folders::ProgramFolder folder() const { return folders::ProgramFolder::portable(path_); }
 
 private:
     std::filesystem::path path_;
@@ -107,7 +108,7 @@ void BM_LoadWithHugeTail(benchmark::State &state)
         const double readBefore = procFigure("/proc/self/io", "rchar");
         state.ResumeTiming();
 #endif
-        LoadPlayerData(folder.path(), *data);
+        LoadPlayerData(folder.folder(), *data);
         benchmark::DoNotOptimize(data->names.back());
 #ifdef __linux__
         state.PauseTiming();

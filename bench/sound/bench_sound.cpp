@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +21,9 @@
 
 #include "assetgen.h"
 #include "effectslots.h"
-#include "wavemix.h"
+#include "mixcore.h"
+
+using namespace sound;
 
 namespace {
 
@@ -67,11 +70,14 @@ double residentKiB()
     return -1;
 }
 
-// Bytes the allocator has handed out and not had back, in KiB (glibc), or -1.
+// Bytes the allocator has handed out and not had back (small and mmapped
+// blocks), in KiB (glibc), or -1.
 double heapInUseKiB()
 {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
-    return double(mallinfo2().uordblks) / 1024.0;
+    // Large blocks come straight from mmap and are counted apart.
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / 1024.0;
 #else
     return -1;
 #endif
@@ -87,15 +93,14 @@ void mixSixBusyChannels(benchmark::State &state, MixSpec::Format format)
 {
     const int rate = int(state.range(0));
     const int channels = int(state.range(1));
-    TWaveMix mix(MixSpec{rate, channels, format});
-    mix.setActivated(true);
-    mix.setChannels(63);
+    MixCore mix(MixSpec{rate, channels, format});
+    mix.SetChannels(63);
     const char *names[] = {"1.wav", "moji.wav", "2.wav", "baku.wav", "2.wav", "baku.wav"};
     for (int c = 0; c < 6; ++c)
         mix.Play(c, mix.OpenWave(sounds().dir() / names[c]), 1000000000);
     std::vector<Sample> out(kBlock * std::size_t(channels));
     for (auto _ : state) {
-        mix.render(out.data(), kBlock);
+        mix.Render(out.data(), kBlock);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -120,7 +125,7 @@ BENCHMARK(BM_MixSixBusyChannels_F32)->Args({48000, 2});
 // with SDL's converter to the output format, then giving it back.
 void openAndFree(benchmark::State &state, const char *name)
 {
-    TWaveMix mix(MixSpec{int(state.range(0)), 2, MixSpec::Format::S16});
+    MixCore mix(MixSpec{int(state.range(0)), 2, MixSpec::Format::S16});
     const auto file = sounds().dir() / name;
     for (auto _ : state) {
         const WaveHandle w = mix.OpenWave(file);
@@ -158,16 +163,15 @@ void BM_Memory10000Plays(benchmark::State &state)
             return {1, "2.wav"};
         return i % 2 ? Effect{1, "moji.wav"} : Effect{0, "1.wav"};
     };
-    TWaveMix mix(MixSpec{48000, 2, MixSpec::Format::S16});
-    mix.setActivated(true);
-    mix.setChannels(63);
+    MixCore mix(MixSpec{48000, 2, MixSpec::Format::S16});
+    mix.SetChannels(63);
     EffectSlots slots(mix, sounds().dir());
     slots.fill();
     std::vector<std::int16_t> out(kBlock * 2);
     auto renderUntilSilent = [&] {
         while (mix.QueuedSounds() > 0)
-            mix.render(out.data(), kBlock);
-        mix.drain();
+            mix.Render(out.data(), kBlock);
+        mix.SetChannels(63);  // frees the samples of the sounds that ended
     };
     auto run = [&](int plays, int burstFrom, int burstTo, double *peak, int *refused) {
         for (int i = 0; i < plays; ++i) {
@@ -178,7 +182,7 @@ void BM_Memory10000Plays(benchmark::State &state)
                 ++*refused;
             const int blocks = i >= burstFrom && i < burstTo ? 1 : 8;
             for (int b = 0; b < blocks; ++b)
-                mix.render(out.data(), kBlock);
+                mix.Render(out.data(), kBlock);
             if (peak && i % 100 == 0)
                 *peak = std::max(*peak, residentKiB());
         }
@@ -216,6 +220,62 @@ void BM_Memory10000Plays(benchmark::State &state)
     slots.release();
 }
 BENCHMARK(BM_Memory10000Plays)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A ten-minute 8-bit 1 kHz sound as the click, 78 clicks as the story makes
+// them (the start-up fill, then one PlayEffect on slot 0 per click, all still
+// queued): the converted samples are held once, whatever the number of
+// clicks. heap_growth / one_conversion stays near 1.
+void BM_Memory78LongClicks(benchmark::State &state)
+{
+    constexpr std::uint32_t kRate = 1000;
+    constexpr std::size_t kFrames = 600 * kRate;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "mokemoke-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data()))
+        throw std::runtime_error("mkdtemp failed");
+    const std::filesystem::path dir = tmpl;
+    {
+        // RIFF header, then a 1 kHz file's worth of a slow square wave.
+        std::vector<std::uint8_t> b;
+        auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i))); };
+        auto put16 = [&](std::uint16_t v) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(v >> 8)); };
+        auto tag = [&](const char *t) { b.insert(b.end(), t, t + 4); };
+        tag("RIFF"); put32(std::uint32_t(36 + kFrames)); tag("WAVE");
+        tag("fmt "); put32(16); put16(1); put16(1); put32(kRate); put32(kRate); put16(1); put16(8);
+        tag("data"); put32(std::uint32_t(kFrames));
+        for (std::size_t i = 0; i < kFrames; ++i)
+            b.push_back((i / 5) % 2 ? 160 : 96);
+        std::FILE *f = std::fopen((dir / "1.wav").string().c_str(), "wb");
+        if (!f || std::fwrite(b.data(), 1, b.size(), f) != b.size())
+            throw std::runtime_error("cannot write the long click");
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        MixCore mix(MixSpec{44100, 2, MixSpec::Format::S16});
+        mix.SetChannels(63);
+        const double heapBefore = heapInUseKiB();
+        EffectSlots slots(mix, dir);
+        slots.fill();
+        const double oneConversion = double(mix.SampleBytes()) / 1024.0;
+        double peak = heapInUseKiB();
+        std::vector<std::int16_t> out(kBlock * 2);
+        for (int click = 0; click < 78; ++click) {
+            slots.PlayEffect(0, "1.wav");
+            mix.Render(out.data(), kBlock);
+            peak = std::max(peak, heapInUseKiB());
+        }
+        state.PauseTiming();
+        state.counters["one_conversion_MiB"] = oneConversion / 1024.0;
+        state.counters["heap_growth_MiB"] = (peak - heapBefore) / 1024.0;
+        state.counters["growth_per_conversion"] = (peak - heapBefore) / oneConversion;
+        state.counters["queued"] = mix.QueuedSounds();
+        state.counters["rss_MiB"] = residentKiB() / 1024.0;
+        slots.release();
+        state.ResumeTiming();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_Memory78LongClicks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -109,8 +109,8 @@ TEST_F(ResetKeys, AnswersOtherThanYesChangeNothing)
     auto form = open();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const WaveHandle clickBefore = form->effectSlots().slot(0);
-        WaveHandle clickWhileAsking = clickBefore;
+        const auto clickBefore = form->effectSlots().slot(0);
+        auto clickWhileAsking = clickBefore;
         const auto seen = pressAndAnswer(*form, c.key, c.answer, Qt::NoModifier,
                                          [&](QMessageBox &) { clickWhileAsking = form->effectSlots().slot(0); });
         ASSERT_EQ(seen.size(), 1u);

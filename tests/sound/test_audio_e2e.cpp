@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -24,9 +25,12 @@
 #include "assetgen.h"
 #include "effectslots.h"
 #include "wavbuilder.h"
+#include "heard.h"
 #include "wavemix.h"
 
 extern char **environ;
+
+using namespace sound;
 
 namespace {
 
@@ -179,8 +183,8 @@ std::size_t bestMatch(const std::vector<std::int16_t> &s, std::size_t lo, std::s
 // device has pulled 300 ms from the mixer.
 bool waitUntilHeard(const TWaveMix &mix, Capture &cap)
 {
-    const std::uint64_t enough = std::uint64_t(mix.OutputSpec().rate) * 3 / 10;
-    return cap.waitFor([&] { return mix.FramesRendered() >= enough; }, 10.0);
+    const std::uint64_t enough = std::uint64_t(mix.Core()->Spec().rate) * 3 / 10;
+    return cap.waitFor([&] { return mix.Core()->FramesRendered() >= enough; }, 10.0);
 }
 
 class RealOutput : public ::testing::Test {
@@ -193,9 +197,8 @@ protected:
         m_sink = sink;
         assetgen::writeSounds(m_dir.path());
         // What one click should bring: its samples in mono at the capture rate.
-        WaveMixCore reference(MixSpec{kRate, 1, MixSpec::Format::S16});
-        const WaveHandle click = reference.openWave(m_dir.path() / "1.wav");
-        m_click = click->samples;
+        MixCore reference(MixSpec{kRate, 1, MixSpec::Format::S16});
+        m_click = wavtest::heardAlone(reference, reference.OpenWave(m_dir.path() / "1.wav"));
         m_clickEnergy = energy(m_click, 0);
         m_clickStart.assign(m_click.begin(), m_click.begin() + 256);
     }
@@ -215,17 +218,17 @@ TEST_F(RealOutput, TheClickArrivesAtTheSink)
         << "parec delivered nothing";
 
     TWaveMix mix;
-    mix.setActivated(true);
-    mix.setChannels(63);
+    mix.SetActivated(true);
+    mix.SetChannels(63);
     EffectSlots slots(mix, m_dir.path());
     slots.fill();
-    ASSERT_NE(slots.slot(0), nullptr);
+    ASSERT_TRUE(slots.slot(0));
     ASSERT_TRUE(waitUntilHeard(mix, cap));
 
     const std::size_t before = cap.samples().size();
     EXPECT_LT(rms(cap.samples(), 0, before), 50.0) << "the sink was not silent before the click";
     slots.PlayEffect(0, "1.wav");
-    EXPECT_EQ(mix.QueuedSounds(0), 1);
+    EXPECT_EQ(mix.Core()->QueuedSounds(0), 1);
 
     std::size_t at = std::string::npos;
     const bool heard =
@@ -240,7 +243,7 @@ TEST_F(RealOutput, TheClickArrivesAtTheSink)
     const double ratio = energy(cap.samples(), before) / m_clickEnergy;
     EXPECT_GT(ratio, 0.8) << "the click arrived only in part";
     EXPECT_LT(ratio, 1.2) << "more than one click arrived";
-    EXPECT_TRUE(cap.waitFor([&] { return mix.QueuedSounds() == 0; }, 5.0));
+    EXPECT_TRUE(cap.waitFor([&] { return mix.Core()->QueuedSounds() == 0; }, 5.0));
 }
 
 TEST_F(RealOutput, ClicksOnOneChannelFollowEachOtherInFull)
@@ -249,8 +252,8 @@ TEST_F(RealOutput, ClicksOnOneChannelFollowEachOtherInFull)
     ASSERT_TRUE(cap.waitFor([&] { return cap.samples().size() >= kRate / 5; }, 10.0));
 
     TWaveMix mix;
-    mix.setActivated(true);
-    mix.setChannels(63);
+    mix.SetActivated(true);
+    mix.SetChannels(63);
     EffectSlots slots(mix, m_dir.path());
     slots.fill();
     ASSERT_TRUE(waitUntilHeard(mix, cap));
@@ -287,5 +290,51 @@ TEST_F(RealOutput, ClicksOnOneChannelFollowEachOtherInFull)
     const double ratio = energy(cap.samples(), before) / m_clickEnergy;
     EXPECT_GT(ratio, 3 * 0.8);
     EXPECT_LT(ratio, 3 * 1.2);
-    EXPECT_TRUE(cap.waitFor([&] { return mix.QueuedSounds() == 0; }, 5.0));
+    EXPECT_TRUE(cap.waitFor([&] { return mix.Core()->QueuedSounds() == 0; }, 5.0));
+}
+
+// How many playback streams the sound server has, from `pactl`; -1 if unknown.
+int playbackStreams()
+{
+    FILE *p = popen("pactl list short sink-inputs 2>/dev/null", "r");
+    if (!p)
+        return -1;
+    int lines = 0;
+    for (int c; (c = std::fgetc(p)) != EOF;)
+        lines += c == '\n';
+    return pclose(p) == 0 ? lines : -1;
+}
+
+// Silent, the output leaves the sound server alone (its stream goes away);
+// the next click opens it again and arrives whole.
+TEST_F(RealOutput, TheOutputRestsWhenSilentAndTheNextClickIsHeardWhole)
+{
+    Capture cap(m_sink);
+    ASSERT_TRUE(cap.waitFor([&] { return cap.samples().size() >= kRate / 5; }, 10.0));
+    const int others = playbackStreams();  // none: parec records, it plays nothing
+    ASSERT_GE(others, 0) << "pactl did not answer";
+
+    TWaveMix mix;
+    mix.SetActivated(true);
+    mix.SetChannels(63);
+    EffectSlots slots(mix, m_dir.path());
+    slots.fill();
+    EXPECT_TRUE(cap.waitFor([&] { return playbackStreams() == others; }, 10.0)) << "the output never rested";
+
+    const std::size_t before = cap.samples().size();
+    slots.PlayEffect(0, "1.wav");
+    std::size_t at = std::string::npos;
+    ASSERT_TRUE(cap.waitFor(
+        [&] {
+            at = firstLoud(cap.samples(), before, 300);
+            return at != std::string::npos && cap.samples().size() >= at + kRate / 2;
+        },
+        10.0))
+        << "no click after the rest";
+    at = bestMatch(cap.samples(), at > 64 ? at - 64 : 0, at + 64, m_click);
+    EXPECT_GT(match(cap.samples(), at, m_click), 0.9) << "the recording is not the click";
+    const double ratio = energy(cap.samples(), before) / m_clickEnergy;
+    EXPECT_GT(ratio, 0.8) << "the click arrived only in part";
+    EXPECT_LT(ratio, 1.2);
+    EXPECT_TRUE(cap.waitFor([&] { return playbackStreams() == others; }, 10.0)) << "no rest after the click";
 }

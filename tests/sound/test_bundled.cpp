@@ -15,6 +15,7 @@
 #include "wavbuilder.h"
 #include "wavefile.h"
 
+using namespace sound;
 using namespace wavtest;
 
 namespace {

@@ -12,18 +12,22 @@
 #include "assetgen.h"
 #include "effectslots.h"
 #include "wavbuilder.h"
-#include "wavemix.h"
+#include "heard.h"
+#include "mixcore.h"
 
+using namespace sound;
 using namespace wavtest;
 
 namespace {
 
 class Slots : public ::testing::Test {
 protected:
-    Slots() : mix(MixSpec{48000, 2, MixSpec::Format::S16}), slots(mix, dir.path())
+    Slots() : mix(MixSpec{48000, 2, MixSpec::Format::S16}), slots(mix, dir.path()) { mix.SetChannels(63); }
+    // How many frames a bundled sound lasts at the mixer's rate.
+    std::size_t lengthOf(const char *name)
     {
-        mix.setActivated(true);
-        mix.setChannels(63);
+        MixCore alone(mix.Spec());
+        return heardAlone(alone, alone.OpenWave(dir.path() / name)).size() / 2;
     }
     void bundled() { assetgen::writeSounds(dir.path()); }
     // Renders until every channel is quiet; returns the frames rendered.
@@ -32,7 +36,7 @@ protected:
         std::vector<std::int16_t> block(2 * 512);
         std::size_t frames = 0;
         while (mix.QueuedSounds() > 0 && frames < 48000 * 60) {
-            mix.render(block.data(), 512);
+            mix.Render(block.data(), 512);
             if (keep)
                 keep->insert(keep->end(), block.begin(), block.end());
             frames += 512;
@@ -48,7 +52,7 @@ protected:
     }
 
     TempDir dir;
-    TWaveMix mix;
+    MixCore mix;
     EffectSlots slots;
 };
 
@@ -57,21 +61,22 @@ protected:
 TEST_F(Slots, AllNullBeforeTheFill)
 {
     for (int n = 0; n < 6; ++n)
-        EXPECT_EQ(slots.slot(n), nullptr);
+        EXPECT_FALSE(slots.slot(n));
 }
 
 TEST_F(Slots, FillOpensSixSeparateCopiesAndPlaysNothing)
 {
     bundled();
     slots.fill();
-    std::set<WaveHandle> distinct;
     for (int n = 0; n < 6; ++n) {
-        ASSERT_NE(slots.slot(n), nullptr);
-        distinct.insert(slots.slot(n));
+        ASSERT_TRUE(slots.slot(n));
+        for (int m = 0; m < n; ++m)
+            EXPECT_NE(slots.slot(n), slots.slot(m)) << "slots " << m << " and " << n;
     }
-    EXPECT_EQ(distinct.size(), 6u);
     EXPECT_EQ(mix.WaveCount(), 6u);
     EXPECT_EQ(mix.QueuedSounds(), 0);
+    // One file, converted once: the six handles share its samples.
+    EXPECT_EQ(mix.SampleBytes(), lengthOf("1.wav") * 2 * sizeof(std::int16_t));
 }
 
 TEST_F(Slots, FillWithoutTheClickLeavesAllNullAndTheReleaseStopsAtOnce)
@@ -80,16 +85,16 @@ TEST_F(Slots, FillWithoutTheClickLeavesAllNullAndTheReleaseStopsAtOnce)
     std::filesystem::remove(dir.path() / "1.wav");
     slots.fill();
     for (int n = 0; n < 6; ++n)
-        EXPECT_EQ(slots.slot(n), nullptr);
+        EXPECT_FALSE(slots.slot(n));
     EXPECT_EQ(mix.WaveCount(), 0u);
 
     // Caption lines still sound and fill slot 1 ...
     slots.PlayEffect(1, "moji.wav");
-    ASSERT_NE(slots.slot(1), nullptr);
+    ASSERT_TRUE(slots.slot(1));
     EXPECT_EQ(mix.QueuedSounds(1), 1);
     // ... and the release fails at the null slot 5: nothing is released.
     slots.release();
-    EXPECT_NE(slots.slot(1), nullptr);
+    EXPECT_TRUE(slots.slot(1));
     EXPECT_EQ(mix.WaveCount(), 1u);
     EXPECT_EQ(mix.QueuedSounds(1), 1);
 }
@@ -124,7 +129,7 @@ TEST_F(Slots, PlayEffectPlaysOnTheChannelOfItsSlot)
     const WaveHandle before = slots.slot(2);
     slots.PlayEffect(2, "baku.wav");
     EXPECT_NE(slots.slot(2), before);
-    EXPECT_NE(slots.slot(2), nullptr);
+    EXPECT_TRUE(slots.slot(2));
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(mix.QueuedSounds(c), c == 2 ? 1 : 0) << "channel " << c;
     EXPECT_EQ(mix.WaveCount(), 6u);  // the replaced, idle wave is gone at once
@@ -139,7 +144,7 @@ TEST_F(Slots, PlayEffectOnAClosedChannelKeepsTheNewWaveUnplayed)
 {
     bundled();
     slots.fill();
-    mix.setChannels(0x03);
+    mix.SetChannels(0x03);
     const WaveHandle before = slots.slot(2);
     slots.PlayEffect(2, "baku.wav");
     EXPECT_NE(slots.slot(2), before);
@@ -153,13 +158,14 @@ TEST_F(Slots, RapidClicksQueueInFullAndReplacedWavesAreReclaimed)
     for (int i = 0; i < 5; ++i)
         slots.PlayEffect(0, "1.wav");
     EXPECT_EQ(mix.QueuedSounds(0), 5);
-    EXPECT_EQ(mix.WaveCount(), 6u + 4u);  // four replaced clicks still wait or play
+    EXPECT_EQ(mix.WaveCount(), 6u);  // the replaced handles are let go ...
+    const std::size_t clickFrames = lengthOf("1.wav");
+    // ... and every click shares the one conversion of the file.
+    EXPECT_EQ(mix.SampleBytes(), clickFrames * 2 * sizeof(std::int16_t));
 
-    const std::size_t clickFrames = slots.slot(0)->frames;
     const std::size_t frames = renderUntilSilent();
     EXPECT_GE(frames, 5 * clickFrames);  // one after another, each in full
     EXPECT_LT(frames, 5 * clickFrames + 512);
-    mix.drain();
     EXPECT_EQ(mix.WaveCount(), 6u);
 }
 
@@ -172,9 +178,11 @@ TEST_F(Slots, EveryBundledSoundOpens)
     slots.PlayEffect(1, "2.wav");
     slots.PlayEffect(2, "baku.wav");
     EXPECT_EQ(mix.QueuedSounds(), 4);
-    EXPECT_NEAR(double(slots.slot(0)->frames), 48000 * 0.060, 48);
-    EXPECT_NEAR(double(slots.slot(1)->frames), 48000 * 0.400, 48);
-    EXPECT_NEAR(double(slots.slot(2)->frames), 48000 * 1.050, 48);
+    EXPECT_NEAR(double(lengthOf("1.wav")), 48000 * 0.060, 48);
+    EXPECT_NEAR(double(lengthOf("2.wav")), 48000 * 0.400, 48);
+    EXPECT_NEAR(double(lengthOf("baku.wav")), 48000 * 1.050, 48);
+    // The four sounds at once: 1.wav, then 2.wav queued behind moji.wav.
+    EXPECT_NEAR(double(renderUntilSilent()), 48000 * 1.050, 512);
 }
 
 TEST_F(Slots, ReleaseFreesTheSixAndStopsTheirSounds)
@@ -185,12 +193,12 @@ TEST_F(Slots, ReleaseFreesTheSixAndStopsTheirSounds)
     slots.PlayEffect(2, "baku.wav");
     slots.release();
     for (int n = 0; n < 6; ++n)
-        EXPECT_EQ(slots.slot(n), nullptr);
+        EXPECT_FALSE(slots.slot(n));
     EXPECT_EQ(mix.WaveCount(), 0u);
     EXPECT_EQ(mix.QueuedSounds(), 0);
 }
 
-TEST_F(Slots, OutOfRangeSlotsAndASwitchedOffMixerAreSilentlyIgnored)
+TEST_F(Slots, OutOfRangeSlotsAndAClosedChannelAreSilentlyIgnored)
 {
     bundled();
     slots.fill();
@@ -198,8 +206,10 @@ TEST_F(Slots, OutOfRangeSlotsAndASwitchedOffMixerAreSilentlyIgnored)
     slots.PlayEffect(-1, "1.wav");
     EXPECT_EQ(mix.QueuedSounds(), 0);
     EXPECT_EQ(mix.WaveCount(), 6u);
-    mix.setActivated(false);
+    const WaveHandle before = slots.slot(0);
+    mix.SetChannels(0);
     slots.PlayEffect(0, "1.wav");  // opened and stored, not played
+    EXPECT_NE(slots.slot(0), before);
     EXPECT_EQ(mix.QueuedSounds(), 0);
     EXPECT_EQ(mix.WaveCount(), 6u);
 }

@@ -8,13 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <thread>
 #include <vector>
 
+#include "heard.h"
+#include "mixcore.h"
 #include "wavbuilder.h"
-#include "wavemix.h"
 
+using namespace sound;
 using namespace wavtest;
 using S = std::vector<std::int16_t>;
 
@@ -24,32 +28,29 @@ constexpr int kRate = 48000;
 
 class Mixer : public ::testing::Test {
 protected:
-    Mixer() : mix(MixSpec{kRate, 1, MixSpec::Format::S16})
-    {
-        mix.setActivated(true);
-        mix.setChannels(63);
-    }
+    Mixer() : mix(MixSpec{kRate, 1, MixSpec::Format::S16}) { mix.SetChannels(63); }
     WaveHandle open(const S &s) { return mix.OpenWave(wav16(kRate, 1, s), "test.wav"); }
     S render(std::size_t frames)
     {
         S out(frames, 12345);
-        mix.render(out.data(), frames);
+        mix.Render(out.data(), frames);
         return out;
     }
-    TWaveMix mix;
+    MixCore mix;
 };
 
 }  // namespace
 
-TEST(MixerBasics, StartsOffWithAllChannelsClosed)
+TEST(MixerBasics, StartsWithAllChannelsClosed)
 {
-    TWaveMix mix(MixSpec{kRate, 2, MixSpec::Format::S16});
-    EXPECT_FALSE(mix.Activated());
+    MixCore mix(MixSpec{kRate, 2, MixSpec::Format::S16});
     EXPECT_EQ(mix.Channels(), 0);
-    mix.setActivated(true);
-    mix.setChannels(63);
-    EXPECT_TRUE(mix.Activated());
+    const WaveHandle a = mix.OpenWave(wav16(kRate, 2, {1, 1}), "a.wav");
+    EXPECT_THROW(mix.Play(0, a), EWaveMixError);
+    mix.SetChannels(63);
     EXPECT_EQ(mix.Channels(), 63);
+    mix.Play(0, a);
+    EXPECT_EQ(mix.QueuedSounds(0), 1);
 }
 
 TEST_F(Mixer, SilenceWhenNothingPlays)
@@ -144,7 +145,7 @@ TEST_F(Mixer, ClosedChannelsRefuse)
     EXPECT_THROW(mix.Play(7, a), EWaveMixError);
     EXPECT_THROW(mix.Play(8, a), EWaveMixError);
     EXPECT_THROW(mix.Play(-1, a), EWaveMixError);
-    mix.setChannels(0x80);
+    mix.SetChannels(0x80);
     EXPECT_THROW(mix.Play(0, a), EWaveMixError);
     mix.Play(7, a);
     EXPECT_EQ(render(2), (S{5, 0}));
@@ -155,22 +156,9 @@ TEST_F(Mixer, ClosingAChannelDropsItsQueue)
     const WaveHandle a = open({5, 5, 5});
     mix.Play(0, a);
     mix.Play(1, a);
-    mix.setChannels(0x02);
+    mix.SetChannels(0x02);
     EXPECT_EQ(mix.QueuedSounds(), 1);
     EXPECT_EQ(render(4), (S{5, 5, 5, 0}));
-}
-
-TEST(MixerBasics, NotActivatedRefusesToPlay)
-{
-    TWaveMix mix(MixSpec{kRate, 1, MixSpec::Format::S16});
-    mix.setChannels(63);
-    const WaveHandle a = mix.OpenWave(wav16(kRate, 1, {1, 2}), "a.wav");
-    EXPECT_THROW(mix.Play(0, a), EWaveMixError);
-    mix.setActivated(true);
-    mix.Play(0, a);
-    mix.setActivated(false);  // switching off drops the queue
-    EXPECT_EQ(mix.QueuedSounds(), 0);
-    EXPECT_THROW(mix.Play(0, a), EWaveMixError);
 }
 
 TEST_F(Mixer, ReleasingAWaitingWave)
@@ -202,11 +190,17 @@ TEST_F(Mixer, ReleasingAPlayingWaveStopsItAndTheQueueMovesOn)
 
 TEST_F(Mixer, ReleasingNullOrUnknownIsRefused)
 {
-    EXPECT_THROW(mix.FreeWave(nullptr), EWaveMixError);
+    EXPECT_THROW(mix.FreeWave(WaveHandle{}), EWaveMixError);
     const WaveHandle a = open({1});
     mix.FreeWave(a);
     EXPECT_THROW(mix.FreeWave(a), EWaveMixError);  // already gone
-    EXPECT_THROW(mix.Play(0, nullptr), EWaveMixError);
+    EXPECT_THROW(mix.Play(0, WaveHandle{}), EWaveMixError);
+    EXPECT_THROW(mix.DropWave(WaveHandle{}), EWaveMixError);
+    EXPECT_THROW(mix.DropWave(a), EWaveMixError);
+    // A handle of another mixer is not one of this mixer's.
+    MixCore other(MixSpec{kRate, 1, MixSpec::Format::S16});
+    const WaveHandle b = other.OpenWave(wav16(kRate, 1, {1}), "b.wav");
+    EXPECT_THROW(mix.Play(0, b), EWaveMixError);
 }
 
 TEST_F(Mixer, SumsAreClippedOnceAtTheEnd)
@@ -223,162 +217,150 @@ TEST_F(Mixer, SumsAreClippedOnceAtTheEnd)
 
 TEST(MixerBasics, FloatOutputIsTheSameMixScaled)
 {
-    TWaveMix mix(MixSpec{kRate, 2, MixSpec::Format::F32});
-    mix.setActivated(true);
-    mix.setChannels(3);
+    MixCore mix(MixSpec{kRate, 2, MixSpec::Format::F32});
+    mix.SetChannels(3);
     const WaveHandle a = mix.OpenWave(wav16(kRate, 2, {16384, -16384, 32767, -32768}), "a.wav");
     mix.Play(0, a);
     mix.Play(1, a);
     std::vector<float> out(6, 9.0f);
-    mix.render(out.data(), 3);
+    mix.Render(out.data(), 3);
     EXPECT_EQ(out, (std::vector<float>{1.0f - 1.0f / 32768, -1.0f, 32767.0f / 32768, -1.0f, 0, 0}));
 }
 
-TEST_F(Mixer, GivenUpWaveIsFreedOnlyAfterItsSoundsEnd)
+TEST_F(Mixer, DroppedWaveIsFreedOnlyAfterItsSoundsEnd)
 {
     const WaveHandle a = open({1, 2, 3, 4});
     mix.Play(0, a);
     mix.Play(0, a);
-    EXPECT_EQ(mix.WaveCount(), 1u);
-    mix.AbandonWave(a);
-    EXPECT_EQ(mix.WaveCount(), 1u);  // still waiting and playing: kept
-    EXPECT_EQ(render(6), (S{1, 2, 3, 4, 1, 2}));
-    EXPECT_EQ(mix.drain(), 0u);
-    EXPECT_EQ(mix.WaveCount(), 1u);
-    EXPECT_EQ(render(3), (S{3, 4, 0}));  // played in full, never cut short
-    EXPECT_EQ(mix.drain(), 1u);
+    const std::size_t held = mix.SampleBytes();
+    EXPECT_GT(held, 0u);
+    mix.DropWave(a);
     EXPECT_EQ(mix.WaveCount(), 0u);
+    EXPECT_EQ(mix.SampleBytes(), held);  // still waiting and playing: kept
+    // The handle is gone: it can no longer stop what it queued.
+    EXPECT_THROW(mix.FreeWave(a), EWaveMixError);
+    EXPECT_EQ(render(6), (S{1, 2, 3, 4, 1, 2}));
+    mix.SetChannels(63);  // any call from the window's thread looks for ended ones
+    EXPECT_EQ(mix.SampleBytes(), held);
+    EXPECT_EQ(render(3), (S{3, 4, 0}));  // played in full, never cut short
+    mix.SetChannels(63);
+    EXPECT_EQ(mix.SampleBytes(), 0u);
 }
 
-TEST_F(Mixer, GivenUpIdleWaveIsFreedAtOnce)
+TEST_F(Mixer, DroppedIdleWaveIsFreedAtOnce)
 {
     const WaveHandle a = open({1});
-    mix.AbandonWave(a);
+    mix.DropWave(a);
     EXPECT_EQ(mix.WaveCount(), 0u);
+    EXPECT_EQ(mix.SampleBytes(), 0u);
     EXPECT_THROW(mix.Play(0, a), EWaveMixError);
 }
 
-TEST_F(Mixer, GivenUpWaveCanStillBeReleasedWhilePlaying)
+TEST_F(Mixer, ReleasingTakesOnlyThatHandlesSounds)
 {
-    const WaveHandle a = open({1, 2, 3});
+    // Two handles of one file share its samples; releasing one stops only
+    // what that one queued.
+    TempDir dir;
+    writeFile(dir.path() / "a.wav", wav16(kRate, 1, {1, 2, 3}));
+    const WaveHandle a = mix.OpenWave(dir.path() / "a.wav");
+    const WaveHandle b = mix.OpenWave(dir.path() / "a.wav");
+    EXPECT_NE(a, b);
     mix.Play(0, a);
-    mix.AbandonWave(a);
+    mix.Play(1, b);
     mix.FreeWave(a);
-    EXPECT_EQ(mix.WaveCount(), 0u);
-    EXPECT_EQ(render(2), (S{0, 0}));
-    EXPECT_EQ(mix.drain(), 0u);
+    EXPECT_EQ(mix.QueuedSounds(), 1);
+    EXPECT_EQ(render(4), (S{1, 2, 3, 0}));
+    EXPECT_THROW(mix.Play(0, a), EWaveMixError);
+    mix.Play(0, b);
+    EXPECT_EQ(render(4), (S{1, 2, 3, 0}));
 }
 
-TEST_F(Mixer, NextCallDrainsFinishedGivenUpWaves)
+TEST_F(Mixer, NextCallFreesFinishedDroppedWaves)
 {
     const WaveHandle a = open({1});
     mix.Play(0, a);
-    mix.AbandonWave(a);
+    mix.DropWave(a);
     render(1);
-    const WaveHandle b = open({2});  // any open, play or release drains
+    const WaveHandle b = open({2});  // any open, play or release frees them
     EXPECT_EQ(mix.WaveCount(), 1u);    // only b is left
+    const std::size_t justB = mix.SampleBytes();
     mix.FreeWave(b);
     EXPECT_EQ(mix.WaveCount(), 0u);
+    EXPECT_LT(mix.SampleBytes(), justB);
+    EXPECT_EQ(mix.SampleBytes(), 0u);
 }
 
 TEST(MixerConvert, EightBitMonoBecomesOutputRateStereo)
 {
-    TWaveMix mix(MixSpec{48000, 2, MixSpec::Format::S16});
-    mix.setActivated(true);
-    mix.setChannels(1);
+    MixCore mix(MixSpec{48000, 2, MixSpec::Format::S16});
+    mix.SetChannels(1);
     Bytes pcm;
     for (int i = 0; i < 1103; ++i)  // 0.1 s at 11025 Hz, a 441 Hz square-ish tone
         pcm.push_back((i / 12) % 2 ? 200 : 56);
     const WaveHandle w = mix.OpenWave(wav8(11025, 1, pcm), "tone.wav");
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->channels, 2);
-    EXPECT_EQ(w->rate, 48000);
-    EXPECT_NEAR(double(w->frames), 1103.0 * 48000 / 11025, 48.0);
-    mix.Play(0, w);
-    std::vector<std::int16_t> out(2 * 4800);
-    mix.render(out.data(), 4800);
+    ASSERT_TRUE(w);
+    const S out = heardAlone(mix, w);
+    EXPECT_NEAR(double(out.size() / 2), 1103.0 * 48000 / 11025, 48.0);
     double energy = 0;
     for (std::size_t i = 0; i < out.size(); i += 2) {
         EXPECT_EQ(out[i], out[i + 1]);  // mono spread to both sides
         energy += double(out[i]) * out[i];
     }
-    EXPECT_GT(std::sqrt(energy / 4800), 10000.0);
+    EXPECT_GT(std::sqrt(energy / double(out.size() / 2)), 10000.0);
 }
 
 TEST(MixerConvert, StereoBecomesMono)
 {
-    TWaveMix mix(MixSpec{22050, 1, MixSpec::Format::S16});
+    MixCore mix(MixSpec{22050, 1, MixSpec::Format::S16});
     const WaveHandle w = mix.OpenWave(wav16(44100, 2, S(2 * 441, 8000)), "st.wav");
-    EXPECT_EQ(w->channels, 1);
-    EXPECT_NEAR(double(w->frames), 220.5, 24.0);
+    const S out = heardAlone(mix, w);
+    EXPECT_NEAR(double(out.size()), 220.5, 24.0);  // one sample per frame: mono
 }
 
 TEST(MixerConvert, OddSizedChunksArePaddedAndSkipped)
 {
-    TWaveMix mix(MixSpec{kRate, 1, MixSpec::Format::S16});
-    mix.setActivated(true);
-    mix.setChannels(1);
+    MixCore mix(MixSpec{kRate, 1, MixSpec::Format::S16});
+    mix.SetChannels(1);
     const Bytes file = riff({chunk("LIST", {'a', 'b', 'c'}), chunk("fmt ", fmtPayload(1, 1, kRate, 16)),
                              chunk("junk", {1}), chunk("data", samples16({11, 22, 33}))});
     const WaveHandle w = mix.OpenWave(file, "odd.wav");
     mix.Play(0, w);
     S out(4);
-    mix.render(out.data(), 4);
+    mix.Render(out.data(), 4);
     EXPECT_EQ(out, (S{11, 22, 33, 0}));
 }
 
 TEST(MixerConvert, ExtensiblePcmIsAccepted)
 {
-    TWaveMix mix(MixSpec{kRate, 1, MixSpec::Format::S16});
-    mix.setActivated(true);
-    mix.setChannels(1);
+    MixCore mix(MixSpec{kRate, 1, MixSpec::Format::S16});
+    mix.SetChannels(1);
     const Bytes file =
         riff({chunk("fmt ", fmtExtensible(1, 1, kRate, 16)), chunk("data", samples16({5, -5}))});
     mix.Play(0, mix.OpenWave(file, "ext.wav"));
     S out(3);
-    mix.render(out.data(), 3);
+    mix.Render(out.data(), 3);
     EXPECT_EQ(out, (S{5, -5, 0}));
 }
 
 TEST(MixerConvert, TrailingPartialFrameIsIgnored)
 {
-    TWaveMix mix(MixSpec{kRate, 1, MixSpec::Format::S16});
+    MixCore mix(MixSpec{kRate, 1, MixSpec::Format::S16});
     Bytes data = samples16({1, 2});
     data.push_back(9);  // half a frame
     const WaveHandle w =
         mix.OpenWave(riff({chunk("fmt ", fmtPayload(1, 1, kRate, 16)), chunk("data", data)}), "p.wav");
-    EXPECT_EQ(w->frames, 2u);
-}
-
-TEST(MixerConvert, WavesOpenedBeforeTheOutputChangesAreConverted)
-{
-    WaveMixCore core(MixSpec{24000, 1, MixSpec::Format::S16});
-    const WaveHandle w = core.openWave(wav16(24000, 1, S(2400, 1000)), "w.wav");
-    EXPECT_EQ(w->frames, 2400u);
-    core.respec(MixSpec{48000, 2, MixSpec::Format::F32});
-    EXPECT_EQ(w->channels, 2);
-    EXPECT_EQ(w->rate, 48000);
-    EXPECT_NEAR(double(w->frames), 4800.0, 48.0);
-    EXPECT_EQ(core.spec().format, MixSpec::Format::F32);
-}
-
-TEST(MixerBasics, RenderIsRefusedOnADeviceMixer)
-{
-    TWaveMix mix;  // never switched on: no device is touched
-    std::int16_t out[2];
-    EXPECT_THROW(mix.render(out, 1), EWaveMixError);
-    EXPECT_TRUE(mix.HasDevice());
+    mix.SetChannels(1);
+    EXPECT_EQ(heardAlone(mix, w), (S{1, 2}));
 }
 
 TEST(MixerBasics, DestroyingTheMixerWithSoundsQueuedIsClean)
 {
-    auto mix = std::make_unique<TWaveMix>(MixSpec{kRate, 1, MixSpec::Format::S16});
-    mix->setActivated(true);
-    mix->setChannels(0xFF);
+    auto mix = std::make_unique<MixCore>(MixSpec{kRate, 1, MixSpec::Format::S16});
+    mix->SetChannels(0xFF);
     const WaveHandle a = mix->OpenWave(wav16(kRate, 1, S(1000, 3)), "a.wav");
     for (int c = 0; c < 8; ++c)
         mix->Play(c, a, 3);
-    mix->AbandonWave(a);
+    mix->DropWave(a);
     mix.reset();  // no leak, no use after free (checked by the sanitizer build)
     SUCCEED();
 }
@@ -389,15 +371,16 @@ TEST(MixerConvert, ConversionKeepsLengthAndTiming)
 {
     for (int from : {8000, 11025, 22050, 44100, 96000}) {
         for (int to : {44100, 48000}) {
-            WaveMixCore core(MixSpec{to, 1, MixSpec::Format::S16});
+            MixCore core(MixSpec{to, 1, MixSpec::Format::S16});
             const int n = from / 10;
             S s(std::size_t(n), 0);
             for (int i = n / 2; i < n; ++i)
                 s[std::size_t(i)] = 10000;
-            const WaveHandle w = core.openWave(wav16(std::uint32_t(from), 1, s), "step.wav");
-            EXPECT_NEAR(double(w->frames), n * double(to) / from, 1.0) << from << " -> " << to;
+            const WaveHandle w = core.OpenWave(wav16(std::uint32_t(from), 1, s), "step.wav");
+            const S out = heardAlone(core, w);
+            EXPECT_NEAR(double(out.size()), n * double(to) / from, 1.0) << from << " -> " << to;
             std::size_t step = 0;
-            while (step < w->frames && w->samples[step] <= 5000)
+            while (step < out.size() && out[step] <= 5000)
                 ++step;
             EXPECT_NEAR(double(step), (n / 2) * double(to) / from, 3.0) << from << " -> " << to;
         }
@@ -409,14 +392,13 @@ TEST(MixerConvert, ConversionKeepsLengthAndTiming)
 // freed (the sanitizer build checks), and everything is accounted for.
 TEST(MixerThreads, RenderingRunsBesideOpensPlaysAndReleases)
 {
-    TWaveMix mix(MixSpec{kRate, 2, MixSpec::Format::S16});
-    mix.setActivated(true);
-    mix.setChannels(63);
+    MixCore mix(MixSpec{kRate, 2, MixSpec::Format::S16});
+    mix.SetChannels(63);
     std::atomic<bool> stop{false};
     std::thread audio([&] {
         std::vector<std::int16_t> out(2 * 256);
         while (!stop.load())
-            mix.render(out.data(), 256);
+            mix.Render(out.data(), 256);
     });
     const Bytes file = wav16(kRate, 2, S(2 * 300, 1000));
     std::vector<WaveHandle> kept;
@@ -428,12 +410,12 @@ TEST(MixerThreads, RenderingRunsBesideOpensPlaysAndReleases)
             // the 99-sound limit: fine here
         }
         switch (i % 3) {
-        case 0: mix.AbandonWave(w); break;
+        case 0: mix.DropWave(w); break;
         case 1: mix.FreeWave(w); break;
         default: kept.push_back(w); break;
         }
         if (i % 500 == 0)
-            mix.setChannels(i % 1000 ? 63 : 0x0F);  // closing channels drops their queues
+            mix.SetChannels(i % 1000 ? 63 : 0x0F);  // closing channels drops their queues
     }
     stop = true;
     audio.join();
@@ -441,16 +423,17 @@ TEST(MixerThreads, RenderingRunsBesideOpensPlaysAndReleases)
         mix.FreeWave(w);
     S out(2 * 256);
     while (mix.QueuedSounds() > 0)
-        mix.render(out.data(), 256);
-    mix.drain();
+        mix.Render(out.data(), 256);
+    mix.SetChannels(63);
     EXPECT_EQ(mix.WaveCount(), 0u);
+    EXPECT_EQ(mix.SampleBytes(), 0u);
     EXPECT_GT(mix.FramesRendered(), 0u);
 }
 
 TEST(MixerConvert, AnAbsurdlyLongSoundIsRefused)
 {
     // 70 minutes at 1000 Hz: far beyond any sound effect once at 48 kHz stereo.
-    TWaveMix mix(MixSpec{48000, 2, MixSpec::Format::S16});
+    MixCore mix(MixSpec{48000, 2, MixSpec::Format::S16});
     try {
         mix.OpenWave(wav8(1000, 1, Bytes(4'200'000, 128)), "long.wav");
         FAIL() << "accepted";
@@ -462,14 +445,66 @@ TEST(MixerConvert, AnAbsurdlyLongSoundIsRefused)
 TEST(MixerConvert, ALongSoundIsConvertedInPiecesWithoutLoss)
 {
     // 3 s at 22050 Hz, more than one piece handed to SDL, with a marker at 2.5 s.
-    WaveMixCore core(MixSpec{44100, 1, MixSpec::Format::S16});
+    MixCore core(MixSpec{44100, 1, MixSpec::Format::S16});
     S s(22050 * 3, 0);
     for (std::size_t i = 22050 * 5 / 2; i < s.size(); ++i)
         s[i] = 12000;
-    const WaveHandle w = core.openWave(wav16(22050, 1, s), "long.wav");
-    EXPECT_EQ(w->frames, 44100u * 3);
+    const WaveHandle w = core.OpenWave(wav16(22050, 1, s), "long.wav");
+    const S out = heardAlone(core, w);
+    EXPECT_EQ(out.size(), 44100u * 3);
     std::size_t step = 0;
-    while (step < w->frames && w->samples[step] <= 6000)
+    while (step < out.size() && out[step] <= 6000)
         ++step;
     EXPECT_NEAR(double(step), 44100 * 2.5, 3.0);
+}
+
+// A file is converted once while it is held: every open of the same unchanged
+// file shares the samples; a file that changed is read and converted again.
+TEST(MixerShare, TheSameUnchangedFileIsConvertedOnce)
+{
+    struct Case {
+        const char *name;
+        void (*change)(const std::filesystem::path &file);  // between the two opens
+        bool shared;
+    };
+    const Case cases[] = {
+        {"unchanged", [](const std::filesystem::path &) {}, true},
+        {"rewritten longer", [](const std::filesystem::path &f) { writeFile(f, wav16(kRate, 1, {7, 8, 9, 10})); }, false},
+        {"same size, newer time",
+         [](const std::filesystem::path &f) {
+             writeFile(f, wav16(kRate, 1, {7, 8, 9}));
+             std::filesystem::last_write_time(f, std::filesystem::last_write_time(f) + std::chrono::seconds(5));
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir.path() / "a.wav";
+        writeFile(file, wav16(kRate, 1, {1, 2, 3}));
+        MixCore mix(MixSpec{kRate, 1, MixSpec::Format::S16});
+        mix.SetChannels(3);
+        const WaveHandle first = mix.OpenWave(file);
+        const std::size_t one = mix.SampleBytes();
+        c.change(file);
+        const WaveHandle second = mix.OpenWave(file);
+        EXPECT_NE(first, second);  // every handle is its own
+        EXPECT_EQ(mix.SampleBytes() == one, c.shared);
+        // Each plays what its file held when it was opened.
+        EXPECT_EQ(heardAlone(mix, first, 0), (S{1, 2, 3}));
+        const S again = heardAlone(mix, second, 1);
+        EXPECT_EQ(again.front(), c.shared ? 1 : 7);
+        // The memory goes with the last handle and the last queued play.
+        mix.Play(0, second);
+        mix.FreeWave(first);
+        mix.DropWave(second);
+        EXPECT_GT(mix.SampleBytes(), 0u);
+        S out(8);
+        mix.Render(out.data(), 8);
+        mix.SetChannels(3);
+        EXPECT_EQ(mix.SampleBytes(), 0u);
+        // Opened after that, the file is converted afresh.
+        mix.OpenWave(file);
+        EXPECT_GT(mix.SampleBytes(), 0u);
+    }
 }

@@ -14,7 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "wavbuilder.h"
 #include "wavemix.h"
+
+using namespace sound;
 
 namespace {
 
@@ -45,9 +48,9 @@ private:
 TEST(NoDevice, SwitchingOnThrowsWithTheDevicesMessage)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "mokemoke_no_such_driver");
-    TWaveMix mix;
+    sound::TWaveMix mix;
     try {
-        mix.setActivated(true);
+        mix.SetActivated(true);
         FAIL() << "switched on without a device";
     } catch (const EWaveMixError &e) {
         const std::string msg = e.what();
@@ -57,16 +60,20 @@ TEST(NoDevice, SwitchingOnThrowsWithTheDevicesMessage)
     }
     EXPECT_FALSE(mix.Activated());
     // The mixer is still whole: it can be destroyed, and it refuses to play.
-    mix.setChannels(63);
-    EXPECT_THROW(mix.Play(0, nullptr), EWaveMixError);
+    mix.SetChannels(63);
+    EXPECT_THROW(mix.Play(0, WaveHandle{}), EWaveMixError);
+    // Nothing was ever converted for an output: a wave cannot be opened.
+    wavtest::TempDir dir;
+    wavtest::writeFile(dir.path() / "a.wav", wavtest::wav16(44100, 1, {1, 2}));
+    EXPECT_THROW(mix.OpenWave(dir.path() / "a.wav"), EWaveMixError);
 }
 
 TEST(NoDevice, ASecondAttemptFailsTheSameWay)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "mokemoke_no_such_driver");
-    TWaveMix mix;
-    EXPECT_THROW(mix.setActivated(true), EWaveMixError);
-    EXPECT_THROW(mix.setActivated(true), EWaveMixError);
+    sound::TWaveMix mix;
+    EXPECT_THROW(mix.SetActivated(true), EWaveMixError);
+    EXPECT_THROW(mix.SetActivated(true), EWaveMixError);
 }
 
 // SDL's "dummy" driver takes the output without a sound server: the whole
@@ -74,10 +81,12 @@ TEST(NoDevice, ASecondAttemptFailsTheSameWay)
 TEST(DummyDevice, TheCallbackMixesTheQueueAway)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    TWaveMix mix;
-    mix.setActivated(true);
-    mix.setChannels(63);
-    const MixSpec spec = mix.OutputSpec();
+    sound::TWaveMix mix;
+    mix.SetActivated(true);
+    mix.SetChannels(63);
+    ASSERT_NE(mix.Core(), nullptr);
+    const MixCore &core = *mix.Core();
+    const MixSpec spec = core.Spec();
     EXPECT_GE(spec.rate, 8000);
     EXPECT_TRUE(spec.channels == 1 || spec.channels == 2);
     std::vector<std::uint8_t> file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
@@ -91,19 +100,46 @@ TEST(DummyDevice, TheCallbackMixesTheQueueAway)
         file[4 + std::size_t(i)] = std::uint8_t(riffBytes >> (8 * i));
         file[40 + std::size_t(i)] = std::uint8_t(dataBytes >> (8 * i));
     }
-    const WaveHandle w = mix.OpenWave(file, "tone.wav");
-    EXPECT_EQ(w->rate, spec.rate);  // converted to the device's own format
+    wavtest::TempDir dir;
+    wavtest::writeFile(dir.path() / "tone.wav", file);
+    const WaveHandle w = mix.OpenWave(dir.path() / "tone.wav");
+    const std::uint64_t before = core.FramesRendered();
     mix.Play(0, w);
     mix.Play(1, w);
-    EXPECT_EQ(mix.QueuedSounds(), 2);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (mix.QueuedSounds() > 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(mix.QueuedSounds(), 0);
-    EXPECT_GE(mix.FramesRendered(), std::uint64_t(spec.rate) / 10);
-    mix.FreeWave(w);
-    mix.setActivated(false);
+    EXPECT_EQ(core.QueuedSounds(), 2);
+    auto waitUntil = [](auto done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
+    EXPECT_TRUE(waitUntil([&] { return core.QueuedSounds() == 0; }));
+    // 0.1 s of sound, converted to the device's own rate, was mixed.
+    EXPECT_GE(core.FramesRendered() - before, std::uint64_t(spec.rate) / 10);
+
+    // Silent, the output rests: SDL's thread stops asking for frames ...
+    EXPECT_TRUE(waitUntil([&] {
+        const std::uint64_t seen = core.FramesRendered();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return core.FramesRendered() == seen;
+    }));
+    // ... and the next sound wakes it at once.
+    mix.Play(2, w);
+    EXPECT_TRUE(waitUntil([&] { return core.QueuedSounds() == 0; }));
+
+    // Switched off, nothing plays; switched on again, the same waves play in
+    // the same format.
+    mix.Play(0, w, 1000);  // long enough to be still playing
+    mix.SetActivated(false);  // drops the queue
     EXPECT_FALSE(mix.Activated());
+    EXPECT_EQ(core.QueuedSounds(), 0);
+    EXPECT_THROW(mix.Play(0, w), EWaveMixError);
+    EXPECT_EQ(core.QueuedSounds(), 0);
+    mix.SetActivated(true);
+    EXPECT_EQ(mix.Core()->Spec(), spec);
+    mix.Play(0, w);
+    EXPECT_TRUE(waitUntil([&] { return core.QueuedSounds() == 0; }));
+    mix.FreeWave(w);
 }
 
 #ifdef __unix__
@@ -112,8 +148,8 @@ TEST(DummyDevice, TheCallbackMixesTheQueueAway)
 TEST(NoDevice, SwitchingOnLeavesTerminationSignalsAlone)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    TWaveMix mix;
-    mix.setActivated(true);
+    sound::TWaveMix mix;
+    mix.SetActivated(true);
     for (int signal : {SIGTERM, SIGINT}) {
         struct sigaction current {};
         ASSERT_EQ(::sigaction(signal, nullptr, &current), 0);

@@ -19,8 +19,9 @@
 
 #include "wavbuilder.h"
 #include "wavefile.h"
-#include "wavemix.h"
+#include "mixcore.h"
 
+using namespace sound;
 using namespace wavtest;
 
 namespace {
@@ -132,7 +133,7 @@ TEST_P(Malformed, IsRefusedWithAReason)
         std::memcpy(exact.get(), c.bytes.data(), c.bytes.size());
     const std::span<const std::uint8_t> view(exact.get(), c.bytes.size());
 
-    TWaveMix mix(MixSpec{44100, 2, MixSpec::Format::S16});
+    MixCore mix(MixSpec{44100, 2, MixSpec::Format::S16});
     try {
         mix.OpenWave(view, "bad.wav");
         FAIL() << "accepted";
@@ -150,7 +151,7 @@ TEST_P(Malformed, IsRefusedFromAFileToo)
     TempDir dir;
     const auto file = dir.path() / "bad.wav";
     writeFile(file, c.bytes);
-    TWaveMix mix(MixSpec{44100, 2, MixSpec::Format::S16});
+    MixCore mix(MixSpec{44100, 2, MixSpec::Format::S16});
     try {
         mix.OpenWave(file);
         FAIL() << "accepted";
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Malformed, ::testing::ValuesIn(malformed()),
 TEST(WaveFile, MissingFileIsRefused)
 {
     TempDir dir;
-    TWaveMix mix(MixSpec{});
+    MixCore mix(MixSpec{});
     try {
         mix.OpenWave(dir.path() / "nothing.wav");
         FAIL();
@@ -178,7 +179,7 @@ TEST(WaveFile, MissingFileIsRefused)
 TEST(WaveFile, FolderIsRefused)
 {
     TempDir dir;
-    TWaveMix mix(MixSpec{});
+    MixCore mix(MixSpec{});
     EXPECT_THROW(mix.OpenWave(dir.path()), EWaveMixError);
 }
 
@@ -190,7 +191,7 @@ TEST(WaveFile, UnreadableFileIsRefused)
     const auto file = dir.path() / "locked.wav";
     writeFile(file, wav16(22050, 1, {1, 2}));
     std::filesystem::permissions(file, std::filesystem::perms::none);
-    TWaveMix mix(MixSpec{});
+    MixCore mix(MixSpec{});
     EXPECT_THROW(mix.OpenWave(file), EWaveMixError);
 }
 
@@ -198,7 +199,7 @@ TEST(WaveFile, OnlyPlainFilesAreRead)
 {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "folder.wav");
-    TWaveMix mix(MixSpec{});
+    MixCore mix(MixSpec{});
     EXPECT_THROW(mix.OpenWave(dir.path() / "folder.wav"), EWaveMixError);
 #ifdef __unix__
     // A pipe with no writer: opening it for reading would wait for ever.
@@ -240,7 +241,7 @@ TEST(WaveFile, CorruptedBytesNeverCrash)
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return std::uint32_t(state >> 33);
     };
-    TWaveMix mix(MixSpec{22050, 1, MixSpec::Format::S16});
+    MixCore mix(MixSpec{22050, 1, MixSpec::Format::S16});
     int opened = 0, refused = 0;
     for (int i = 0; i < 4000; ++i) {
         Bytes b = good;
