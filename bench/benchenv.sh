@@ -64,7 +64,7 @@ bench_start_display() {
 bench_start_sound_server() {
   export XDG_RUNTIME_DIR=$bench_scratch/runtime
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native SDL_AUDIODRIVER=pulseaudio
+  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-pulseaudio}
   HOME=$bench_scratch pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
     --load="module-null-sink sink_name=$BENCH_SINK norewinds=1" \
     --load="module-null-sink sink_name=$BENCH_REWIND_SINK" \
