@@ -38,7 +38,8 @@ bench_prepare() {
     cmake -S "$bench_root" -B "$build" -DBUILD_TESTING=ON -DMOKEMOKE_BUILD_BENCH=ON >/dev/null
   local targets=("$@")
   [[ $(realpath "$program_build") == $(realpath "$build") ]] && targets+=(mokemoke story_assets)
-  cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" >/dev/null
+  cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" >"$bench_scratch/build.log" 2>&1 ||
+    { cat "$bench_scratch/build.log" >&2; exit 1; }
   bench_tools=$(realpath "$build/bench")
 
   local staged=$program_build/bin
