@@ -80,7 +80,7 @@ bench_start_sound_server() {
 
 # Nanoseconds on a processor, summed over a process's threads: finer than the
 # scheduler's ticks, and it counts the audio threads too.
-bench_cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d", sum }'; }
+bench_cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 
 # The median of the numbers on standard input ("-" when there are none).
 bench_median() {

@@ -77,6 +77,12 @@ for name in "${names[@]}"; do
   printf '  %-28s %8.2f %8.2f %8.2f %7s  %s\n' "$label" "$(median "${own[$name]}")" \
     "$(median "${server[$name]}")" "$t" "$(bench_ratio "$t" "$floor_total")" "${streams[$name]}"
 done
+# The server costs something with no stream at all (the floor's figure): what
+# the program adds to it is what its stream costs.
+awk -v own="$(median "${own[program]}")" -v server="$(median "${server[program]}")" \
+  -v idle="$(median "${server[floor]}")" 'BEGIN {
+    printf "  the program itself and its stream at the server (server above its idle cost): %.2f %%\n",
+           own + server - idle }'
 echo "  each run, itself + server:"
 for name in "${names[@]}"; do
   read -ra o <<<"${own[$name]}"
