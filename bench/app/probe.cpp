@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -47,9 +48,15 @@ double msBetween(Clock::time_point from, Clock::time_point to)
 Child::Child(const std::string &program)
 {
     char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
+    // The probe's own output carries its figures: the program's goes nowhere.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     m_startedAt = Clock::now();
-    if (posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
         m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 Child::~Child() { stop(); }

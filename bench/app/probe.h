@@ -21,7 +21,8 @@ double msBetween(Clock::time_point from, Clock::time_point to);
 // A program started by the probe, stopped again when this goes out of scope.
 class Child {
 public:
-    // Starts the executable with the probe's own environment and stamps the
+    // Starts the executable with the probe's own environment, its output
+    // silenced, and stamps the
     // moment just before the process is made.
     explicit Child(const std::string &program);
     ~Child();
