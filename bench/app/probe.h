@@ -22,8 +22,7 @@ double msBetween(Clock::time_point from, Clock::time_point to);
 class Child {
 public:
     // Starts the executable with the probe's own environment, its output
-    // silenced, and stamps the
-    // moment just before the process is made.
+    // silenced, and stamps the moment just before the process is made.
     explicit Child(const std::string &program);
     ~Child();
     Child(const Child &) = delete;
