@@ -8,8 +8,8 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-ipafont-gothic)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
-             pulseaudio pulseaudio-utils xvfb xdotool x11-utils libxcb1-dev libxcb-xtest0-dev
+  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev
+             pulseaudio pulseaudio-utils xvfb xdotool x11-utils libxcb1-dev
              clang libclang-rt-14-dev)
 fi
 
