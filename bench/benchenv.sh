@@ -51,14 +51,30 @@ bench_prepare() {
 }
 
 bench_start_display() {
-  local n=$((500 + RANDOM % 400))
-  while [[ -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$bench_scratch/xvfb.log" 2>&1 &
-  bench_pids+=($!)
-  for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
-  [[ -e /tmp/.X11-unix/X$n ]] || { echo "bench: Xvfb did not start" >&2; cat "$bench_scratch/xvfb.log" >&2; exit 1; }
-  export DISPLAY=:$n QT_QPA_PLATFORM=xcb
-  unset WAYLAND_DISPLAY
+  local n pid
+  # Another Xvfb may take the same number at the same moment: then ours ends
+  # and the next number is tried.
+  for _ in $(seq 5); do
+    n=$((500 + RANDOM % 400))
+    while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$bench_scratch/xvfb.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        bench_pids+=($pid)
+        export DISPLAY=:$n QT_QPA_PLATFORM=xcb
+        unset WAYLAND_DISPLAY
+        return
+      fi
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  echo "bench: Xvfb did not start" >&2
+  cat "$bench_scratch/xvfb.log" >&2
+  exit 1
 }
 
 # Sets bench_server: the sound server's process id.
