@@ -8,16 +8,16 @@
 # the monotonic clock. Three kinds of click in each run of the program:
 #   first    0.4 s after the window is mapped
 #   running  three clicks 0.3 s apart, while the output plays
-#   resting  two clicks after REST seconds (default 5) without a sound, when
-#            an output that rests in silence has gone to rest
+#   resting  two clicks, each REST seconds (default 5) after the one before:
+#            an output that rests in silence has gone to rest by then
 # Measured against the bare Qt window with a bare SDL output that beeps on a
 # press, in the same run; the two take turns, RUNS times (default 5); the
 # figures are medians over all clicks of a kind. On the side, one run each with
 # the sink loaded without norewinds=1, first click only.
 #
 # Usage: bench/click_sound.sh [build folder] [build folder of the program]
-#   TRACE=1 shows where sound came around each click.
-#   (as in bench/window_mapped.sh)
+#   (as in bench/window_mapped.sh). TRACE=1 shows where sound came around
+#   each click.
 set -euo pipefail
 . "$(dirname "$0")/benchenv.sh"
 build=${1:-build}
@@ -63,4 +63,5 @@ for kind in first running resting; do
 done
 for key in "${!missed[@]}"; do echo "    $key not measured: ${missed[$key]}"; done
 echo "side figure, one run, first click, sink loaded without norewinds=1 (ms):"
-echo "  program ${figures["program-rewinds first"]:-none}, bare SDL output ${figures["beep-rewinds first"]:-none}"
+side() { local f=${figures["$1-rewinds first"]:-none}; echo "${f% }"; }
+echo "  program $(side program), bare SDL output $(side beep)"
