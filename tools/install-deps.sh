@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-ipafont-gothic)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
+  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev
              pulseaudio pulseaudio-utils xvfb xdotool x11-utils libxcb1-dev
              clang libclang-rt-14-dev
              dpkg-dev file desktop-file-utils appstream lintian)

@@ -1,0 +1,109 @@
+# SPDX-FileCopyrightText: 2026 The mokemoke developers
+# SPDX-License-Identifier: MIT
+#
+# Sourced by the scripts in bench/. Gives each run its own X display (Xvfb)
+# and its own PulseAudio server (a null sink, a private runtime folder), stages
+# the program to measure in a scratch folder, and stops everything it started
+# when the script ends, whatever happens. Needs nothing running beforehand: no
+# display, no sound server, root or not.
+
+bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bench_scratch=$(mktemp -d /tmp/mokemoke-bench.XXXXXX)
+bench_pids=()
+bench_cleanup() {
+  # Newest first: the programs before the servers they use.
+  local i
+  for ((i = ${#bench_pids[@]} - 1; i >= 0; i--)); do kill "${bench_pids[i]}" 2>/dev/null || true; done
+  for ((i = ${#bench_pids[@]} - 1; i >= 0; i--)); do wait "${bench_pids[i]}" 2>/dev/null || true; done
+  rm -rf "$bench_scratch"
+}
+trap bench_cleanup EXIT
+trap 'exit 130' INT TERM
+
+# The sink the program plays into: loaded with norewinds=1. Without it a null
+# sink plays a newly connected stream only about a second after it connects.
+BENCH_SINK=bench_sink
+# The same without norewinds=1, for the figure that shows that difference.
+BENCH_REWIND_SINK=bench_rewinds
+
+# bench_prepare BUILD PROGRAM_BUILD TARGET...
+# Builds the bench's own tools in BUILD (and the program, when it is measured
+# from BUILD too) and copies the program with its story into the scratch folder.
+# Sets: bench_tools (the folder of the bench's programs), bench_program.
+bench_prepare() {
+  local build=$1 program_build=$2
+  shift 2
+  "$bench_root/tools/install-deps.sh" --test
+  [[ -f $build/CMakeCache.txt ]] ||
+    cmake -S "$bench_root" -B "$build" -DBUILD_TESTING=ON -DMOKEMOKE_BUILD_BENCH=ON >/dev/null
+  local targets=("$@")
+  [[ $(realpath "$program_build") == $(realpath "$build") ]] && targets+=(mokemoke story_assets)
+  cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" >"$bench_scratch/build.log" 2>&1 ||
+    { cat "$bench_scratch/build.log" >&2; exit 1; }
+  bench_tools=$(realpath "$build/bench")
+
+  local staged=$program_build/bin
+  [[ -x $staged/mokemoke ]] || { echo "bench: no program at $staged/mokemoke" >&2; exit 1; }
+  # The program reads its story beside its executable and may write there.
+  mkdir -p "$bench_scratch/program"
+  cp -r "$staged/mokemoke" "$staged/cg" "$staged/dat" "$bench_scratch/program/"
+  bench_program=$bench_scratch/program/mokemoke
+}
+
+bench_start_display() {
+  local n pid
+  # Another Xvfb may take the same number at the same moment: then ours ends
+  # and the next number is tried.
+  for _ in $(seq 5); do
+    n=$((500 + RANDOM % 400))
+    while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$bench_scratch/xvfb.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        bench_pids+=($pid)
+        export DISPLAY=:$n QT_QPA_PLATFORM=xcb
+        unset WAYLAND_DISPLAY
+        return
+      fi
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  echo "bench: Xvfb did not start" >&2
+  cat "$bench_scratch/xvfb.log" >&2
+  exit 1
+}
+
+# Sets bench_server: the sound server's process id.
+bench_start_sound_server() {
+  export XDG_RUNTIME_DIR=$bench_scratch/runtime
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-pulseaudio}
+  HOME=$bench_scratch pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+    --load="module-null-sink sink_name=$BENCH_SINK norewinds=1" \
+    --load="module-null-sink sink_name=$BENCH_REWIND_SINK" \
+    --load=module-native-protocol-unix >"$bench_scratch/pulseaudio.log" 2>&1 &
+  bench_server=$!
+  bench_pids+=($bench_server)
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 ||
+    { echo "bench: the private PulseAudio server did not start" >&2; cat "$bench_scratch/pulseaudio.log" >&2; exit 1; }
+  pactl set-default-sink "$BENCH_SINK"
+}
+
+# Nanoseconds on a processor, summed over a process's threads: finer than the
+# scheduler's ticks, and it counts the audio threads too.
+bench_cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
+
+# The median of the numbers on standard input ("-" when there are none).
+bench_median() {
+  sort -g | awk '{ v[NR] = $1 } END {
+    if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# bench_round V: one decimal ("-" stays).
+bench_round() { awk -v v="$1" 'BEGIN { if (v == "-") print "-"; else printf "%.1f", v }'; }
+# bench_ratio A B: A / B to two places ("-" when either is missing or B is 0).
+bench_ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) print "-"; else printf "%.2f", a / b }'; }
