@@ -20,7 +20,7 @@
 #   each click.
 set -euo pipefail
 . "$(dirname "$0")/benchenv.sh"
-build=${1:-build}
+build=${1:-build/test}
 program_build=${2:-$build}
 runs=${RUNS:-5}
 rest=${REST:-5}

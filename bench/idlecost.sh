@@ -17,7 +17,7 @@
 #   program on SDL's dummy output instead, with no stream at the server.
 set -euo pipefail
 . "$(dirname "$0")/benchenv.sh"
-build=${1:-build}
+build=${1:-build/test}
 program_build=${2:-$build}
 runs=${RUNS:-5}
 settle=${SETTLE:-5}

@@ -10,12 +10,12 @@
 # PulseAudio server, as it would on a desktop.
 #
 # Usage: bench/window_mapped.sh [build folder] [build folder of the program]
-#   The first folder (default: build) gets the bench's own tools; the program
+#   The first folder (default: build/test) gets the bench's own tools; the program
 #   measured is the one in the second (default: the first), e.g. another
 #   branch's build. RUNS (default 5) sets the number of runs.
 set -euo pipefail
 . "$(dirname "$0")/benchenv.sh"
-build=${1:-build}
+build=${1:-build/test}
 program_build=${2:-$build}
 runs=${RUNS:-5}
 

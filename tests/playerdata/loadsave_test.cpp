@@ -222,7 +222,7 @@ TEST_F(Load, ReadsEachFileOnlyAsFarAsItsLastUsedLine)
 
         FaultyFileSystem files;
         auto data = std::make_unique<PlayerData>();
-        LoadPlayerData(dat(), *data, files);
+        LoadPlayerData(folder(), *data, files);
         EXPECT_TRUE(*data == c.expected);
         EXPECT_EQ(data->PlayerRecord.name.size(), c.expected.PlayerRecord.name.size());
         EXPECT_LE(files.bytesRead[myDat()], c.myDat.size() + kReadAhead);
@@ -304,13 +304,13 @@ TEST_F(Save, KeptDataHoldingTheSmallestValueSurvivesResetAfterReset)
     for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE("start " + std::to_string(run));
         PlayerData data{};
-        LoadPlayerData(dat(), data);
+        LoadPlayerData(folder(), data);
         EXPECT_EQ(data.PlayerRecord.clear1, -2147483647 - 1);
         EXPECT_EQ(data.PlayerRecord.clear3, -2147483647 - 1);
         EXPECT_EQ(data.PlayerRecord.ending[23], 1);
         applyGameDefaults(data.PlayerRecord);
         EXPECT_EQ(data.PlayerRecord.money, 2500);
-        SavePlayerData(program(), data);
+        SavePlayerData(folder(), data);
         EXPECT_EQ(firstDifference(readBytes(myDat()), crlfFile(expected)), "");
     }
 }

@@ -17,6 +17,7 @@
 
 #include "expectedfiles.h"
 #include "playerdata.h"
+#include "programfolder.h"
 #include "tempfolder.h"
 
 #ifndef _WIN32
@@ -34,6 +35,7 @@ class SafeSave : public ::testing::Test {
 protected:
     std::filesystem::path program() const { return folder_.path(); }
     std::filesystem::path dat() const { return folder_.path() / "dat"; }
+    folders::ProgramFolder folder() const { return folders::ProgramFolder::portable(program()); }
     std::filesystem::path myDat() const { return dat() / "my.dat"; }
     std::filesystem::path results() const { return folder_.path() / std::filesystem::path(u8"成績.txt"); }
 
@@ -111,7 +113,7 @@ TEST_F(SafeSave, TheNewFilesKeepTheOldOnesPermissionsAndGroup)
             }
         }
         const mode_t usualMask = ::umask(c.umask);
-        SavePlayerData(program(), resetData());
+        SavePlayerData(folder(), resetData());
         ::umask(usualMask);
 
         EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
@@ -167,20 +169,20 @@ TEST_F(SafeSave, RemovesWhatInterruptedSavesLeftAndNothingElse)
     };
     for (const auto &name : others)
         writeBytes(dat() / name, "a user's file");
-    const std::string folder = "my.dat.mokemoke-save-1111111111111111.tmp";
-    std::filesystem::create_directory(dat() / folder);
-    writeBytes(dat() / folder / "inside", "a user's file");
+    const std::string folderName = "my.dat.mokemoke-save-1111111111111111.tmp";
+    std::filesystem::create_directory(dat() / folderName);
+    writeBytes(dat() / folderName / "inside", "a user's file");
     const std::string link = "my.dat.mokemoke-save-2222222222222222.tmp";
     std::filesystem::create_symlink("my.dat.bak", dat() / link);
 
-    SavePlayerData(program(), resetData());
+    SavePlayerData(folder(), resetData());
 
     std::vector<std::string> expected = others;
-    expected.insert(expected.end(), {folder, link, "my.dat"});
+    expected.insert(expected.end(), {folderName, link, "my.dat"});
     EXPECT_EQ(folderListing(dat()), listingOf(expected));
     EXPECT_EQ(folderListing(program()), listingOf({"dat", results().filename().string()}));
     EXPECT_EQ(readBytes(dat() / "my.dat.bak"), "a user's file");  // what the link points to
-    EXPECT_EQ(readBytes(dat() / folder / "inside"), "a user's file");
+    EXPECT_EQ(readBytes(dat() / folderName / "inside"), "a user's file");
     EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
 }
 
@@ -193,7 +195,7 @@ TEST_F(SafeSave, ATemporaryThatARunningSaveHoldsIsNoLeftover)
     running->write("the other copy's save");
     const std::filesystem::path runningFile = running->path();
 
-    SavePlayerData(program(), resetData());
+    SavePlayerData(folder(), resetData());
     EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
     ASSERT_TRUE(std::filesystem::exists(runningFile));
     running->commit();
@@ -202,7 +204,7 @@ TEST_F(SafeSave, ATemporaryThatARunningSaveHoldsIsNoLeftover)
     EXPECT_EQ(readBytes(myDat()), "the other copy's save");
 
     // The leftover may wait while another save runs; the next save clears it.
-    SavePlayerData(program(), resetData());
+    SavePlayerData(folder(), resetData());
     EXPECT_EQ(folderListing(dat()), "my.dat\n");
 }
 
@@ -210,11 +212,11 @@ TEST_F(SafeSave, ATemporaryThatARunningSaveHoldsIsNoLeftover)
 // Another program that locks the folder for good cannot hold a save up.
 TEST_F(SafeSave, AStrangersLockOnTheFolderDoesNotStopTheSave)
 {
-    const int folder = ::open(dat().c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(folder, 0);
-    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
-    SavePlayerData(program(), resetData());
-    ::close(folder);
+    const int lockedFolder = ::open(dat().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(lockedFolder, 0);
+    ASSERT_EQ(::flock(lockedFolder, LOCK_EX), 0);
+    SavePlayerData(folder(), resetData());
+    ::close(lockedFolder);
     EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
     EXPECT_EQ(folderListing(dat()), "my.dat\n");
 }
