@@ -10,6 +10,7 @@
 
 #include "expectedfiles.h"
 #include "faultyfilesystem.h"
+#include "filebytes.h"
 #include "programfolder.h"
 #include "tempfolder.h"
 #include "tmpfsmount.h"
@@ -17,8 +18,6 @@
 using namespace playerdata;
 
 namespace {
-
-const std::string kResultsFile = "\x81\x9a\x83\x5c\x83\x8b\x83\x78\x81\x5b\x83\x69 ver1.0\r\n\r\n\r\n";
 
 std::string numberedNames(std::size_t count)
 {
@@ -236,7 +235,7 @@ TEST_F(Save, WritesThePlayerFileAndTheResultsFile)
 {
     SavePlayerData(folder(), resetData());
     EXPECT_EQ(firstDifference(readBytes(myDat()), crlfFile(resetFileLines())), "");
-    EXPECT_EQ(readBytes(results()), kResultsFile);
+    EXPECT_EQ(readBytes(results()), kResultsFileBytes);
     EXPECT_EQ(folderListing(dat()), "my.dat\n");  // no temporary file left behind
 }
 
@@ -249,7 +248,7 @@ TEST_F(Save, ResultsFileIsExactlyItsBytesWhateverTheRecordHolds)
     const std::string bytes = readBytes(results());
     ASSERT_EQ(bytes.size(), 25u);
     EXPECT_EQ(bytes.substr(2, 2), "\x83\x5c");  // ソ, whose second byte is a backslash in ASCII
-    EXPECT_EQ(bytes, kResultsFile);
+    EXPECT_EQ(bytes, kResultsFileBytes);
 }
 
 TEST_F(Save, ReplacesOlderFilesInsteadOfAppending)
@@ -257,7 +256,7 @@ TEST_F(Save, ReplacesOlderFilesInsteadOfAppending)
     writeBytes(results(), std::string(5000, 'x') + "\r\n");
     writeBytes(myDat(), std::string(40000, '7'));
     SavePlayerData(folder(), resetData());
-    EXPECT_EQ(readBytes(results()), kResultsFile);
+    EXPECT_EQ(readBytes(results()), kResultsFileBytes);
     EXPECT_EQ(readBytes(myDat()).size(), 15344u);
 }
 

@@ -17,38 +17,15 @@
 #include <random>
 #include <string>
 
+#include "filebytes.h"
 #include "picturefile.h"
 #include "pipefile.h"
+#include "tempfolder.h"
 
 namespace {
 
 using Bytes = std::string;
 using Failure = render::PictureFile::Failure;
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::random_device entropy;
-        m_path = std::filesystem::temp_directory_path()
-                 / ("mokemoke-picture-test-" + std::to_string(entropy()) + std::to_string(entropy()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::filesystem::path &path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-void writeFile(const std::filesystem::path &file, const Bytes &bytes)
-{
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Every pixel a colour of its own, so that a row read in the wrong place or
 // order shows.
@@ -152,7 +129,7 @@ TEST(PictureFile, WholePicturesAreReadPixelForPixel)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = folder.path() / "picture.bmp";
-        writeFile(file, c.bytes);
+        writeBytes(file, c.bytes);
         const render::PictureFile read = render::readPictureFile(file);
         ASSERT_TRUE(read) << read.why;
         EXPECT_EQ(wrongPixels(read.picture, kWidth, kHeight), 0);
@@ -168,7 +145,7 @@ TEST(PictureFile, APalettePictureKeepsItsColours)
             image.setPixel(x, y, uint((x + y) % 3));
     TempFolder folder;
     const auto file = folder.path() / "palette.bmp";
-    writeFile(file, savedByQt(image));
+    writeBytes(file, savedByQt(image));
     const render::PictureFile read = render::readPictureFile(file);
     ASSERT_TRUE(read) << read.why;
     ASSERT_EQ(read.picture.size(), image.size());
@@ -231,7 +208,7 @@ TEST(PictureFile, BrokenPicturesAreRefusedWithTheReason)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = folder.path() / "broken.bmp";
-        writeFile(file, c.bytes);
+        writeBytes(file, c.bytes);
         const render::PictureFile read = render::readPictureFile(file);
         EXPECT_EQ(read.failure, Failure::NotAPicture);
         EXPECT_TRUE(read.picture.isNull());
@@ -243,7 +220,7 @@ TEST(PictureFile, OnlyPlainFilesAreOpened)
 {
     TempFolder folder;
     const Bytes good = savedByQt(testPicture(4, 4));
-    writeFile(folder.path() / "real.bmp", good);
+    writeBytes(folder.path() / "real.bmp", good);
     std::filesystem::create_directory(folder.path() / "folder.bmp");
 
     struct Case {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "assetgen.h"
+#include "tempfolder.h"
 #include "wavbuilder.h"
 #include "wavefile.h"
 
@@ -47,7 +48,7 @@ struct Expected {
 
 TEST(BundledSounds, FormatsLengthsAndLevels)
 {
-    TempDir dir;
+    TempFolder dir;
     assetgen::writeSounds(dir.path());
     const Expected all[] = {{"1.wav", 1, 11025, 8, 0.060},
                             {"moji.wav", 1, 22050, 16, 0.080},
@@ -79,7 +80,7 @@ TEST(BundledSounds, FormatsLengthsAndLevels)
 
 TEST(BundledSounds, AreTheSameEveryTime)
 {
-    TempDir a, b;
+    TempFolder a, b;
     assetgen::writeSounds(a.path());
     assetgen::writeSounds(b.path());
     for (const char *name : {"1.wav", "moji.wav", "2.wav", "baku.wav"})
@@ -88,7 +89,7 @@ TEST(BundledSounds, AreTheSameEveryTime)
 
 TEST(BundledSounds, AWriteFailureNamesTheFile)
 {
-    TempDir dir;
+    TempFolder dir;
     try {
         assetgen::writeSounds(dir.path() / "no" / "such" / "folder");
         FAIL() << "wrote into a missing folder";

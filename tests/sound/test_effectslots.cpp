@@ -11,6 +11,7 @@
 
 #include "assetgen.h"
 #include "effectslots.h"
+#include "tempfolder.h"
 #include "wavbuilder.h"
 #include "heard.h"
 #include "mixcore.h"
@@ -51,7 +52,7 @@ protected:
         return s.empty() ? 0 : std::sqrt(e / double(s.size()));
     }
 
-    TempDir dir;
+    TempFolder dir;
     MixCore mix;
     EffectSlots slots;
 };

@@ -16,6 +16,7 @@
 
 #include "heard.h"
 #include "mixcore.h"
+#include "tempfolder.h"
 #include "wavbuilder.h"
 
 using namespace sound;
@@ -260,7 +261,7 @@ TEST_F(Mixer, ReleasingTakesOnlyThatHandlesSounds)
 {
     // Two handles of one file share its samples; releasing one stops only
     // what that one queued.
-    TempDir dir;
+    TempFolder dir;
     writeFile(dir.path() / "a.wav", wav16(kRate, 1, {1, 2, 3}));
     const WaveHandle a = mix.OpenWave(dir.path() / "a.wav");
     const WaveHandle b = mix.OpenWave(dir.path() / "a.wav");
@@ -479,7 +480,7 @@ TEST(MixerShare, TheSameUnchangedFileIsConvertedOnce)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempFolder dir;
         const auto file = dir.path() / "a.wav";
         writeFile(file, wav16(kRate, 1, {1, 2, 3}));
         MixCore mix(MixSpec{kRate, 1, MixSpec::Format::S16});

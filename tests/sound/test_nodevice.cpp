@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tempfolder.h"
 #include "wavbuilder.h"
 #include "wavemix.h"
 
@@ -63,7 +64,7 @@ TEST(NoDevice, SwitchingOnThrowsWithTheDevicesMessage)
     mix.SetChannels(63);
     EXPECT_THROW(mix.Play(0, WaveHandle{}), EWaveMixError);
     // Nothing was ever converted for an output: a wave cannot be opened.
-    wavtest::TempDir dir;
+    TempFolder dir;
     wavtest::writeFile(dir.path() / "a.wav", wavtest::wav16(44100, 1, {1, 2}));
     EXPECT_THROW(mix.OpenWave(dir.path() / "a.wav"), EWaveMixError);
 }
@@ -100,7 +101,7 @@ TEST(DummyDevice, TheCallbackMixesTheQueueAway)
         file[4 + std::size_t(i)] = std::uint8_t(riffBytes >> (8 * i));
         file[40 + std::size_t(i)] = std::uint8_t(dataBytes >> (8 * i));
     }
-    wavtest::TempDir dir;
+    TempFolder dir;
     wavtest::writeFile(dir.path() / "tone.wav", file);
     const WaveHandle w = mix.OpenWave(dir.path() / "tone.wav");
     const std::uint64_t before = core.FramesRendered();
