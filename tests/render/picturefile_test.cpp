@@ -27,6 +27,14 @@ namespace {
 using Bytes = std::string;
 using Failure = render::PictureFile::Failure;
 
+// The picture file that holds these bytes, as the program reads it.
+render::PictureFile readBack(const TempFolder &folder, const Bytes &bytes)
+{
+    const auto file = folder.path() / "picture.bmp";
+    writeBytes(file, bytes);
+    return render::readPictureFile(file);
+}
+
 // Every pixel a colour of its own, so that a row read in the wrong place or
 // order shows.
 QRgb colourAt(int x, int y) { return qRgb(40 * x, 60 * y, 100 + 10 * x + y); }
@@ -128,9 +136,7 @@ TEST(PictureFile, WholePicturesAreReadPixelForPixel)
     TempFolder folder;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto file = folder.path() / "picture.bmp";
-        writeBytes(file, c.bytes);
-        const render::PictureFile read = render::readPictureFile(file);
+        const render::PictureFile read = readBack(folder, c.bytes);
         ASSERT_TRUE(read) << read.why;
         EXPECT_EQ(wrongPixels(read.picture, kWidth, kHeight), 0);
     }
@@ -144,9 +150,7 @@ TEST(PictureFile, APalettePictureKeepsItsColours)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, uint((x + y) % 3));
     TempFolder folder;
-    const auto file = folder.path() / "palette.bmp";
-    writeBytes(file, savedByQt(image));
-    const render::PictureFile read = render::readPictureFile(file);
+    const render::PictureFile read = readBack(folder, savedByQt(image));
     ASSERT_TRUE(read) << read.why;
     ASSERT_EQ(read.picture.size(), image.size());
     for (int y = 0; y < image.height(); ++y)
@@ -207,9 +211,7 @@ TEST(PictureFile, BrokenPicturesAreRefusedWithTheReason)
     TempFolder folder;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto file = folder.path() / "broken.bmp";
-        writeBytes(file, c.bytes);
-        const render::PictureFile read = render::readPictureFile(file);
+        const render::PictureFile read = readBack(folder, c.bytes);
         EXPECT_EQ(read.failure, Failure::NotAPicture);
         EXPECT_TRUE(read.picture.isNull());
         EXPECT_NE(read.why.find(c.why), std::string::npos) << read.why;
