@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "filebytes.h"
 #include "person.h"
 #include "programrun.h"
 #include "soundcapture.h"
@@ -55,8 +56,8 @@ constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kStripBlue = qRgb(198, 224, 244);
 constexpr QRgb kCaptionGrey = qRgb(128, 128, 128);
 
-// Shift-JIS "★ソルベーナ ver1.0" and two empty lines, each line ending in CR LF.
-const QByteArray kResultsFile = QByteArray::fromHex("819a835c838b8378815b836920766572312e300d0a0d0a0d0a");
+// As every reset writes it.
+const QByteArray kResultsFile = QByteArray::fromStdString(kResultsFileBytes);
 const QString kResultsName = QStringLiteral("成績.txt");
 const QString kPlayerFile = QStringLiteral("dat/my.dat");
 

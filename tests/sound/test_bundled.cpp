@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "assetgen.h"
@@ -20,12 +18,6 @@ using namespace sound;
 using namespace wavtest;
 
 namespace {
-
-Bytes readAll(const std::filesystem::path &p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 // Sample i of channel c as a value in [-1, 1].
 double sampleAt(const wavefile::PcmView &v, std::size_t i, int c)
@@ -56,7 +48,7 @@ TEST(BundledSounds, FormatsLengthsAndLevels)
                             {"baku.wav", 1, 22050, 16, 1.05}};
     for (const Expected &e : all) {
         SCOPED_TRACE(e.name);
-        const Bytes bytes = readAll(dir.path() / e.name);
+        const Bytes bytes = readFile(dir.path() / e.name);
         const wavefile::PcmView v = wavefile::parse(bytes, e.name);
         EXPECT_EQ(v.channels, e.channels);
         EXPECT_EQ(v.rate, e.rate);
@@ -84,7 +76,7 @@ TEST(BundledSounds, AreTheSameEveryTime)
     assetgen::writeSounds(a.path());
     assetgen::writeSounds(b.path());
     for (const char *name : {"1.wav", "moji.wav", "2.wav", "baku.wav"})
-        EXPECT_EQ(readAll(a.path() / name), readAll(b.path() / name)) << name;
+        EXPECT_EQ(readFile(a.path() / name), readFile(b.path() / name)) << name;
 }
 
 TEST(BundledSounds, AWriteFailureNamesTheFile)

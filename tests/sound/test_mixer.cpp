@@ -16,6 +16,7 @@
 
 #include "heard.h"
 #include "mixcore.h"
+#include "samples.h"
 #include "tempfolder.h"
 #include "wavbuilder.h"
 
@@ -302,12 +303,9 @@ TEST(MixerConvert, EightBitMonoBecomesOutputRateStereo)
     ASSERT_TRUE(w);
     const S out = heardAlone(mix, w);
     EXPECT_NEAR(double(out.size() / 2), 1103.0 * 48000 / 11025, 48.0);
-    double energy = 0;
-    for (std::size_t i = 0; i < out.size(); i += 2) {
+    for (std::size_t i = 0; i < out.size(); i += 2)
         EXPECT_EQ(out[i], out[i + 1]);  // mono spread to both sides
-        energy += double(out[i]) * out[i];
-    }
-    EXPECT_GT(std::sqrt(energy / double(out.size() / 2)), 10000.0);
+    EXPECT_GT(rms(out), 10000.0);
 }
 
 TEST(MixerConvert, StereoBecomesMono)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "filebytes.h"
+
 namespace wavtest {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -106,6 +108,12 @@ inline Bytes wav16(std::uint32_t rate, std::uint16_t channels, const std::vector
 inline Bytes wav8(std::uint32_t rate, std::uint16_t channels, const Bytes &s)
 {
     return riff({chunk("fmt ", fmtPayload(1, channels, rate, 8)), chunk("data", s)});
+}
+
+inline Bytes readFile(const std::filesystem::path &p)
+{
+    const std::string bytes = readBytes(p);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 inline void writeFile(const std::filesystem::path &p, const Bytes &b)
