@@ -84,7 +84,7 @@ TEST_F(Load, ReadsThePlayerDataThenTheNameList)
 TEST_F(Load, AFailureNamesItsCauseAndStopsWhereItHappened)
 {
     enum class Kept {
-        Everything,       // nothing was read
+        Everything,       // the data is as it was
         PlayerRecord,     // the player file was read in full, the names not
         UpToTheBadLine,   // the player file up to the faulty line, the names not
     };
@@ -94,12 +94,12 @@ TEST_F(Load, AFailureNamesItsCauseAndStopsWhereItHappened)
         std::function<folders::ProgramFolder(const Load &)> arrange;
         int code;
         const char *message;
-        std::function<std::string(const Load &)> detail;  // exactly, or as a prefix
+        // What the error's detail starts with, or all of it; none: not checked.
+        std::function<std::string(const Load &)> detail;
         bool detailIsPrefix;
         std::size_t reads;  // 0: not counted
         Kept kept;
     };
-    auto whole = [](const std::string &text) { return [text](const Load &) { return text; }; };
     const Case cases[] = {
         {"missing player file: the name list is never opened",
          [](const Load &t) {
@@ -110,13 +110,13 @@ TEST_F(Load, AFailureNamesItsCauseAndStopsWhereItHappened)
          Kept::Everything},
         {"missing data folder: an invalid file name",
          [](const Load &t) { return folders::ProgramFolder::portable(t.program() / "nowhere"); },
-         3, "不正なﾌｧｲﾙ名です", whole(""), true, 0, Kept::Everything},
+         3, "不正なﾌｧｲﾙ名です", nullptr, false, 0, Kept::Everything},
         {"a folder in place of the player file",
          [](const Load &t) {
              std::filesystem::create_directory(t.myDat());
              return t.folder();
          },
-         5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました", whole(""), true, 0, Kept::Everything},
+         5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました", nullptr, false, 0, Kept::Everything},
         {"missing name list: after the player data is loaded",
          [](const Load &t) {
              writeBytes(t.myDat(), crlfFile(resetFileLines()));
@@ -147,11 +147,10 @@ TEST_F(Load, AFailureNamesItsCauseAndStopsWhereItHappened)
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code(), c.code);
         EXPECT_STREQ(error->what(), c.message);
-        const std::string detail = c.detail(*this);
-        if (c.detailIsPrefix)
-            EXPECT_TRUE(error->detail().starts_with(detail)) << error->detail();
-        else
-            EXPECT_EQ(error->detail(), detail);
+        if (c.detail && c.detailIsPrefix)
+            EXPECT_TRUE(error->detail().starts_with(c.detail(*this))) << error->detail();
+        else if (c.detail)
+            EXPECT_EQ(error->detail(), c.detail(*this));
         if (c.reads) {
             ASSERT_EQ(files.reads.size(), c.reads);
             EXPECT_EQ(files.reads[0], myDat());
