@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "probe.h"
-#include "sinkmonitor.h"
+#include "soundcapture.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ bool option(const std::string &arg, const char *name, double &value)
 
 // Milliseconds from the click to the first sound after it; "busy" when a
 // sound was still playing as the click came, "none" when nothing came.
-std::string heardAfter(const SinkMonitor &monitor, Clock::time_point click)
+std::string heardAfter(const SoundCapture &monitor, Clock::time_point click)
 {
     const Clock::time_point giveUp = Clock::now() + kHorizon + 2s;  // the recording may stop
     for (;;) {
@@ -87,12 +87,12 @@ std::string heardAfter(const SinkMonitor &monitor, Clock::time_point click)
 }
 
 // Where sound came around a click, on standard error: what the figure was read from.
-void trace(const SinkMonitor &monitor, Clock::time_point click)
+void trace(const SoundCapture &monitor, Clock::time_point click)
 {
     while (!monitor.reaches(click + kTraceAfter))
         std::this_thread::sleep_for(10ms);
     // Reads a few milliseconds apart make one stretch of sound.
-    std::vector<SinkMonitor::Sound> stretches;
+    std::vector<SoundCapture::Sound> stretches;
     for (const auto &s : monitor.sounds(click - kTraceBefore, click + kTraceAfter)) {
         if (!stretches.empty() && s.from < stretches.back().to + kTraceGap)
             stretches.back().to = std::max(stretches.back().to, s.to);
@@ -105,7 +105,7 @@ void trace(const SinkMonitor &monitor, Clock::time_point click)
     std::fprintf(stderr, "\n");
 }
 
-void report(const char *kind, const SinkMonitor &monitor, Clock::time_point click, bool traced)
+void report(const char *kind, const SoundCapture &monitor, Clock::time_point click, bool traced)
 {
     std::printf("%s %s\n", kind, heardAfter(monitor, click).c_str());
     std::fflush(stdout);
@@ -153,7 +153,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "clicksound_probe: %s\n", x.error().c_str());
         return 1;
     }
-    SinkMonitor monitor;
+    SoundCapture monitor;
     const auto listen = [&] {
         if (monitor.start(argv[2]))
             return true;

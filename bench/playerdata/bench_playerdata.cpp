@@ -15,12 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "playerdata.h"
 #include "playerfile.h"
 #include "programfolder.h"
+#include "tempfolder.h"
 
 using namespace playerdata;
 
@@ -72,8 +72,6 @@ class DataFolder {
 public:
     explicit DataFolder(std::uintmax_t tailBytes)
     {
-        path_ = std::filesystem::temp_directory_path()
-                / ("mokemoke-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder().data());
         PlayerData data{};
         applyGameDefaults(data.PlayerRecord);
@@ -83,14 +81,13 @@ public:
             names += "name " + std::to_string(i) + "\r\n";
         writeWithTail(folder().nameFile(), names, tailBytes / 2);
     }
-    ~DataFolder() { std::filesystem::remove_all(path_); }
     DataFolder(const DataFolder &) = delete;
     DataFolder &operator=(const DataFolder &) = delete;
 
-    folders::ProgramFolder folder() const { return folders::ProgramFolder::portable(path_); }
+    folders::ProgramFolder folder() const { return folders::ProgramFolder::portable(temp_.path()); }
 
 private:
-    std::filesystem::path path_;
+    TempFolder temp_;
 };
 
 // range(0): my.dat's tail in MiB; name.dat's is half of it.

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,8 @@
 #include "assetgen.h"
 #include "effectslots.h"
 #include "mixcore.h"
+#include "tempfolder.h"
+#include "wavbuilder.h"
 
 using namespace sound;
 
@@ -30,23 +31,11 @@ namespace {
 // The bundled sounds, written once into a temporary folder for the whole run.
 class BundledSounds {
 public:
-    BundledSounds()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "mokemoke-bench-XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_dir = tmpl;
-        assetgen::writeSounds(m_dir);
-    }
-    ~BundledSounds()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    const std::filesystem::path &dir() const { return m_dir; }
+    BundledSounds() { assetgen::writeSounds(dir()); }
+    const std::filesystem::path &dir() const { return m_folder.path(); }
 
 private:
-    std::filesystem::path m_dir;
+    TempFolder m_folder;
 };
 
 const BundledSounds &sounds()
@@ -229,25 +218,14 @@ void BM_Memory78LongClicks(benchmark::State &state)
 {
     constexpr std::uint32_t kRate = 1000;
     constexpr std::size_t kFrames = 600 * kRate;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "mokemoke-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed");
-    const std::filesystem::path dir = tmpl;
+    const TempFolder folder;
+    const std::filesystem::path &dir = folder.path();
     {
-        // RIFF header, then a 1 kHz file's worth of a slow square wave.
-        std::vector<std::uint8_t> b;
-        auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i))); };
-        auto put16 = [&](std::uint16_t v) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(v >> 8)); };
-        auto tag = [&](const char *t) { b.insert(b.end(), t, t + 4); };
-        tag("RIFF"); put32(std::uint32_t(36 + kFrames)); tag("WAVE");
-        tag("fmt "); put32(16); put16(1); put16(1); put32(kRate); put32(kRate); put16(1); put16(8);
-        tag("data"); put32(std::uint32_t(kFrames));
+        // An 8-bit mono file's worth of a slow square wave.
+        wavtest::Bytes samples(kFrames);
         for (std::size_t i = 0; i < kFrames; ++i)
-            b.push_back((i / 5) % 2 ? 160 : 96);
-        std::FILE *f = std::fopen((dir / "1.wav").string().c_str(), "wb");
-        if (!f || std::fwrite(b.data(), 1, b.size(), f) != b.size())
-            throw std::runtime_error("cannot write the long click");
-        std::fclose(f);
+            samples[i] = (i / 5) % 2 ? 160 : 96;
+        wavtest::writeFile(dir / "1.wav", wavtest::wav8(kRate, 1, samples));
     }
     for (auto _ : state) {
         MixCore mix(MixSpec{44100, 2, MixSpec::Format::S16});
@@ -272,8 +250,6 @@ void BM_Memory78LongClicks(benchmark::State &state)
         slots.release();
         state.ResumeTiming();
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_Memory78LongClicks)->Iterations(1)->Unit(benchmark::kMillisecond);
 

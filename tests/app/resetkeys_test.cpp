@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "filebytes.h"
 #include "modalbox.h"
 #include "playerfile.h"
 #include "testprogramfolder.h"
@@ -29,16 +30,6 @@ const QString kGameResetQuestion = QStringLiteral("初期化しますがよろ�
 const QString kFullResetQuestion = QStringLiteral(
     "【!!】全てのゲームデータを完全初期化しますがよろしいですか？\n"
     "(※この初期化は、クリア回数やエンディングデータなど全てを初期化するものです。)");
-// "★ソルベーナ ver1.0" in Shift-JIS, then two empty lines; every line ends in CR LF.
-const std::string kResultsFile("\x81\x9a\x83\x5c\x83\x8b\x83\x78\x81\x5b\x83\x69 ver1.0\r\n\r\n\r\n");
-
-std::optional<std::string> readBytes(const std::filesystem::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class ResetKeys : public ::testing::Test {
 protected:
@@ -62,7 +53,7 @@ protected:
         data.ExtraValue = -77;
         playerdata::SavePlayerData(folder.programFolder(), data);
         std::filesystem::remove(results());
-        original = *readBytes(myDat());
+        original = *bytesIfAny(myDat());
     }
 
     std::unique_ptr<TForm1> open()
@@ -118,7 +109,7 @@ TEST_F(ResetKeys, AnswersOtherThanYesChangeNothing)
         EXPECT_NE(clickWhileAsking, clickBefore);
         EXPECT_EQ(form->effectSlots().slot(0), clickWhileAsking);
         EXPECT_EQ(form->playerData().PlayerRecord.money, 123456);
-        EXPECT_EQ(*readBytes(myDat()), original);
+        EXPECT_EQ(*bytesIfAny(myDat()), original);
         EXPECT_FALSE(std::filesystem::exists(results()));
     }
 }
@@ -148,7 +139,7 @@ TEST_F(ResetKeys, OtherKeysDoNothing)
         const auto seen = pressAndAnswer(*form, key, ModalBoxWatcher::pressButton(kYes));
         EXPECT_TRUE(seen.empty()) << key;
     }
-    EXPECT_EQ(*readBytes(myDat()), original);
+    EXPECT_EQ(*bytesIfAny(myDat()), original);
 }
 
 TEST_F(ResetKeys, GameResetKeepsTheKeptDataAndWritesBothFiles)
@@ -188,8 +179,8 @@ TEST_F(ResetKeys, GameResetKeepsTheKeptDataAndWritesBothFiles)
         EXPECT_EQ(r.ending[999], 255);
         EXPECT_EQ(form->playerData().ExtraValue, -77);
 
-        EXPECT_EQ(readBytes(myDat()), playerdata::writePlayerFile(form->playerData()));
-        EXPECT_EQ(readBytes(results()), kResultsFile);
+        EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form->playerData()));
+        EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
 
         // Back to the played game for the next case.
         std::ofstream(myDat(), std::ios::binary) << original;
@@ -212,8 +203,8 @@ TEST_F(ResetKeys, FullResetClearsTheKeptDataToo)
         EXPECT_EQ(r.ending[999], 0);
         EXPECT_EQ(r.name, "\x82\xe0\x82\xaf");
         EXPECT_EQ(form->playerData().ExtraValue, -77);
-        EXPECT_EQ(readBytes(myDat()), playerdata::writePlayerFile(form->playerData()));
-        EXPECT_EQ(readBytes(results()), kResultsFile);
+        EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form->playerData()));
+        EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
     }
 }
 
@@ -229,8 +220,8 @@ TEST_F(ResetKeys, AResetCreatesAMissingDataFile)
     ASSERT_EQ(pressAndAnswer(*form, Qt::Key_Return, ModalBoxWatcher::pressButton(kYes)).size(), 1u);
     playerdata::PlayerData expected;
     playerdata::applyGameDefaults(expected.PlayerRecord);
-    EXPECT_EQ(readBytes(myDat()), playerdata::writePlayerFile(expected));
-    EXPECT_EQ(readBytes(results()), kResultsFile);
+    EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(expected));
+    EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
 }
 
 // What a window gets while a key is held down: the platform repeats the key,
@@ -287,12 +278,12 @@ TEST_F(ResetKeys, AHeldKeyAsksOnceAndOnlyAFreshPressAnswers)
         EXPECT_TRUE(openAfterRepeats) << "the key's repeats answered the box";
         EXPECT_EQ(form->playerData().PlayerRecord.money, c.money);
         if (c.money == 123456) {
-            EXPECT_TRUE(readBytes(myDat()) == original) << "the player data file was changed";
+            EXPECT_TRUE(bytesIfAny(myDat()) == original) << "the player data file was changed";
             EXPECT_FALSE(std::filesystem::exists(results()));
         } else {
-            EXPECT_TRUE(readBytes(myDat()) == playerdata::writePlayerFile(form->playerData()))
+            EXPECT_TRUE(bytesIfAny(myDat()) == playerdata::writePlayerFile(form->playerData()))
                 << "the player data file was not rewritten";
-            EXPECT_EQ(readBytes(results()), kResultsFile);
+            EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
             std::filesystem::remove(results());
         }
     }
@@ -325,7 +316,7 @@ TEST_F(ResetKeys, RepeatedKeysNeverAnswerTheBox)
             });
             ASSERT_EQ(seen.size(), 1u);
             EXPECT_TRUE(openAfterRepeats);
-            EXPECT_TRUE(readBytes(myDat()) == original) << "the player data file was changed";
+            EXPECT_TRUE(bytesIfAny(myDat()) == original) << "the player data file was changed";
         }
     }
 }
@@ -366,7 +357,7 @@ TEST_F(ResetKeys, UnmarkedRepeatsAreKnownByTheirTime)
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_TRUE(openAfterPair) << "the pair answered the box";
         EXPECT_EQ(form->playerData().PlayerRecord.money, 2500) << "the fresh press did not answer Yes";
-        EXPECT_EQ(readBytes(results()), kResultsFile);
+        EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
     }
 }
 
@@ -429,7 +420,7 @@ TEST_F(ResetKeys, ReadOnlyDataFolderIsReportedAndTheFileKept)
     const auto errors = confirmedResetErrors(*form);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙへのｱｸｾｽが拒否されました."));
-    EXPECT_EQ(readBytes(dat / "my.dat"), original);
+    EXPECT_EQ(bytesIfAny(dat / "my.dat"), original);
     EXPECT_FALSE(std::filesystem::exists(results()));
     std::filesystem::remove(dat);  // the link, before the mount goes
 }

@@ -20,6 +20,7 @@
 #include "modalbox.h"
 #include "paths.h"
 #include "picturebox.h"
+#include "filebytes.h"
 #include "pipefile.h"
 #include "testprogramfolder.h"
 #include "tform1.h"
@@ -146,17 +147,11 @@ struct Spoil {
     bool cannotOpen;  // reported as a file that cannot be opened, like a missing one
 };
 
-std::string bytesOf(const std::filesystem::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void rewrite(const std::filesystem::path &file, const std::function<void(std::string &)> &change)
 {
-    std::string bytes = bytesOf(file);
+    std::string bytes = readBytes(file);
     change(bytes);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    writeBytes(file, bytes);
 }
 
 const Spoil kSpoils[] = {

@@ -15,38 +15,21 @@
 #include <optional>
 #include <random>
 
+#include "filebytes.h"
 #include "modalbox.h"
 #include "playerfile.h"
+#include "tempfolder.h"
 #include "testprogramfolder.h"
 #include "tform1.h"
 
 namespace {
 
 const QString kYes = QStringLiteral("はい(&Y)");
-// "★ソルベーナ ver1.0" in Shift-JIS, then two empty lines; every line ends in CR LF.
-const std::string kResultsFile("\x81\x9a\x83\x5c\x83\x8b\x83\x78\x81\x5b\x83\x69 ver1.0\r\n\r\n\r\n");
-
-std::optional<std::string> readBytes(const std::filesystem::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const std::filesystem::path &file, const std::string &bytes)
-{
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 class UserData : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device entropy;
-        home = std::filesystem::temp_directory_path()
-               / ("mokemoke-userdata-test-" + std::to_string(entropy()) + std::to_string(entropy()));
-        std::filesystem::create_directories(home);
         folders::seedUserData(userFolder());
         // The user has played since: more money than any reset gives.
         playerdata::PlayerData played;
@@ -54,31 +37,24 @@ protected:
         played.PlayerRecord.money = 123456;
         playerdata::SavePlayerData(userFolder(), played);
         std::filesystem::remove(userFolder().resultsFile());
-        bundledPlayer = *readBytes(program.programFolder().playerFile());
+        bundledPlayer = *bytesIfAny(program.programFolder().playerFile());
         bundledListing = listing(program.path()) + listing(program.path() / "dat");
     }
-    void TearDown() override { std::filesystem::remove_all(home); }
 
     folders::ProgramFolder userFolder() const
     {
-        return folders::ProgramFolder::withUserData(program.path(), home / "mokemoke");
+        return folders::ProgramFolder::withUserData(program.path(), home.path() / "mokemoke");
     }
-    static std::string listing(const std::filesystem::path &folder)
-    {
-        std::string names;
-        for (const auto &entry : std::filesystem::directory_iterator(folder))
-            names += entry.path().filename().string() + "\n";
-        return names;
-    }
+    static std::string listing(const std::filesystem::path &folder) { return folderListing(folder); }
     // The bundled files are as they were shipped.
     void expectProgramUntouched() const
     {
-        EXPECT_EQ(*readBytes(program.programFolder().playerFile()), bundledPlayer);
+        EXPECT_EQ(*bytesIfAny(program.programFolder().playerFile()), bundledPlayer);
         EXPECT_EQ(listing(program.path()) + listing(program.path() / "dat"), bundledListing);
     }
 
     TestProgramFolder program;
-    std::filesystem::path home;
+    TempFolder home;  // the user's own data folders
     std::string bundledPlayer;
     std::string bundledListing;
 };
@@ -99,8 +75,8 @@ TEST_F(UserData, TheWindowReadsAndResetsTheUsersCopy)
 
     playerdata::PlayerData reset;
     playerdata::applyGameDefaults(reset.PlayerRecord);
-    EXPECT_EQ(readBytes(userFolder().playerFile()), playerdata::writePlayerFile(reset));
-    EXPECT_EQ(readBytes(userFolder().resultsFile()), kResultsFile);
+    EXPECT_EQ(bytesIfAny(userFolder().playerFile()), playerdata::writePlayerFile(reset));
+    EXPECT_EQ(bytesIfAny(userFolder().resultsFile()), kResultsFileBytes);
     expectProgramUntouched();
 }
 
@@ -118,7 +94,7 @@ TEST_F(UserData, AFileMissingFromTheUsersCopyIsReportedAsEverywhere)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path file = userFolder().data() / c.removed;
-        const std::string kept = *readBytes(file);
+        const std::string kept = *bytesIfAny(file);
         std::filesystem::remove(file);
         ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
         auto form = std::make_unique<TForm1>(userFolder());

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "filebytes.h"
 #include "person.h"
 #include "programrun.h"
 #include "soundcapture.h"
@@ -55,8 +56,8 @@ constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kStripBlue = qRgb(198, 224, 244);
 constexpr QRgb kCaptionGrey = qRgb(128, 128, 128);
 
-// Shift-JIS "★ソルベーナ ver1.0" and two empty lines, each line ending in CR LF.
-const QByteArray kResultsFile = QByteArray::fromHex("819a835c838b8378815b836920766572312e300d0a0d0a0d0a");
+// As every reset writes it.
+const QByteArray kResultsFile = QByteArray::fromStdString(kResultsFileBytes);
 const QString kResultsName = QStringLiteral("成績.txt");
 const QString kPlayerFile = QStringLiteral("dat/my.dat");
 
@@ -366,7 +367,7 @@ constexpr Spot kSpots[] = {
 TEST_F(EndToEnd, TheWholeStoryByClicks)
 {
     SoundCapture sound;
-    ASSERT_TRUE(sound.start(sink)) << sound.error().toStdString();
+    ASSERT_TRUE(sound.start(sink.toStdString())) << sound.error();
 
     const WindowId window = open();
     ASSERT_NE(window, 0u);
@@ -464,7 +465,7 @@ TEST_F(EndToEnd, TheWholeStoryByClicks)
     // its steps play.
     std::map<QString, double> fileEnergy;
     for (const char *file : {"1.wav", "moji.wav", "2.wav", "baku.wav"}) {
-        fileEnergy[file] = SoundCapture::fileEnergy(ProgramRun::staged(QStringLiteral("dat/") + file));
+        fileEnergy[file] = SoundCapture::fileEnergy(ProgramRun::staged(QStringLiteral("dat/") + file).toStdString());
         ASSERT_GT(fileEnergy[file], 0.0) << file << " is no PCM wave";
     }
     clicks.push_back(kSteps + 1);
@@ -553,8 +554,8 @@ constexpr ResetCase kResetCases[] = {
 TEST_F(EndToEnd, ResetKeysAskFirstAndWriteOnlyOnYes)
 {
     SoundCapture sound;
-    ASSERT_TRUE(sound.start(sink)) << sound.error().toStdString();
-    const double clickEnergy = SoundCapture::fileEnergy(ProgramRun::staged(QStringLiteral("dat/1.wav")));
+    ASSERT_TRUE(sound.start(sink.toStdString())) << sound.error();
+    const double clickEnergy = SoundCapture::fileEnergy(ProgramRun::staged(QStringLiteral("dat/1.wav")).toStdString());
 
     // The bundled player data is the game's defaults. A record with other
     // money than the start money shows whether a reset rewrote the file.
@@ -724,7 +725,7 @@ TEST_F(EndToEnd, WithoutASoundOutputTheProgramEndsAfterItsErrorBox)
 TEST_F(EndToEnd, ClosingDuringTheBrickAnimationEndsAtOnceAndSavesNothing)
 {
     SoundCapture sound;
-    ASSERT_TRUE(sound.start(sink)) << sound.error().toStdString();
+    ASSERT_TRUE(sound.start(sink.toStdString())) << sound.error();
     const QByteArray playerData = program->read(kPlayerFile);
 
     const WindowId window = open();

@@ -143,7 +143,7 @@ protected:
         pointed = std::make_unique<ScopedPulseServer>(server.address());
         program = std::make_unique<ProgramRun>(display);
         ASSERT_TRUE(program->error().isEmpty()) << program->error().toStdString();
-        clickEnergy = SoundCapture::fileEnergy(ProgramRun::staged(QStringLiteral("dat/1.wav")));
+        clickEnergy = SoundCapture::fileEnergy(ProgramRun::staged(QStringLiteral("dat/1.wav")).toStdString());
         ASSERT_GT(clickEnergy, 0.0);
     }
 
@@ -230,7 +230,7 @@ protected:
 TEST_F(SoundServerRestart, TheFirstClickIsHeardTheSettledOutputRestsAndSoundComesBackAfterRestarts)
 {
     auto sound = std::make_unique<SoundCapture>();
-    ASSERT_TRUE(sound->start(kSink)) << sound->error().toStdString();
+    ASSERT_TRUE(sound->start(kSink.toStdString())) << sound->error();
     const std::optional<QPoint> origin = open();
     ASSERT_TRUE(origin) << "no story window appeared";
 
@@ -262,7 +262,7 @@ TEST_F(SoundServerRestart, TheFirstClickIsHeardTheSettledOutputRestsAndSoundCome
 
         ASSERT_TRUE(server.start()) << "the sound server did not start again";
         sound = std::make_unique<SoundCapture>();
-        ASSERT_TRUE(sound->start(kSink)) << sound->error().toStdString();
+        ASSERT_TRUE(sound->start(kSink.toStdString())) << sound->error();
         EXPECT_TRUE(heard(*sound, click(*origin)));
         EXPECT_TRUE(onlyTheStoryWindow());
         EXPECT_TRUE(resting());

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "filebytes.h"
 #include "tempfolder.h"
 #include "tmpfsmount.h"
 

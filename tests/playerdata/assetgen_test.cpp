@@ -12,6 +12,7 @@
 #include "expectedfiles.h"
 #include "playerdata.h"
 #include "programfolder.h"
+#include "filebytes.h"
 #include "tempfolder.h"
 
 using namespace playerdata;
@@ -26,12 +27,9 @@ folders::ProgramFolder dataIn(const std::filesystem::path &dat)
 
 std::vector<std::string> crlfLines(const std::string &bytes)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(bytes.substr(start, end - start));
-    EXPECT_EQ(start, bytes.size()) << "the last line has no CR LF";
-    return lines;
+    CrlfLines split = splitCrlf(bytes);
+    EXPECT_EQ(split.unterminated, "") << "the last line has no CR LF";
+    return split.lines;
 }
 
 // Whether text is Shift-JIS made of double-byte characters only (kana and

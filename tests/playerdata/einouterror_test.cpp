@@ -9,6 +9,7 @@
 #include <string>
 
 #include "systemerror.h"
+#include "filebytes.h"
 #include "tempfolder.h"
 
 using namespace playerdata;

@@ -3,7 +3,6 @@
 
 #include "expectedfiles.h"
 
-#include <algorithm>
 #include <initializer_list>
 #include <cstddef>
 
@@ -28,47 +27,4 @@ std::vector<std::string> resetFileLines()
     for (std::size_t k = 0; k < 100; ++k)
         line(4444 + 7 * k) = "";
     return lines;
-}
-
-std::string crlfFile(const std::vector<std::string> &lines)
-{
-    std::string bytes;
-    for (const auto &l : lines)
-        bytes += l + "\r\n";
-    return bytes;
-}
-
-namespace {
-
-std::vector<std::string> splitCrlf(const std::string &bytes)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(bytes.substr(start) + " (no CR LF)");
-            break;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
-} // namespace
-
-std::string firstDifference(const std::string &actual, const std::string &expected)
-{
-    if (actual == expected)
-        return {};
-    const auto got = splitCrlf(actual);
-    const auto want = splitCrlf(expected);
-    for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
-        const std::string g = i < got.size() ? "\"" + got[i] + "\"" : "(no line)";
-        const std::string w = i < want.size() ? "\"" + want[i] + "\"" : "(no line)";
-        if (g != w)
-            return "line " + std::to_string(i + 1) + ": got " + g + ", want " + w;
-    }
-    return "same lines, different bytes";
 }

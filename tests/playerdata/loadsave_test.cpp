@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "expectedfiles.h"
 #include "faultyfilesystem.h"
+#include "filebytes.h"
 #include "programfolder.h"
 #include "tempfolder.h"
 #include "tmpfsmount.h"
@@ -17,8 +19,6 @@
 using namespace playerdata;
 
 namespace {
-
-const std::string kResultsFile = "\x81\x9a\x83\x5c\x83\x8b\x83\x78\x81\x5b\x83\x69 ver1.0\r\n\r\n\r\n";
 
 std::string numberedNames(std::size_t count)
 {
@@ -47,7 +47,7 @@ PlayerData untouched()
 
 // A program folder with its dat folder, as the program finds it beside itself.
 class ProgramFolder : public ::testing::Test {
-protected:
+public:
     std::filesystem::path program() const { return folder_.path(); }
     folders::ProgramFolder folder() const { return folders::ProgramFolder::portable(program()); }
     std::filesystem::path dat() const { return folder_.path() / "dat"; }
@@ -55,6 +55,7 @@ protected:
     std::filesystem::path nameDat() const { return dat() / "name.dat"; }
     std::filesystem::path results() const { return folder_.path() / std::filesystem::path(u8"成績.txt"); }
 
+protected:
     void SetUp() override { std::filesystem::create_directory(dat()); }
 
 private:
@@ -78,69 +79,97 @@ TEST_F(Load, ReadsThePlayerDataThenTheNameList)
     EXPECT_EQ(data.names[10], "");
 }
 
-TEST_F(Load, AMissingPlayerFileReadsNothingAndNeverOpensTheNameList)
+// Every way a load fails: the error the player is shown, the files it asked
+// for, and how much of the data it had read when it stopped.
+TEST_F(Load, AFailureNamesItsCauseAndStopsWhereItHappened)
 {
-    writeBytes(nameDat(), numberedNames(3));
-    FaultyFileSystem files;
-    PlayerData data = untouched();
-    const auto error = ioErrorOf([&] { LoadPlayerData(folder(), data, files); });
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code(), 2);
-    EXPECT_STREQ(error->what(), "ﾌｧｲﾙが見つかりません");
-    EXPECT_TRUE(error->detail().starts_with(myDat().string() + ": ")) << error->detail();
-    EXPECT_TRUE(data == untouched());
-    ASSERT_EQ(files.reads.size(), 1u);
-    EXPECT_EQ(files.reads[0], myDat());
-}
-
-TEST_F(Load, AMissingDataFolderIsAnInvalidFileName)
-{
-    PlayerData data = untouched();
-    const auto error = ioErrorOf([&] { LoadPlayerData(folders::ProgramFolder::portable(program() / "nowhere"), data); });
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code(), 3);
-    EXPECT_STREQ(error->what(), "不正なﾌｧｲﾙ名です");
-    EXPECT_TRUE(data == untouched());
-}
-
-TEST_F(Load, AFolderInPlaceOfThePlayerFileIsRefused)
-{
-    std::filesystem::create_directory(myDat());
-    PlayerData data = untouched();
-    const auto error = ioErrorOf([&] { LoadPlayerData(folder(), data); });
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code(), 5);
-    EXPECT_TRUE(data == untouched());
-}
-
-TEST_F(Load, AMissingNameListComesAfterThePlayerDataIsLoaded)
-{
-    writeBytes(myDat(), crlfFile(resetFileLines()));
-    PlayerData data = untouched();
-    const auto error = ioErrorOf([&] { LoadPlayerData(folder(), data); });
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code(), 2);
-    EXPECT_TRUE(data.PlayerRecord == resetData().PlayerRecord);
-    EXPECT_EQ(data.ExtraValue, 0);
-    EXPECT_EQ(data.names[0], "untouched");
-}
-
-TEST_F(Load, AnInvalidNumberLeavesTheNameListUnread)
-{
-    auto lines = resetFileLines();
-    lines[12] = "12x";  // line 13, day
-    writeBytes(myDat(), crlfFile(lines));
-    writeBytes(nameDat(), numberedNames(226));
-    FaultyFileSystem files;
-    PlayerData data = untouched();
-    const auto error = ioErrorOf([&] { LoadPlayerData(folder(), data, files); });
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code(), 106);
-    EXPECT_STREQ(error->what(), "入力値が数値ではありません");
-    EXPECT_EQ(error->detail(), myDat().string() + ", line 13: \"12x\" is no number");
-    EXPECT_EQ(data.PlayerRecord.money, 500);  // line 2, read before the fault
-    EXPECT_EQ(data.names[0], "untouched");
-    EXPECT_EQ(files.reads.size(), 1u);
+    enum class Kept {
+        Everything,       // the data is as it was
+        PlayerRecord,     // the player file was read in full, the names not
+        UpToTheBadLine,   // the player file up to the faulty line, the names not
+    };
+    struct Case {
+        const char *name;
+        // Lays out the files and says which folder the load is given.
+        std::function<folders::ProgramFolder(const Load &)> arrange;
+        int code;
+        const char *message;
+        // What the error's detail starts with, or all of it; none: not checked.
+        std::function<std::string(const Load &)> detail;
+        bool detailIsPrefix;
+        std::size_t reads;  // 0: not counted
+        Kept kept;
+    };
+    const Case cases[] = {
+        {"missing player file: the name list is never opened",
+         [](const Load &t) {
+             writeBytes(t.nameDat(), numberedNames(3));
+             return t.folder();
+         },
+         2, "ﾌｧｲﾙが見つかりません", [](const Load &t) { return t.myDat().string() + ": "; }, true, 1,
+         Kept::Everything},
+        {"missing data folder: an invalid file name",
+         [](const Load &t) { return folders::ProgramFolder::portable(t.program() / "nowhere"); },
+         3, "不正なﾌｧｲﾙ名です", nullptr, false, 0, Kept::Everything},
+        {"a folder in place of the player file",
+         [](const Load &t) {
+             std::filesystem::create_directory(t.myDat());
+             return t.folder();
+         },
+         5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました", nullptr, false, 0, Kept::Everything},
+        {"missing name list: after the player data is loaded",
+         [](const Load &t) {
+             writeBytes(t.myDat(), crlfFile(resetFileLines()));
+             return t.folder();
+         },
+         2, "ﾌｧｲﾙが見つかりません", [](const Load &t) { return t.nameDat().string() + ": "; }, true, 2,
+         Kept::PlayerRecord},
+        {"an invalid number leaves the name list unread",
+         [](const Load &t) {
+             auto lines = resetFileLines();
+             lines[12] = "12x";  // line 13, day
+             writeBytes(t.myDat(), crlfFile(lines));
+             writeBytes(t.nameDat(), numberedNames(226));
+             return t.folder();
+         },
+         106, "入力値が数値ではありません",
+         [](const Load &t) { return t.myDat().string() + ", line 13: \"12x\" is no number"; }, false, 1,
+         Kept::UpToTheBadLine},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dat());
+        std::filesystem::create_directory(dat());
+        const folders::ProgramFolder from = c.arrange(*this);
+        FaultyFileSystem files;
+        PlayerData data = untouched();
+        const auto error = ioErrorOf([&] { LoadPlayerData(from, data, files); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code(), c.code);
+        EXPECT_STREQ(error->what(), c.message);
+        if (c.detail && c.detailIsPrefix)
+            EXPECT_TRUE(error->detail().starts_with(c.detail(*this))) << error->detail();
+        else if (c.detail)
+            EXPECT_EQ(error->detail(), c.detail(*this));
+        if (c.reads) {
+            ASSERT_EQ(files.reads.size(), c.reads);
+            EXPECT_EQ(files.reads[0], myDat());
+        }
+        switch (c.kept) {
+        case Kept::Everything:
+            EXPECT_TRUE(data == untouched());
+            break;
+        case Kept::PlayerRecord:
+            EXPECT_TRUE(data.PlayerRecord == resetData().PlayerRecord);
+            EXPECT_EQ(data.ExtraValue, 0);
+            EXPECT_EQ(data.names[0], "untouched");
+            break;
+        case Kept::UpToTheBadLine:
+            EXPECT_EQ(data.PlayerRecord.money, 500);  // line 2, read before the fault
+            EXPECT_EQ(data.names[0], "untouched");
+            break;
+        }
+    }
 }
 
 TEST_F(Load, AShortPlayerFileIsNoErrorAndTheNameListIsStillRead)
@@ -236,7 +265,7 @@ TEST_F(Save, WritesThePlayerFileAndTheResultsFile)
 {
     SavePlayerData(folder(), resetData());
     EXPECT_EQ(firstDifference(readBytes(myDat()), crlfFile(resetFileLines())), "");
-    EXPECT_EQ(readBytes(results()), kResultsFile);
+    EXPECT_EQ(readBytes(results()), kResultsFileBytes);
     EXPECT_EQ(folderListing(dat()), "my.dat\n");  // no temporary file left behind
 }
 
@@ -249,7 +278,7 @@ TEST_F(Save, ResultsFileIsExactlyItsBytesWhateverTheRecordHolds)
     const std::string bytes = readBytes(results());
     ASSERT_EQ(bytes.size(), 25u);
     EXPECT_EQ(bytes.substr(2, 2), "\x83\x5c");  // ソ, whose second byte is a backslash in ASCII
-    EXPECT_EQ(bytes, kResultsFile);
+    EXPECT_EQ(bytes, kResultsFileBytes);
 }
 
 TEST_F(Save, ReplacesOlderFilesInsteadOfAppending)
@@ -257,7 +286,7 @@ TEST_F(Save, ReplacesOlderFilesInsteadOfAppending)
     writeBytes(results(), std::string(5000, 'x') + "\r\n");
     writeBytes(myDat(), std::string(40000, '7'));
     SavePlayerData(folder(), resetData());
-    EXPECT_EQ(readBytes(results()), kResultsFile);
+    EXPECT_EQ(readBytes(results()), kResultsFileBytes);
     EXPECT_EQ(readBytes(myDat()).size(), 15344u);
 }
 

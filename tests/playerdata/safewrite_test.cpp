@@ -18,6 +18,7 @@
 #include "expectedfiles.h"
 #include "playerdata.h"
 #include "programfolder.h"
+#include "filebytes.h"
 #include "tempfolder.h"
 
 #ifndef _WIN32

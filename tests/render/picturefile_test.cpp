@@ -17,37 +17,22 @@
 #include <random>
 #include <string>
 
+#include "filebytes.h"
 #include "picturefile.h"
 #include "pipefile.h"
+#include "tempfolder.h"
 
 namespace {
 
 using Bytes = std::string;
 using Failure = render::PictureFile::Failure;
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::random_device entropy;
-        m_path = std::filesystem::temp_directory_path()
-                 / ("mokemoke-picture-test-" + std::to_string(entropy()) + std::to_string(entropy()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::filesystem::path &path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-void writeFile(const std::filesystem::path &file, const Bytes &bytes)
+// The picture file that holds these bytes, as the program reads it.
+render::PictureFile readBack(const TempFolder &folder, const Bytes &bytes)
 {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    const auto file = folder.path() / "picture.bmp";
+    writeBytes(file, bytes);
+    return render::readPictureFile(file);
 }
 
 // Every pixel a colour of its own, so that a row read in the wrong place or
@@ -151,9 +136,7 @@ TEST(PictureFile, WholePicturesAreReadPixelForPixel)
     TempFolder folder;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto file = folder.path() / "picture.bmp";
-        writeFile(file, c.bytes);
-        const render::PictureFile read = render::readPictureFile(file);
+        const render::PictureFile read = readBack(folder, c.bytes);
         ASSERT_TRUE(read) << read.why;
         EXPECT_EQ(wrongPixels(read.picture, kWidth, kHeight), 0);
     }
@@ -167,9 +150,7 @@ TEST(PictureFile, APalettePictureKeepsItsColours)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, uint((x + y) % 3));
     TempFolder folder;
-    const auto file = folder.path() / "palette.bmp";
-    writeFile(file, savedByQt(image));
-    const render::PictureFile read = render::readPictureFile(file);
+    const render::PictureFile read = readBack(folder, savedByQt(image));
     ASSERT_TRUE(read) << read.why;
     ASSERT_EQ(read.picture.size(), image.size());
     for (int y = 0; y < image.height(); ++y)
@@ -230,9 +211,7 @@ TEST(PictureFile, BrokenPicturesAreRefusedWithTheReason)
     TempFolder folder;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto file = folder.path() / "broken.bmp";
-        writeFile(file, c.bytes);
-        const render::PictureFile read = render::readPictureFile(file);
+        const render::PictureFile read = readBack(folder, c.bytes);
         EXPECT_EQ(read.failure, Failure::NotAPicture);
         EXPECT_TRUE(read.picture.isNull());
         EXPECT_NE(read.why.find(c.why), std::string::npos) << read.why;
@@ -243,7 +222,7 @@ TEST(PictureFile, OnlyPlainFilesAreOpened)
 {
     TempFolder folder;
     const Bytes good = savedByQt(testPicture(4, 4));
-    writeFile(folder.path() / "real.bmp", good);
+    writeBytes(folder.path() / "real.bmp", good);
     std::filesystem::create_directory(folder.path() / "folder.bmp");
 
     struct Case {

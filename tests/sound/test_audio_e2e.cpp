@@ -7,128 +7,50 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "assetgen.h"
 #include "effectslots.h"
-#include "wavbuilder.h"
 #include "heard.h"
+#include "samples.h"
+#include "soundcapture.h"
+#include "tempfolder.h"
 #include "wavemix.h"
-
-extern char **environ;
 
 using namespace sound;
 
 namespace {
 
-constexpr int kRate = 44100;  // what parec is asked for: mono s16le at 44100 Hz
-using Clock = std::chrono::steady_clock;
+constexpr int kRate = SoundCapture::kRate;  // the recording is mono
+using Clock = SoundCapture::Clock;
 
-// `parec` on the sink's monitor, read through a pipe.
-class Capture {
-public:
-    explicit Capture(const std::string &sink)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("pipe failed");
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&fa, fds[0]);
-        posix_spawn_file_actions_addclose(&fa, fds[1]);
-        const std::string device = sink + ".monitor";
-        std::vector<std::string> args = {"parec",          "-d",        device,
-                                         "--latency-msec=10", "--format=s16le", "--rate=44100",
-                                         "--channels=1",   "--raw"};
-        std::vector<char *> argv;
-        for (auto &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = posix_spawnp(&m_pid, "parec", &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        close(fds[1]);
-        m_fd = fds[0];
-        if (rc != 0) {
-            close(m_fd);
-            throw std::runtime_error("cannot start parec");
-        }
-        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
-    }
-    ~Capture()
-    {
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        close(m_fd);
-    }
-    Capture(const Capture &) = delete;
-    Capture &operator=(const Capture &) = delete;
-
-    // Reads until `done` holds or `seconds` pass; returns whether it held.
-    bool waitFor(const std::function<bool()> &done, double seconds)
-    {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0 || m_eof)
-                return done();
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, int(std::min<long long>(left.count(), 50))) > 0)
-                readAvailable();
-        }
-        return true;
-    }
-
-    const std::vector<std::int16_t> &samples() const { return m_samples; }
-    bool ended() const { return m_eof; }
-
-private:
-    void readAvailable()
-    {
-        std::uint8_t buf[8192];
-        for (;;) {
-            const ssize_t n = read(m_fd, buf, sizeof buf);
-            if (n == 0) {
-                m_eof = true;
-                return;
-            }
-            if (n < 0)
-                return;  // EAGAIN: nothing more for now
-            m_bytes.insert(m_bytes.end(), buf, buf + n);
-            std::size_t i = 0;
-            for (; i + 1 < m_bytes.size(); i += 2)
-                m_samples.push_back(std::int16_t(m_bytes[i] | (m_bytes[i + 1] << 8)));
-            m_bytes.erase(m_bytes.begin(), m_bytes.begin() + std::ptrdiff_t(i));
-        }
-    }
-
-    pid_t m_pid = -1;
-    int m_fd = -1;
-    bool m_eof = false;
-    std::vector<std::uint8_t> m_bytes;
-    std::vector<std::int16_t> m_samples;
-};
-
-double rms(const std::vector<std::int16_t> &s, std::size_t from, std::size_t count)
+// Polls until `done` holds or `seconds` pass; returns whether it held. The
+// recorder reads on a thread of its own meanwhile.
+bool waitFor(const std::function<bool()> &done, double seconds)
 {
-    double e = 0;
-    for (std::size_t i = from; i < from + count && i < s.size(); ++i)
-        e += double(s[i]) * s[i];
-    return std::sqrt(e / double(count));
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (Clock::now() > deadline)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// RMS of `count` recorded samples from `from` on (fewer at the recording's end).
+double rmsAt(const std::vector<std::int16_t> &s, std::size_t from, std::size_t count)
+{
+    from = std::min(from, s.size());
+    return rms(std::span(s).subspan(from, std::min(count, s.size() - from)));
 }
 
 double energy(const std::vector<std::int16_t> &s, std::size_t from)
@@ -181,10 +103,10 @@ std::size_t bestMatch(const std::vector<std::int16_t> &s, std::size_t lo, std::s
 // drop the first few milliseconds it is given); the program opens its output
 // long before the first click, and so do these tests: they wait until the
 // device has pulled 300 ms from the mixer.
-bool waitUntilHeard(const TWaveMix &mix, Capture &cap)
+bool waitUntilHeard(const TWaveMix &mix)
 {
     const std::uint64_t enough = std::uint64_t(mix.Core()->Spec().rate) * 3 / 10;
-    return cap.waitFor([&] { return mix.Core()->FramesRendered() >= enough; }, 10.0);
+    return waitFor([&] { return mix.Core()->FramesRendered() >= enough; }, 10.0);
 }
 
 class RealOutput : public ::testing::Test {
@@ -205,16 +127,17 @@ protected:
     std::vector<std::int16_t> m_click, m_clickStart;  // the whole click, its first 6 ms
     double m_clickEnergy = 0;
     std::string m_sink;
-    wavtest::TempDir m_dir;
+    TempFolder m_dir;
 };
 
 }  // namespace
 
 TEST_F(RealOutput, TheClickArrivesAtTheSink)
 {
-    Capture cap(m_sink);
+    SoundCapture cap;
+    ASSERT_TRUE(cap.start(m_sink)) << cap.error();
     // The monitor runs: wait for 200 ms of (silent) recording.
-    ASSERT_TRUE(cap.waitFor([&] { return cap.samples().size() >= kRate / 5; }, 10.0))
+    ASSERT_TRUE(waitFor([&] { return cap.sampleCount() >= kRate / 5; }, 10.0))
         << "parec delivered nothing";
 
     TWaveMix mix;
@@ -223,41 +146,42 @@ TEST_F(RealOutput, TheClickArrivesAtTheSink)
     EffectSlots slots(mix, m_dir.path());
     slots.fill();
     ASSERT_TRUE(slots.slot(0));
-    ASSERT_TRUE(waitUntilHeard(mix, cap));
+    ASSERT_TRUE(waitUntilHeard(mix));
 
-    const std::size_t before = cap.samples().size();
-    EXPECT_LT(rms(cap.samples(), 0, before), 50.0) << "the sink was not silent before the click";
+    const std::size_t before = cap.sampleCount();
+    EXPECT_LT(rmsAt(cap.samples(), 0, before), 50.0) << "the sink was not silent before the click";
     slots.PlayEffect(0, "1.wav");
     EXPECT_EQ(mix.Core()->QueuedSounds(0), 1);
 
     std::size_t at = std::string::npos;
     const bool heard =
-        cap.waitFor([&] { return (at = firstLoud(cap.samples(), before, 300)) != std::string::npos; }, 10.0);
-    ASSERT_TRUE(heard) << "no click in " << (cap.samples().size() - before) << " recorded samples";
+        waitFor([&] { return (at = firstLoud(cap.samples(), before, 300)) != std::string::npos; }, 10.0);
+    ASSERT_TRUE(heard) << "no click in " << (cap.sampleCount() - before) << " recorded samples";
     // The whole click arrives, in its own shape, and then silence again.
-    ASSERT_TRUE(cap.waitFor([&] { return cap.samples().size() >= at + kRate / 2; }, 10.0));
+    ASSERT_TRUE(waitFor([&] { return cap.sampleCount() >= at + kRate / 2; }, 10.0));
     at = bestMatch(cap.samples(), at > 64 ? at - 64 : 0, at + 64, m_click);
     EXPECT_GT(match(cap.samples(), at, m_click), 0.9) << "the recording is not the click";
-    EXPECT_LT(rms(cap.samples(), at + m_click.size() + kRate / 100, kRate / 5), 50.0)
+    EXPECT_LT(rmsAt(cap.samples(), at + m_click.size() + kRate / 100, kRate / 5), 50.0)
         << "sound went on after the click";
     const double ratio = energy(cap.samples(), before) / m_clickEnergy;
     EXPECT_GT(ratio, 0.8) << "the click arrived only in part";
     EXPECT_LT(ratio, 1.2) << "more than one click arrived";
-    EXPECT_TRUE(cap.waitFor([&] { return mix.Core()->QueuedSounds() == 0; }, 5.0));
+    EXPECT_TRUE(waitFor([&] { return mix.Core()->QueuedSounds() == 0; }, 5.0));
 }
 
 TEST_F(RealOutput, ClicksOnOneChannelFollowEachOtherInFull)
 {
-    Capture cap(m_sink);
-    ASSERT_TRUE(cap.waitFor([&] { return cap.samples().size() >= kRate / 5; }, 10.0));
+    SoundCapture cap;
+    ASSERT_TRUE(cap.start(m_sink)) << cap.error();
+    ASSERT_TRUE(waitFor([&] { return cap.sampleCount() >= kRate / 5; }, 10.0));
 
     TWaveMix mix;
     mix.SetActivated(true);
     mix.SetChannels(63);
     EffectSlots slots(mix, m_dir.path());
     slots.fill();
-    ASSERT_TRUE(waitUntilHeard(mix, cap));
-    const std::size_t before = cap.samples().size();
+    ASSERT_TRUE(waitUntilHeard(mix));
+    const std::size_t before = cap.sampleCount();
     for (int i = 0; i < 3; ++i)
         slots.PlayEffect(0, "1.wav");
 
@@ -266,13 +190,13 @@ TEST_F(RealOutput, ClicksOnOneChannelFollowEachOtherInFull)
     // of the sound server (an underrun on a busy machine) can only add silence
     // between them; a click cut short would bring the next one forward.
     std::size_t first = std::string::npos;
-    ASSERT_TRUE(cap.waitFor(
+    ASSERT_TRUE(waitFor(
         [&] {
             first = firstLoud(cap.samples(), before, 300);
-            return first != std::string::npos && cap.samples().size() > first + kRate;
+            return first != std::string::npos && cap.sampleCount() > first + kRate;
         },
         10.0))
-        << "no click in " << (cap.samples().size() - before) << " recorded samples";
+        << "no click in " << (cap.sampleCount() - before) << " recorded samples";
     const std::size_t len = m_click.size();
     std::vector<std::size_t> starts{
         bestMatch(cap.samples(), first > 64 ? first - 64 : 0, first + 64, m_clickStart)};
@@ -290,7 +214,7 @@ TEST_F(RealOutput, ClicksOnOneChannelFollowEachOtherInFull)
     const double ratio = energy(cap.samples(), before) / m_clickEnergy;
     EXPECT_GT(ratio, 3 * 0.8);
     EXPECT_LT(ratio, 3 * 1.2);
-    EXPECT_TRUE(cap.waitFor([&] { return mix.Core()->QueuedSounds() == 0; }, 5.0));
+    EXPECT_TRUE(waitFor([&] { return mix.Core()->QueuedSounds() == 0; }, 5.0));
 }
 
 // How many playback streams the sound server has, from `pactl`; -1 if unknown.
@@ -309,8 +233,9 @@ int playbackStreams()
 // the next click opens it again and arrives whole.
 TEST_F(RealOutput, TheOutputRestsWhenSilentAndTheNextClickIsHeardWhole)
 {
-    Capture cap(m_sink);
-    ASSERT_TRUE(cap.waitFor([&] { return cap.samples().size() >= kRate / 5; }, 10.0));
+    SoundCapture cap;
+    ASSERT_TRUE(cap.start(m_sink)) << cap.error();
+    ASSERT_TRUE(waitFor([&] { return cap.sampleCount() >= kRate / 5; }, 10.0));
     const int others = playbackStreams();  // none: parec records, it plays nothing
     ASSERT_GE(others, 0) << "pactl did not answer";
 
@@ -319,15 +244,15 @@ TEST_F(RealOutput, TheOutputRestsWhenSilentAndTheNextClickIsHeardWhole)
     mix.SetChannels(63);
     EffectSlots slots(mix, m_dir.path());
     slots.fill();
-    EXPECT_TRUE(cap.waitFor([&] { return playbackStreams() == others; }, 10.0)) << "the output never rested";
+    EXPECT_TRUE(waitFor([&] { return playbackStreams() == others; }, 10.0)) << "the output never rested";
 
-    const std::size_t before = cap.samples().size();
+    const std::size_t before = cap.sampleCount();
     slots.PlayEffect(0, "1.wav");
     std::size_t at = std::string::npos;
-    ASSERT_TRUE(cap.waitFor(
+    ASSERT_TRUE(waitFor(
         [&] {
             at = firstLoud(cap.samples(), before, 300);
-            return at != std::string::npos && cap.samples().size() >= at + kRate / 2;
+            return at != std::string::npos && cap.sampleCount() >= at + kRate / 2;
         },
         10.0))
         << "no click after the rest";
@@ -336,5 +261,5 @@ TEST_F(RealOutput, TheOutputRestsWhenSilentAndTheNextClickIsHeardWhole)
     const double ratio = energy(cap.samples(), before) / m_clickEnergy;
     EXPECT_GT(ratio, 0.8) << "the click arrived only in part";
     EXPECT_LT(ratio, 1.2);
-    EXPECT_TRUE(cap.waitFor([&] { return playbackStreams() == others; }, 10.0)) << "no rest after the click";
+    EXPECT_TRUE(waitFor([&] { return playbackStreams() == others; }, 10.0)) << "no rest after the click";
 }

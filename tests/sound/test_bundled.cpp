@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "assetgen.h"
+#include "tempfolder.h"
 #include "wavbuilder.h"
 #include "wavefile.h"
 
@@ -19,12 +18,6 @@ using namespace sound;
 using namespace wavtest;
 
 namespace {
-
-Bytes readAll(const std::filesystem::path &p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 // Sample i of channel c as a value in [-1, 1].
 double sampleAt(const wavefile::PcmView &v, std::size_t i, int c)
@@ -47,7 +40,7 @@ struct Expected {
 
 TEST(BundledSounds, FormatsLengthsAndLevels)
 {
-    TempDir dir;
+    TempFolder dir;
     assetgen::writeSounds(dir.path());
     const Expected all[] = {{"1.wav", 1, 11025, 8, 0.060},
                             {"moji.wav", 1, 22050, 16, 0.080},
@@ -55,7 +48,7 @@ TEST(BundledSounds, FormatsLengthsAndLevels)
                             {"baku.wav", 1, 22050, 16, 1.05}};
     for (const Expected &e : all) {
         SCOPED_TRACE(e.name);
-        const Bytes bytes = readAll(dir.path() / e.name);
+        const Bytes bytes = readFile(dir.path() / e.name);
         const wavefile::PcmView v = wavefile::parse(bytes, e.name);
         EXPECT_EQ(v.channels, e.channels);
         EXPECT_EQ(v.rate, e.rate);
@@ -79,16 +72,16 @@ TEST(BundledSounds, FormatsLengthsAndLevels)
 
 TEST(BundledSounds, AreTheSameEveryTime)
 {
-    TempDir a, b;
+    TempFolder a, b;
     assetgen::writeSounds(a.path());
     assetgen::writeSounds(b.path());
     for (const char *name : {"1.wav", "moji.wav", "2.wav", "baku.wav"})
-        EXPECT_EQ(readAll(a.path() / name), readAll(b.path() / name)) << name;
+        EXPECT_EQ(readFile(a.path() / name), readFile(b.path() / name)) << name;
 }
 
 TEST(BundledSounds, AWriteFailureNamesTheFile)
 {
-    TempDir dir;
+    TempFolder dir;
     try {
         assetgen::writeSounds(dir.path() / "no" / "such" / "folder");
         FAIL() << "wrote into a missing folder";

@@ -5,15 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <set>
 #include <vector>
 
 #include "assetgen.h"
 #include "effectslots.h"
+#include "tempfolder.h"
 #include "wavbuilder.h"
 #include "heard.h"
 #include "mixcore.h"
+#include "samples.h"
 
 using namespace sound;
 using namespace wavtest;
@@ -43,15 +44,8 @@ protected:
         }
         return frames;
     }
-    static double rms(const std::vector<std::int16_t> &s)
-    {
-        double e = 0;
-        for (std::int16_t v : s)
-            e += double(v) * v;
-        return s.empty() ? 0 : std::sqrt(e / double(s.size()));
-    }
 
-    TempDir dir;
+    TempFolder dir;
     MixCore mix;
     EffectSlots slots;
 };
@@ -99,27 +93,33 @@ TEST_F(Slots, FillWithoutTheClickLeavesAllNullAndTheReleaseStopsAtOnce)
     EXPECT_EQ(mix.QueuedSounds(1), 1);
 }
 
-TEST_F(Slots, PlayEffectWithAMissingFileKeepsTheSlot)
+// A file that cannot be played leaves its slot with the wave it had: nothing
+// is heard, nothing is opened or lost.
+TEST_F(Slots, PlayEffectWithAnUnplayableFileKeepsTheSlot)
 {
+    struct Case {
+        const char *name;
+        int slot;
+        const char *file;
+        Bytes bytes;  // none: the file is missing
+    };
+    const Case cases[] = {
+        {"missing file", 1, "missing.wav", {}},
+        {"24-bit samples", 0, "broken.wav",
+         riff({chunk("fmt ", fmtPayload(1, 1, 22050, 24)), chunk("data", Bytes(6, 0))})},
+    };
     bundled();
     slots.fill();
-    const WaveHandle before = slots.slot(1);
-    slots.PlayEffect(1, "missing.wav");
-    EXPECT_EQ(slots.slot(1), before);
-    EXPECT_EQ(mix.QueuedSounds(), 0);
-    EXPECT_EQ(mix.WaveCount(), 6u);
-}
-
-TEST_F(Slots, PlayEffectWithABrokenFileKeepsTheSlot)
-{
-    bundled();
-    slots.fill();
-    writeFile(dir.path() / "broken.wav",
-              riff({chunk("fmt ", fmtPayload(1, 1, 22050, 24)), chunk("data", Bytes(6, 0))}));
-    const WaveHandle before = slots.slot(0);
-    slots.PlayEffect(0, "broken.wav");
-    EXPECT_EQ(slots.slot(0), before);
-    EXPECT_EQ(mix.QueuedSounds(), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty())
+            writeFile(dir.path() / c.file, c.bytes);
+        const WaveHandle before = slots.slot(c.slot);
+        slots.PlayEffect(c.slot, c.file);
+        EXPECT_EQ(slots.slot(c.slot), before);
+        EXPECT_EQ(mix.QueuedSounds(), 0);
+        EXPECT_EQ(mix.WaveCount(), 6u);
+    }
 }
 
 TEST_F(Slots, PlayEffectPlaysOnTheChannelOfItsSlot)

@@ -16,6 +16,8 @@
 
 #include "heard.h"
 #include "mixcore.h"
+#include "samples.h"
+#include "tempfolder.h"
 #include "wavbuilder.h"
 
 using namespace sound;
@@ -260,7 +262,7 @@ TEST_F(Mixer, ReleasingTakesOnlyThatHandlesSounds)
 {
     // Two handles of one file share its samples; releasing one stops only
     // what that one queued.
-    TempDir dir;
+    TempFolder dir;
     writeFile(dir.path() / "a.wav", wav16(kRate, 1, {1, 2, 3}));
     const WaveHandle a = mix.OpenWave(dir.path() / "a.wav");
     const WaveHandle b = mix.OpenWave(dir.path() / "a.wav");
@@ -301,12 +303,9 @@ TEST(MixerConvert, EightBitMonoBecomesOutputRateStereo)
     ASSERT_TRUE(w);
     const S out = heardAlone(mix, w);
     EXPECT_NEAR(double(out.size() / 2), 1103.0 * 48000 / 11025, 48.0);
-    double energy = 0;
-    for (std::size_t i = 0; i < out.size(); i += 2) {
+    for (std::size_t i = 0; i < out.size(); i += 2)
         EXPECT_EQ(out[i], out[i + 1]);  // mono spread to both sides
-        energy += double(out[i]) * out[i];
-    }
-    EXPECT_GT(std::sqrt(energy / double(out.size() / 2)), 10000.0);
+    EXPECT_GT(rms(out), 10000.0);
 }
 
 TEST(MixerConvert, StereoBecomesMono)
@@ -317,40 +316,38 @@ TEST(MixerConvert, StereoBecomesMono)
     EXPECT_NEAR(double(out.size()), 220.5, 24.0);  // one sample per frame: mono
 }
 
-TEST(MixerConvert, OddSizedChunksArePaddedAndSkipped)
+// Files at the output's own rate and layout whose layout is unusual: the
+// samples come out exactly, and nothing after them.
+TEST(MixerConvert, UnusualLayoutsPlayTheirSamplesExactly)
 {
-    MixCore mix(MixSpec{kRate, 1, MixSpec::Format::S16});
-    mix.SetChannels(1);
-    const Bytes file = riff({chunk("LIST", {'a', 'b', 'c'}), chunk("fmt ", fmtPayload(1, 1, kRate, 16)),
-                             chunk("junk", {1}), chunk("data", samples16({11, 22, 33}))});
-    const WaveHandle w = mix.OpenWave(file, "odd.wav");
-    mix.Play(0, w);
-    S out(4);
-    mix.Render(out.data(), 4);
-    EXPECT_EQ(out, (S{11, 22, 33, 0}));
-}
-
-TEST(MixerConvert, ExtensiblePcmIsAccepted)
-{
-    MixCore mix(MixSpec{kRate, 1, MixSpec::Format::S16});
-    mix.SetChannels(1);
-    const Bytes file =
-        riff({chunk("fmt ", fmtExtensible(1, 1, kRate, 16)), chunk("data", samples16({5, -5}))});
-    mix.Play(0, mix.OpenWave(file, "ext.wav"));
-    S out(3);
-    mix.Render(out.data(), 3);
-    EXPECT_EQ(out, (S{5, -5, 0}));
-}
-
-TEST(MixerConvert, TrailingPartialFrameIsIgnored)
-{
-    MixCore mix(MixSpec{kRate, 1, MixSpec::Format::S16});
-    Bytes data = samples16({1, 2});
-    data.push_back(9);  // half a frame
-    const WaveHandle w =
-        mix.OpenWave(riff({chunk("fmt ", fmtPayload(1, 1, kRate, 16)), chunk("data", data)}), "p.wav");
-    mix.SetChannels(1);
-    EXPECT_EQ(heardAlone(mix, w), (S{1, 2}));
+    struct Case {
+        const char *name;
+        Bytes file;
+        S heard;
+    };
+    Bytes halfFrame = samples16({1, 2});
+    halfFrame.push_back(9);
+    const Case cases[] = {
+        {"odd-sized chunks are padded and skipped",
+         riff({chunk("LIST", {'a', 'b', 'c'}), chunk("fmt ", fmtPayload(1, 1, kRate, 16)), chunk("junk", {1}),
+               chunk("data", samples16({11, 22, 33}))}),
+         {11, 22, 33}},
+        {"extensible PCM is accepted",
+         riff({chunk("fmt ", fmtExtensible(1, 1, kRate, 16)), chunk("data", samples16({5, -5}))}), {5, -5}},
+        {"a trailing half frame is ignored",
+         riff({chunk("fmt ", fmtPayload(1, 1, kRate, 16)), chunk("data", halfFrame)}), {1, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MixCore mix(MixSpec{kRate, 1, MixSpec::Format::S16});
+        const WaveHandle w = mix.OpenWave(c.file, "case.wav");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(heardAlone(mix, w), c.heard);
+        // After the sound, silence.
+        S after(2, 12345);
+        mix.Render(after.data(), after.size());
+        EXPECT_EQ(after, (S{0, 0}));
+    }
 }
 
 TEST(MixerBasics, DestroyingTheMixerWithSoundsQueuedIsClean)
@@ -479,7 +476,7 @@ TEST(MixerShare, TheSameUnchangedFileIsConvertedOnce)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempFolder dir;
         const auto file = dir.path() / "a.wav";
         writeFile(file, wav16(kRate, 1, {1, 2, 3}));
         MixCore mix(MixSpec{kRate, 1, MixSpec::Format::S16});

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tempfolder.h"
 #include "wavbuilder.h"
 #include "wavemix.h"
 
@@ -63,7 +64,7 @@ TEST(NoDevice, SwitchingOnThrowsWithTheDevicesMessage)
     mix.SetChannels(63);
     EXPECT_THROW(mix.Play(0, WaveHandle{}), EWaveMixError);
     // Nothing was ever converted for an output: a wave cannot be opened.
-    wavtest::TempDir dir;
+    TempFolder dir;
     wavtest::writeFile(dir.path() / "a.wav", wavtest::wav16(44100, 1, {1, 2}));
     EXPECT_THROW(mix.OpenWave(dir.path() / "a.wav"), EWaveMixError);
 }
@@ -89,19 +90,9 @@ TEST(DummyDevice, TheCallbackMixesTheQueueAway)
     const MixSpec spec = core.Spec();
     EXPECT_GE(spec.rate, 8000);
     EXPECT_TRUE(spec.channels == 1 || spec.channels == 2);
-    std::vector<std::uint8_t> file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                      'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
-                                      0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,
-                                      'd', 'a', 't', 'a', 0, 0, 0, 0};
-    const std::uint32_t dataBytes = 2 * 2205;  // 0.1 s at 22050 Hz
-    file.resize(file.size() + dataBytes, 0x10);
-    const std::uint32_t riffBytes = std::uint32_t(file.size() - 8);
-    for (int i = 0; i < 4; ++i) {
-        file[4 + std::size_t(i)] = std::uint8_t(riffBytes >> (8 * i));
-        file[40 + std::size_t(i)] = std::uint8_t(dataBytes >> (8 * i));
-    }
-    wavtest::TempDir dir;
-    wavtest::writeFile(dir.path() / "tone.wav", file);
+    TempFolder dir;
+    // 0.1 s at 22050 Hz, 16-bit mono.
+    wavtest::writeFile(dir.path() / "tone.wav", wavtest::wav16(22050, 1, std::vector<std::int16_t>(2205, 0x1010)));
     const WaveHandle w = mix.OpenWave(dir.path() / "tone.wav");
     const std::uint64_t before = core.FramesRendered();
     mix.Play(0, w);

@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "tempfolder.h"
 #include "wavbuilder.h"
 #include "wavefile.h"
 #include "mixcore.h"
@@ -148,7 +149,7 @@ TEST_P(Malformed, IsRefusedWithAReason)
 TEST_P(Malformed, IsRefusedFromAFileToo)
 {
     const Case &c = GetParam();
-    TempDir dir;
+    TempFolder dir;
     const auto file = dir.path() / "bad.wav";
     writeFile(file, c.bytes);
     MixCore mix(MixSpec{44100, 2, MixSpec::Format::S16});
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Malformed, ::testing::ValuesIn(malformed()),
 
 TEST(WaveFile, MissingFileIsRefused)
 {
-    TempDir dir;
+    TempFolder dir;
     MixCore mix(MixSpec{});
     try {
         mix.OpenWave(dir.path() / "nothing.wav");
@@ -178,7 +179,7 @@ TEST(WaveFile, MissingFileIsRefused)
 
 TEST(WaveFile, FolderIsRefused)
 {
-    TempDir dir;
+    TempFolder dir;
     MixCore mix(MixSpec{});
     EXPECT_THROW(mix.OpenWave(dir.path()), EWaveMixError);
 }
@@ -187,7 +188,7 @@ TEST(WaveFile, UnreadableFileIsRefused)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
-    TempDir dir;
+    TempFolder dir;
     const auto file = dir.path() / "locked.wav";
     writeFile(file, wav16(22050, 1, {1, 2}));
     std::filesystem::permissions(file, std::filesystem::perms::none);
@@ -197,7 +198,7 @@ TEST(WaveFile, UnreadableFileIsRefused)
 
 TEST(WaveFile, OnlyPlainFilesAreRead)
 {
-    TempDir dir;
+    TempFolder dir;
     std::filesystem::create_directory(dir.path() / "folder.wav");
     MixCore mix(MixSpec{});
     EXPECT_THROW(mix.OpenWave(dir.path() / "folder.wav"), EWaveMixError);

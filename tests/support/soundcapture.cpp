@@ -3,10 +3,6 @@
 
 #include "soundcapture.h"
 
-#include <QFile>
-#include <QTest>
-#include <QtEndian>
-
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
+
+#include "filebytes.h"
+#include "samples.h"
 
 extern char **environ;
 
@@ -26,10 +26,16 @@ using namespace std::chrono_literals;
 // Small fragments, so that each sample reaches us soon after it was recorded
 // and the moment of its arrival tells when it was recorded.
 constexpr int kLatencyMs = 10;
-constexpr int kStartTimeoutMs = 5000;
+constexpr auto kStartTimeout = 5s;
 // The sound server's clock and ours drift apart by about a millisecond per
 // second, so a moment is placed by the arrivals around it only.
 constexpr auto kNeighbourhood = 500ms;
+
+SoundCapture::Clock::duration samplesTime(std::size_t samples)
+{
+    return std::chrono::duration_cast<SoundCapture::Clock::duration>(
+        std::chrono::duration<double>(double(samples) / SoundCapture::kRate));
+}
 
 } // namespace
 
@@ -50,18 +56,18 @@ SoundCapture::~SoundCapture()
             ::close(fd);
 }
 
-bool SoundCapture::start(const QString &sink)
+bool SoundCapture::start(const std::string &sink)
 {
     int out[2];
     if (::pipe(out) != 0 || ::pipe(m_stopPipe) != 0) {
-        m_error = QStringLiteral("no pipe for parec");
+        m_error = "no pipe for parec";
         return false;
     }
-    const QByteArray device = (sink + QStringLiteral(".monitor")).toLocal8Bit();
-    const QByteArray latency = QByteArray("--latency-msec=") + QByteArray::number(kLatencyMs);
-    const QByteArray rate = QByteArray("--rate=") + QByteArray::number(kRate);
-    const char *argv[] = {"parec", "-d", device.constData(), latency.constData(), "--format=s16le",
-                          rate.constData(), "--channels=1", "--raw", nullptr};
+    const std::string device = sink + ".monitor";
+    const std::string latency = "--latency-msec=" + std::to_string(kLatencyMs);
+    const std::string rate = "--rate=" + std::to_string(kRate);
+    const char *argv[] = {"parec", "-d", device.c_str(), latency.c_str(), "--format=s16le",
+                          rate.c_str(), "--channels=1", "--raw", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -73,7 +79,7 @@ bool SoundCapture::start(const QString &sink)
     if (spawned != 0) {
         ::close(out[0]);
         m_parec = -1;
-        m_error = QStringLiteral("cannot start parec: %1").arg(QString::fromLocal8Bit(strerror(spawned)));
+        m_error = std::string("cannot start parec: ") + std::strerror(spawned);
         return false;
     }
     // A thread of its own notes when each fragment arrives, whatever the test
@@ -82,15 +88,15 @@ bool SoundCapture::start(const QString &sink)
 
     // The null sink's monitor delivers silence continuously: the first samples
     // tell that the recording runs.
-    const bool recording = QTest::qWaitFor(
-        [this] {
-            std::lock_guard lock(m_lock);
-            return m_samples.size() >= std::size_t(kRate / 10);
-        },
-        kStartTimeoutMs);
-    if (!recording)
-        m_error = QStringLiteral("parec recorded nothing from %1").arg(QString::fromLocal8Bit(device));
-    return recording;
+    const Clock::time_point deadline = Clock::now() + kStartTimeout;
+    while (sampleCount() < std::size_t(kRate / 10)) {
+        if (Clock::now() > deadline) {
+            m_error = "parec recorded nothing from " + device;
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
 }
 
 void SoundCapture::readLoop(int fd)
@@ -157,17 +163,60 @@ bool SoundCapture::covers(Clock::time_point t) const
     return !m_arrivals.empty() && indexAt(t) < m_samples.size();
 }
 
+std::vector<std::int16_t> SoundCapture::samples() const
+{
+    std::lock_guard lock(m_lock);
+    return m_samples;
+}
+
+std::size_t SoundCapture::sampleCount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_samples.size();
+}
+
+bool SoundCapture::reaches(Clock::time_point t) const
+{
+    std::lock_guard lock(m_lock);
+    return !m_arrivals.empty() && m_arrivals.back().at > t;
+}
+
+std::vector<SoundCapture::Sound> SoundCapture::sounds(Clock::time_point from, Clock::time_point to, int loud) const
+{
+    std::lock_guard lock(m_lock);
+    std::vector<Sound> found;
+    // A read brings only samples recorded before it returned.
+    auto a = std::lower_bound(m_arrivals.begin(), m_arrivals.end(), from,
+                              [](const Arrival &arrival, Clock::time_point t) { return arrival.at < t; });
+    std::size_t begin = a == m_arrivals.begin() ? 0 : std::prev(a)->samples;
+    for (; a != m_arrivals.end(); begin = a->samples, ++a) {
+        const std::size_t count = a->samples - begin;
+        if (a->at - samplesTime(count) >= to)
+            break;
+        std::size_t first = count, last = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (std::abs(int(m_samples[begin + i])) >= loud) {
+                first = std::min(first, i);
+                last = i;
+            }
+        }
+        // The read returned as its last sample came: the ones before it came
+        // earlier by their length.
+        if (first < count) {
+            const Sound sound{a->at - samplesTime(count - first), a->at - samplesTime(count - 1 - last)};
+            if (sound.to >= from && sound.from < to)
+                found.push_back(sound);
+        }
+    }
+    return found;
+}
+
 double SoundCapture::rmsLocked(std::size_t from, std::size_t to) const
 {
     to = std::min(to, m_samples.size());
     if (to <= from)
         return 0.0;
-    double sum = 0.0;
-    for (std::size_t i = from; i < to; ++i) {
-        const double v = m_samples[i] / 32768.0;
-        sum += v * v;
-    }
-    return std::sqrt(sum / double(to - from));
+    return ::rms(std::span(m_samples).subspan(from, to - from)) / 32768.0;
 }
 
 double SoundCapture::energy(Clock::time_point from, Clock::time_point to) const
@@ -182,34 +231,36 @@ double SoundCapture::energy(Clock::time_point from, Clock::time_point to) const
     return sum;
 }
 
-double SoundCapture::fileEnergy(const QString &waveFile)
+double SoundCapture::fileEnergy(const std::filesystem::path &waveFile)
 {
-    QFile file(waveFile);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<std::string> read = bytesIfAny(waveFile);
+    if (!read)
         return -1.0;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+    const std::string &bytes = *read;
+    const std::size_t size = bytes.size();
+    if (size < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
         return -1.0;
-    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
-    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    auto byte = [&](std::size_t at) { return std::uint32_t(static_cast<unsigned char>(bytes[at])); };
+    auto u16 = [&](std::size_t at) { return std::uint16_t(byte(at) | byte(at + 1) << 8); };
+    auto u32 = [&](std::size_t at) { return std::uint32_t(u16(at) | std::uint32_t(u16(at + 2)) << 16); };
     int channels = 0, rate = 0, bits = 0;
-    for (qsizetype at = 12; at + 8 <= bytes.size();) {
-        const QByteArray id = bytes.mid(at, 4);
-        const qsizetype size = u32(at + 4), body = at + 8;
-        if (body + size > bytes.size())
+    for (std::size_t at = 12; at + 8 <= size;) {
+        const std::string id = bytes.substr(at, 4);
+        const std::size_t chunk = u32(at + 4), body = at + 8;
+        if (body + chunk > size)
             return -1.0;
-        if (id == "fmt " && size >= 16 && u16(body) == 1) {  // 1: PCM
+        if (id == "fmt " && chunk >= 16 && u16(body) == 1) {  // 1: PCM
             channels = u16(body + 2);
             rate = int(u32(body + 4));
             bits = u16(body + 14);
         } else if (id == "data" && rate > 0 && channels >= 1 && channels <= 2 && (bits == 8 || bits == 16)) {
-            const int frameBytes = channels * bits / 8;
+            const std::size_t frameBytes = std::size_t(channels * bits / 8);
             double sum = 0.0;
-            for (qsizetype frame = body; frame + frameBytes <= body + size; frame += frameBytes) {
+            for (std::size_t frame = body; frame + frameBytes <= body + chunk; frame += frameBytes) {
                 double mono = 0.0;
                 for (int c = 0; c < channels; ++c) {
-                    const qsizetype s = frame + c * bits / 8;
-                    mono += bits == 8 ? (quint8(bytes[s]) - 128) / 128.0 : qint16(u16(s)) / 32768.0;
+                    const std::size_t s = frame + std::size_t(c * bits / 8);
+                    mono += bits == 8 ? (int(byte(s)) - 128) / 128.0 : std::int16_t(u16(s)) / 32768.0;
                 }
                 mono /= channels;
                 sum += mono * mono;
@@ -217,7 +268,7 @@ double SoundCapture::fileEnergy(const QString &waveFile)
             // The same sound at the recording's rate has proportionally more samples.
             return sum * kRate / rate;
         }
-        at = body + size + (size % 2);  // chunks are padded to even sizes
+        at = body + chunk + (chunk % 2);  // chunks are padded to even sizes
     }
     return -1.0;
 }

@@ -17,7 +17,7 @@
 #include "namelist.h"
 #include "playerdata.h"
 #include "playerfile.h"
-#include "../piecesinput.h"
+#include "piecesinput.h"
 
 using namespace playerdata;
 

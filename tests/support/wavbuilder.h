@@ -5,13 +5,14 @@
 // Wave files made byte by byte for the tests.
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "filebytes.h"
 
 namespace wavtest {
 
@@ -109,6 +110,12 @@ inline Bytes wav8(std::uint32_t rate, std::uint16_t channels, const Bytes &s)
     return riff({chunk("fmt ", fmtPayload(1, channels, rate, 8)), chunk("data", s)});
 }
 
+inline Bytes readFile(const std::filesystem::path &p)
+{
+    const std::string bytes = readBytes(p);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
 inline void writeFile(const std::filesystem::path &p, const Bytes &b)
 {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
@@ -116,28 +123,5 @@ inline void writeFile(const std::filesystem::path &p, const Bytes &b)
     if (!f)
         throw std::runtime_error("cannot write " + p.string());
 }
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "mokemoke-sound-XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = tmpl;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::filesystem::path &path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 }  // namespace wavtest

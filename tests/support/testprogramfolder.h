@@ -9,15 +9,16 @@
 #include <string>
 
 #include "programfolder.h"
+#include "tempfolder.h"
 
 // A temporary program folder laid out as the program expects it: cg/ with
 // thirteen pictures, each one solid colour so a test can tell from any pixel
 // which picture is on screen, and dat/ with short sounds and the player data.
-// Removed again when the fixture goes.
+// Removed again when the fixture goes, even where a test took away the
+// right to write in dat/.
 class TestProgramFolder {
 public:
     TestProgramFolder();
-    ~TestProgramFolder();
     TestProgramFolder(const TestProgramFolder &) = delete;
     TestProgramFolder &operator=(const TestProgramFolder &) = delete;
 
@@ -36,5 +37,6 @@ public:
     void remove(const std::filesystem::path &file) const { std::filesystem::remove(file); }
 
 private:
-    std::filesystem::path m_path;
+    TempFolder m_folder;
+    const std::filesystem::path &m_path;
 };

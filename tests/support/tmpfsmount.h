@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
+#pragma once
 
-#include "tmpfsmount.h"
-
+#include <filesystem>
 #include <random>
+#include <string>
 #include <system_error>
 
 #ifdef __linux__
@@ -13,7 +14,31 @@
 #include <unistd.h>
 #endif
 
-TmpfsMount::TmpfsMount(std::size_t sizeBytes)
+// A small real file system of its own for one test: a tmpfs of a fixed size,
+// mounted on a fresh folder and unmounted again afterwards. Only root on Linux
+// may mount; elsewhere mounted() is false and why() says so, and the test
+// skips (the same failures are also injected through FaultyFileSystem).
+class TmpfsMount {
+public:
+    explicit TmpfsMount(std::size_t sizeBytes);
+    ~TmpfsMount();
+    TmpfsMount(const TmpfsMount &) = delete;
+    TmpfsMount &operator=(const TmpfsMount &) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string &why() const { return why_; }
+    const std::filesystem::path &path() const { return path_; }
+
+    // Turns the mounted file system read-only; false if that failed.
+    bool makeReadOnly();
+
+private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+inline TmpfsMount::TmpfsMount(std::size_t sizeBytes)
 {
 #ifdef __linux__
     if (::geteuid() != 0) {
@@ -41,7 +66,7 @@ TmpfsMount::TmpfsMount(std::size_t sizeBytes)
 #endif
 }
 
-TmpfsMount::~TmpfsMount()
+inline TmpfsMount::~TmpfsMount()
 {
 #ifdef __linux__
     if (mounted_)
@@ -53,7 +78,7 @@ TmpfsMount::~TmpfsMount()
 #endif
 }
 
-bool TmpfsMount::makeReadOnly()
+inline bool TmpfsMount::makeReadOnly()
 {
 #ifdef __linux__
     return mounted_ && ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
