@@ -59,21 +59,20 @@ QRgb inkFor(char key)
     return 0; // an unknown character is a hole, never a random colour
 }
 
-QImage designImage()
-{
-    QImage image(DesignSize, DesignSize, QImage::Format_ARGB32);
-    for (int y = 0; y < DesignSize; ++y) {
-        for (int x = 0; x < DesignSize; ++x)
-            image.setPixel(x, y, inkFor(Design[y][x]));
-    }
-    return image;
-}
-
 } // namespace
 
 QImage appIconImage(int size)
 {
-    return designImage().scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Each pixel takes the design pixel it lies on. Drawn here rather than
+    // scaled by the toolkit, which hands images of this size to a pool of
+    // threads that it first has to start: milliseconds before the window.
+    QImage image(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y) {
+        const std::string_view row = Design[std::size_t(y * DesignSize / size)];
+        for (int x = 0; x < size; ++x)
+            image.setPixel(x, y, inkFor(row[std::size_t(x * DesignSize / size)]));
+    }
+    return image;
 }
 
 QIcon appIcon()

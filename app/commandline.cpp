@@ -12,6 +12,10 @@ namespace commandline {
 
 std::optional<int> handle(int argc, char **argv)
 {
+    // The usual start, from a menu or an icon, has nothing to parse: the
+    // millisecond that a core application costs stays off the way to the window.
+    if (argc <= 1)
+        return std::nullopt;
     // A plain core application only: the parser needs one for the program's
     // name and arguments, and it opens no display.
     QCoreApplication::setApplicationName(QStringLiteral("mokemoke"));

@@ -8,6 +8,7 @@
 #include "commandline.h"
 #include "displayguard.h"
 #include "errorbox.h"
+#include "startupfiles.h"
 #include "tform1.h"
 #include "wavemix.h"
 
@@ -32,10 +33,12 @@ int main(int argc, char **argv)
     noDisplay.end();
 
     const folders::ProgramFolder folder = Application::programFolder();
+    // Read while the window is built; the window reports what was read.
+    std::future<StartupFiles> startupFiles = StartupFiles::readAhead(folder);
 
     std::unique_ptr<TForm1> Form1;
     try {
-        Form1 = std::make_unique<TForm1>(folder, mixer.get());
+        Form1 = std::make_unique<TForm1>(folder, mixer.get(), std::move(startupFiles));
     } catch (...) {
         // Only the mixer can keep the window from being made: without sound
         // output the program cannot start.

@@ -56,16 +56,17 @@ void setBackground(QWidget *widget, const QColor &colour)
 } // namespace
 
 TForm1::TForm1(folders::ProgramFolder folder, render::ClockSource clock, QWidget *parent)
-    : TForm1(std::move(folder), nullptr, std::move(clock), parent)
+    : TForm1(folder, nullptr, StartupFiles::readWhenAsked(folder), std::move(clock), parent)
 {
 }
 
 TForm1::TForm1(folders::ProgramFolder folder, std::unique_ptr<sound::TWaveMix> switchedOn,
-               render::ClockSource clock, QWidget *parent)
+               std::future<StartupFiles> startupFiles, render::ClockSource clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
     , m_folder(std::move(folder))
+    , m_startupFiles(std::move(startupFiles))
     , WaveMix1(std::move(switchedOn))
     , m_frames([this] { wakeFrames(); }, std::move(clock))
 {
@@ -140,9 +141,9 @@ void TForm1::buildLayout()
 void TForm1::FormCreate()
 {
     WaveSlots->fill();
-    loadStartPicture();
-    ShowPicture("00.bmp");
-    LoadPlayerData();
+    StartupFiles read = m_startupFiles.get();
+    loadStartPicture(read.title);
+    LoadPlayerData(read);
     setFixedSize(kClientSize);
     setWindowColour(Qt::white);
     centreOnScreen(*this);
@@ -153,11 +154,9 @@ void TForm1::FormDestroy()
     WaveSlots->release();
 }
 
-void TForm1::loadStartPicture()
+void TForm1::loadStartPicture(const render::PictureFile &read)
 {
-    const std::filesystem::path file = picturePath("00.bmp");
-    const render::PictureFile read = render::readPictureFile(file);
-    const QString shown = QDir::toNativeSeparators(paths::toQString(file));
+    const QString shown = QDir::toNativeSeparators(paths::toQString(picturePath(StartupFiles::kTitlePicture)));
     // A file that is not a plain one (a folder, a pipe) is one that cannot be
     // opened, as a missing one is.
     if (read.failure == render::PictureFile::Failure::CannotOpen)
@@ -166,14 +165,19 @@ void TForm1::loadStartPicture()
         throw EPictureError(QStringLiteral("ﾌｧｲﾙ %1 は有効な画像ではありません (%2)")
                                 .arg(shown, QString::fromStdString(read.why))
                                 .toStdString());
-    // The scene is a 24-bit bitmap whatever the title picture was: every
-    // later frame is drawn into it, and pictures of any depth land alike.
-    cg->setPicture(read.picture.convertToFormat(QImage::Format_RGB888));
+    // The scene starts from it, and it is the picture held for the first
+    // frame, as if the story had shown it.
+    cg->setPicture(read.picture);
+    haikei->setPicture(read.picture);
+    wakeFrames();
 }
 
-void TForm1::LoadPlayerData()
+void TForm1::LoadPlayerData(StartupFiles &read)
 {
-    playerdata::LoadPlayerData(m_folder, *m_playerData);
+    // Whatever was read is kept, also when the reading failed part way.
+    m_playerData = std::move(read.data);
+    if (read.dataFailure)
+        std::rethrow_exception(read.dataFailure);
 }
 
 void TForm1::SavePlayerData()

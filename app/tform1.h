@@ -5,12 +5,14 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <future>
 #include <memory>
 
 #include "effectslots.h"
 #include "frameloop.h"
 #include "playerdata.h"
 #include "programfolder.h"
+#include "startupfiles.h"
 #include "storyplayer.h"
 #include "wavemix.h"
 
@@ -30,16 +32,20 @@ public:
     static constexpr QSize kClientSize{302, 235};
 
     // Builds the layout (the mixer is switched on, the timer starts) and runs
-    // FormCreate. A mixer that cannot be switched on throws EWaveMixError: the
-    // window cannot exist without it. A failure inside FormCreate is shown in
-    // the error box and the window is still made.
+    // FormCreate, which reads the title picture and the player data. A mixer
+    // that cannot be switched on throws EWaveMixError: the window cannot exist
+    // without it. A failure inside FormCreate is shown in the error box and
+    // the window is still made.
     explicit TForm1(folders::ProgramFolder folder,
                     render::ClockSource clock = &render::FrameClock::now,
                     QWidget *parent = nullptr);
-    // The same with a mixer that is already switched on (the program starts
-    // its sound output beside the toolkit's own start-up).
+    // The same with a head start: a mixer that is already switched on (or
+    // null) and the start-up files being read already (the program starts
+    // both beside the toolkit's own start-up). FormCreate waits for the files
+    // and reports them at the same steps as it would have read them.
     TForm1(folders::ProgramFolder folder, std::unique_ptr<sound::TWaveMix> switchedOn,
-           render::ClockSource clock = &render::FrameClock::now, QWidget *parent = nullptr);
+           std::future<StartupFiles> startupFiles, render::ClockSource clock = &render::FrameClock::now,
+           QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Event handlers, named after their control and event.
@@ -75,9 +81,9 @@ private:
     void buildLayout();
     void FormCreate();
     void FormDestroy();
-    void LoadPlayerData();
+    void LoadPlayerData(StartupFiles &read);
     void SavePlayerData();
-    void loadStartPicture();
+    void loadStartPicture(const render::PictureFile &read);
     void wakeFrames();
 
     // story::StoryView
@@ -90,6 +96,7 @@ private:
     void setWindowColour(const QColor &colour);
 
     folders::ProgramFolder m_folder;
+    std::future<StartupFiles> m_startupFiles;
     // Declared before the slots so that it outlives them: they refer to it.
     std::unique_ptr<sound::TWaveMix> WaveMix1;
     std::unique_ptr<sound::EffectSlots> WaveSlots;

@@ -159,6 +159,12 @@ PictureFile readPictureFile(const std::filesystem::path &path)
     }
 
     QImageReader reader(&file, format.isEmpty() ? QByteArray() : format);
+    // A bitmap's signature and sizes were checked above: only the toolkit's
+    // own bitmap reader is wanted. Guessing the format from the content would
+    // first load every image plugin (and the JPEG library behind one), which
+    // costs milliseconds at the first picture, before the window appears.
+    if (format == "bmp")
+        reader.setAutoDetectImageFormat(false);
     PictureFile result;
     result.picture = reader.read();
     if (result.picture.isNull())

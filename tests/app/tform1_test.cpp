@@ -21,6 +21,7 @@
 #include "paths.h"
 #include "picturebox.h"
 #include "filebytes.h"
+#include "startupfiles.h"
 #include "pipefile.h"
 #include "testprogramfolder.h"
 #include "tform1.h"
@@ -306,6 +307,69 @@ TEST_F(StoryWindow, PlayerDataFailuresAtStartAreReportedAndTheStoryStillPlays)
         EXPECT_EQ(form->size(), QSize(506, 356));
         EXPECT_EQ(windowColour(*form), QApplication::palette().color(QPalette::Button));
         EXPECT_EQ(heldPicture(*form), 0);
+        form->click_lMouseDown();
+        EXPECT_EQ(form->moji_l->text(), QStringLiteral("！"));
+    }
+}
+
+// The program reads the title picture and the player data on a thread while
+// the window is built: the reader sees the same boxes, in the same order, and
+// the same window as when the window reads them itself.
+TEST_F(StoryWindow, FilesReadAheadAreReportedAtTheirOwnStepOfStartUp)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TestProgramFolder &)> spoil;
+        QStringList shown;    // the boxes, in order
+        std::int32_t money;   // what the record holds afterwards
+        QSize size;           // the designed size when start-up stopped early
+        int held;             // the picture held for the first frame, -1 for none
+    };
+    const QSize designed(506, 356), opened(302, 235);
+    const Case cases[] = {
+        {"all there", [](TestProgramFolder &) {}, {}, 500, opened, 0},
+        {"no data file", [](TestProgramFolder &f) { f.remove(f.dat("my.dat")); },
+         {QStringLiteral("ﾌｧｲﾙが見つかりません.")}, 0, designed, 0},
+        {"a number that is none",
+         [](TestProgramFolder &f) { std::ofstream(f.dat("my.dat"), std::ios::binary) << "name\r\n777\r\n12x\r\n"; },
+         {QStringLiteral("入力値が数値ではありません.")}, 777, designed, 0},
+        // The title picture stops start-up before the data is taken: the data's
+        // own failure is never shown, and none of it is kept.
+        {"no title picture and a broken data file",
+         [](TestProgramFolder &f) {
+             f.remove(f.cg("00.bmp"));
+             std::ofstream(f.dat("my.dat"), std::ios::binary) << "name\r\n777\r\n12x\r\n";
+         },
+         {QStringLiteral("ﾌｧｲﾙ %1 は開けません.")}, 0, designed, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgramFolder spoilt;
+        c.spoil(spoilt);
+        std::unique_ptr<TForm1> form;
+        QStringList seen;
+        {
+            ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
+            form = std::make_unique<TForm1>(spoilt.programFolder(), nullptr,
+                                            StartupFiles::readAhead(spoilt.programFolder()));
+            for (const auto &box : boxes.seen)
+                seen << box.text;
+        }
+        QStringList expected;
+        for (const QString &text : c.shown)
+            expected << (text.contains(QStringLiteral("%1"))
+                             ? text.arg(QDir::toNativeSeparators(paths::toQString(spoilt.cg("00.bmp"))))
+                             : text);
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(form->playerData().PlayerRecord.money, c.money);
+        EXPECT_EQ(form->size(), c.size);
+        if (c.held >= 0) {
+            EXPECT_EQ(heldPicture(*form), c.held);
+            EXPECT_EQ(form->cg->picture().format(), QImage::Format_RGB888);
+            EXPECT_EQ(shownPicture(*form), c.held);
+        } else {
+            EXPECT_TRUE(form->haikei->picture().isNull());
+        }
         form->click_lMouseDown();
         EXPECT_EQ(form->moji_l->text(), QStringLiteral("！"));
     }

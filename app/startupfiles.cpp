@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "startupfiles.h"
+
+#include <utility>
+
+#include "paths.h"
+
+StartupFiles StartupFiles::read(const folders::ProgramFolder &folder)
+{
+    StartupFiles files;
+    files.title = render::readPictureFile(folder.pictures() / paths::fromUtf8(kTitlePicture));
+    // The scene is a 24-bit bitmap whatever the title picture was: every later
+    // frame is drawn into it, and pictures of any depth land alike.
+    if (files.title)
+        files.title.picture = files.title.picture.convertToFormat(QImage::Format_RGB888);
+    // Large (thousands of fields): kept off the reading thread's stack.
+    files.data = std::make_unique<playerdata::PlayerData>();
+    try {
+        playerdata::LoadPlayerData(folder, *files.data);
+    } catch (...) {
+        files.dataFailure = std::current_exception();
+    }
+    return files;
+}
+
+std::future<StartupFiles> StartupFiles::readAhead(folders::ProgramFolder folder)
+{
+    return std::async(std::launch::async, [folder = std::move(folder)] { return read(folder); });
+}
+
+std::future<StartupFiles> StartupFiles::readWhenAsked(folders::ProgramFolder folder)
+{
+    return std::async(std::launch::deferred, [folder = std::move(folder)] { return read(folder); });
+}

@@ -1,0 +1,37 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <exception>
+#include <future>
+#include <memory>
+#include <string_view>
+
+#include "picturefile.h"
+#include "playerdata.h"
+#include "programfolder.h"
+
+// What the window reads from disk as it opens: the title picture and the
+// player data. Reading them costs milliseconds (the image plugins, thousands
+// of lines of data) that need no window, so the program reads them on a
+// thread of their own while the window is being built. Nothing is reported
+// here: the window reports each outcome at its own step of start-up, so the
+// boxes the reader sees come in the same order as if it had read them there.
+struct StartupFiles {
+    // The picture the window opens on, in the pictures folder.
+    static constexpr std::string_view kTitlePicture = "00.bmp";
+
+    // The title picture, already in the scene's format when it was read.
+    render::PictureFile title;
+    // The player data as far as it was read; dataFailure holds what reading it
+    // threw, if anything.
+    std::unique_ptr<playerdata::PlayerData> data;
+    std::exception_ptr dataFailure;
+
+    // Reads both, here and now.
+    static StartupFiles read(const folders::ProgramFolder &folder);
+    // Reads both on a thread of its own, starting now.
+    static std::future<StartupFiles> readAhead(folders::ProgramFolder folder);
+    // Reads both when the result is first asked for, on the thread that asks.
+    static std::future<StartupFiles> readWhenAsked(folders::ProgramFolder folder);
+};
