@@ -18,6 +18,8 @@
 #include <memory>
 #include <thread>
 
+#include "xcbreply.h"
+
 extern char **environ;
 
 namespace probe {
@@ -28,15 +30,6 @@ using namespace std::chrono_literals;
 
 // A program that ignores SIGTERM for this long is killed.
 constexpr auto kStopGrace = 2s;
-
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T>
-Reply<T> reply(T *r)
-{
-    return Reply<T>(r, &std::free);
-}
 
 } // namespace
 
@@ -141,8 +134,8 @@ std::optional<XSession::Mapped> XSession::waitForMap(Clock::time_point deadline)
 
 std::optional<XSession::Point> XSession::centreOf(std::uint32_t window) const
 {
-    auto g = reply(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
-    auto at = reply(xcb_translate_coordinates_reply(
+    auto g = xcbReply(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    auto at = xcbReply(xcb_translate_coordinates_reply(
         m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
     if (!g || !at)
         return std::nullopt;

@@ -9,19 +9,7 @@
 #include <cstring>
 #include <memory>
 
-namespace {
-
-// Replies from xcb are malloc'ed.
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T>
-Reply<T> reply(T *r)
-{
-    return Reply<T>(r, &std::free);
-}
-
-} // namespace
+#include "xcbreply.h"
 
 XDisplay::XDisplay(const QString &name)
 {
@@ -59,7 +47,7 @@ QSize XDisplay::screenSize() const { return m_screenSize; }
 
 std::uint32_t XDisplay::atom(const char *name) const
 {
-    auto r = reply(xcb_intern_atom_reply(
+    auto r = xcbReply(xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr));
     return r ? r->atom : std::uint32_t(XCB_ATOM_NONE);
 }
@@ -69,7 +57,7 @@ QString XDisplay::title(WindowId window) const
     // The UTF-8 title that toolkits set; WM_NAME only as a fallback.
     const std::uint32_t utf8 = atom("UTF8_STRING");
     for (std::uint32_t property : {atom("_NET_WM_NAME"), std::uint32_t(XCB_ATOM_WM_NAME)}) {
-        auto r = reply(xcb_get_property_reply(
+        auto r = xcbReply(xcb_get_property_reply(
             m_connection, xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
             nullptr));
         if (!r || r->format != 8 || xcb_get_property_value_length(r.get()) == 0)
@@ -84,12 +72,12 @@ QString XDisplay::title(WindowId window) const
 std::vector<XDisplay::TopLevel> XDisplay::shownWindows() const
 {
     std::vector<TopLevel> found;
-    auto tree = reply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    auto tree = xcbReply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
     if (!tree)
         return found;
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        auto attributes = reply(xcb_get_window_attributes_reply(
+        auto attributes = xcbReply(xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
         if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
             found.push_back({children[i], title(children[i])});
@@ -99,8 +87,8 @@ std::vector<XDisplay::TopLevel> XDisplay::shownWindows() const
 
 QRect XDisplay::geometry(WindowId window) const
 {
-    auto g = reply(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
-    auto at = reply(xcb_translate_coordinates_reply(
+    auto g = xcbReply(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    auto at = xcbReply(xcb_translate_coordinates_reply(
         m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
     if (!g || !at)
         return {};
@@ -112,7 +100,7 @@ QImage XDisplay::grab(const QRect &area) const
     const QRect clipped = area.intersected(QRect(QPoint(0, 0), m_screenSize));
     if (clipped.isEmpty())
         return {};
-    auto r = reply(xcb_get_image_reply(
+    auto r = xcbReply(xcb_get_image_reply(
         m_connection,
         xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, std::int16_t(clipped.x()),
                       std::int16_t(clipped.y()), std::uint16_t(clipped.width()), std::uint16_t(clipped.height()),
