@@ -281,7 +281,8 @@ void MixCore::Play(int channel, WaveHandle wave, int loops)
     // Checked again under the lock: only this thread adds, so nothing changed
     // but the callback taking sounds off, which only makes room.
     Channel &ch = m_channels[std::size_t(channel)];
-    ch.ring[std::size_t((ch.head + ch.count) % kMaxSounds)] = Entry{&s, wave.m_id, 0, loops};
+    ch.ring[std::size_t((ch.head + ch.count) % kMaxSounds)] =
+        Entry{&s, wave.m_id, 0, loops, std::chrono::steady_clock::now(), false};
     ++ch.count;
     ++m_total;
 }
@@ -291,18 +292,7 @@ void MixCore::FreeWave(WaveHandle wave)
     Samples &s = samplesOf(wave, "release");
     {
         std::lock_guard lock(m_mutex);
-        for (Channel &ch : m_channels) {
-            int kept = 0;
-            for (int i = 0; i < ch.count; ++i) {
-                const Entry e = ch.ring[std::size_t((ch.head + i) % kMaxSounds)];
-                if (e.handle == wave.m_id)
-                    continue;
-                ch.ring[std::size_t((ch.head + kept) % kMaxSounds)] = e;
-                ++kept;
-            }
-            m_total -= ch.count - kept;
-            ch.count = kept;
-        }
+        dropEntriesLocked([&](const Entry &e) { return e.handle == wave.m_id; });
     }
     m_handles.erase(wave.m_id);
     letGo(&s);
@@ -322,6 +312,36 @@ void MixCore::StopAll()
     std::lock_guard lock(m_mutex);
     for (Channel &ch : m_channels)
         dropChannelLocked(ch);
+}
+
+void MixCore::DropStarted()
+{
+    std::lock_guard lock(m_mutex);
+    dropEntriesLocked([](const Entry &e) { return e.started; });
+}
+
+void MixCore::DropUnstartedQueuedBefore(std::chrono::steady_clock::time_point cutoff)
+{
+    std::lock_guard lock(m_mutex);
+    dropEntriesLocked([&](const Entry &e) { return !e.started && e.queuedAt < cutoff; });
+}
+
+template <typename Drop>
+void MixCore::dropEntriesLocked(Drop drop)
+{
+    // Takes the entries off in place, keeping the order of the rest.
+    for (Channel &ch : m_channels) {
+        int kept = 0;
+        for (int i = 0; i < ch.count; ++i) {
+            const Entry e = ch.ring[std::size_t((ch.head + i) % kMaxSounds)];
+            if (drop(e))
+                continue;
+            ch.ring[std::size_t((ch.head + kept) % kMaxSounds)] = e;
+            ++kept;
+        }
+        m_total -= ch.count - kept;
+        ch.count = kept;
+    }
 }
 
 void MixCore::dropChannelLocked(Channel &ch)
@@ -348,6 +368,7 @@ void MixCore::mixLocked(std::int32_t *acc, std::size_t frames)
         while (done < frames && ch.count > 0) {
             Entry &e = ch.ring[std::size_t(ch.head)];
             const Samples &w = *e.samples;
+            e.started = true;
             const std::size_t n = std::min(frames - done, w.frames - e.pos);
             const std::int16_t *src = w.data.data() + e.pos * nch;
             std::int32_t *dst = acc + done * nch;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -75,6 +76,12 @@ public:
     // Takes every queued sound off every channel (the waves stay). Safe from
     // any thread, like the observers below.
     void StopAll();
+    // Takes off every sound that has begun to play: the output that played it
+    // is gone, and the rest of it would come late. Safe from any thread.
+    void DropStarted();
+    // Takes off every sound that has not started and was queued before
+    // `cutoff`: the output could not play it in time. Safe from any thread.
+    void DropUnstartedQueuedBefore(std::chrono::steady_clock::time_point cutoff);
     // Refuses a play that would fail, without queueing anything.
     void CheckPlayable(int channel, WaveHandle wave, int loops) const;
 
@@ -110,6 +117,8 @@ private:
         std::uint64_t handle;  // which handle queued it: FreeWave takes its own only
         std::size_t pos;       // next frame to play
         int loopsLeft;
+        std::chrono::steady_clock::time_point queuedAt;
+        bool started;  // mixed at least once
     };
     // A fixed ring: the queue never allocates once the core is built.
     struct Channel {
@@ -126,6 +135,8 @@ private:
     // Need m_mutex held:
     void mixLocked(std::int32_t *acc, std::size_t frames);
     void dropChannelLocked(Channel &ch);
+    template <typename Drop>
+    void dropEntriesLocked(Drop drop);
     bool referencedLocked(const Samples *samples) const;
     template <typename Sample>
     void renderAs(Sample *out, std::size_t frames);
