@@ -3,194 +3,222 @@
 
 #include "deviceoutput.h"
 
-#include <SDL.h>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <string>
 
 namespace sound {
 namespace {
 
-// Seen by the user in the start-up error box, in the program's language; SDL's
-// own reason follows.
-const std::string kNoOutput = "音声出力を開始できません: ";
-const std::string kCannotOpen = "音声出力を開けません: ";
+using Clock = std::chrono::steady_clock;
 
-// Frames per callback: a sound asked for on an idle channel reaches the device
-// within one such block (about 11 ms at 48 kHz). Half of that woke the audio
-// thread twice as often for no audible gain, and ran short on a busy machine.
-constexpr Uint16 kBlockFrames = 512;
-
-// How often the keeper looks at an open output: the rest comes at most this
-// late, and a lost device is closed within it.
-constexpr std::chrono::milliseconds kCheckEvery{100};
-
-SDL_AudioSpec wanted(const MixSpec &spec, SDL_AudioCallback callback, void *userdata)
+// Seen by the user in the start-up error box, in the program's language.
+std::string noAnswer(std::chrono::milliseconds waited)
 {
-    SDL_AudioSpec want{};
-    want.freq = spec.rate;
-    want.format = spec.format == MixSpec::Format::F32 ? AUDIO_F32SYS : AUDIO_S16SYS;
-    want.channels = Uint8(spec.channels);
-    want.samples = kBlockFrames;
-    want.callback = callback;
-    want.userdata = userdata;
-    return want;
+    return "音声出力を開始できません: サウンドサーバーが " + std::to_string(waited.count() / 1000) + " 秒以内に応答しません";
 }
 
 }  // namespace
 
-DeviceOutput::DeviceOutput(const std::optional<MixSpec> &format)
-{
-    // SDL's audio alone, not SDL_InitSubSystem: that would also start SDL's
-    // event queue (with signal handlers that would turn SIGTERM and SIGINT
-    // into events nobody reads) and connect to the session's D-Bus, which
-    // launches a bus daemon where none runs; the output needs neither.
-    if (SDL_AudioInit(nullptr) != 0)
-        throw EWaveMixError(kNoOutput + sdlError());
-    m_driver = SDL_GetCurrentAudioDriver();
-    if (format) {
-        m_spec = *format;
-        try {
-            std::lock_guard lock(m_mutex);
-            openLocked();
-        } catch (...) {
-            SDL_AudioQuit();
-            throw;
-        }
-        return;
+// What the caller's thread and the output's thread share. The output's thread
+// holds it too, so that it outlives a DeviceOutput that gave up waiting for a
+// server that does not answer.
+//
+// Lock order: `mutex` is never held while the core's lock is taken, nor across
+// a call into the system; the caller's thread and the output's thread each
+// take one lock at a time.
+struct DeviceOutput::Shared {
+    Shared(std::unique_ptr<AudioSystem> system, std::optional<MixSpec> format, Timing timing)
+        : system(std::move(system)), format(format), timing(timing)
+    {
     }
 
-    // The device's own rate and layout where SDL can tell them.
-    SDL_AudioSpec preferred{};
-    char *defaultName = nullptr;
-    const bool known = SDL_GetDefaultAudioInfo(&defaultName, &preferred, 0) == 0;
-    SDL_free(defaultName);
+    // The output thread's own, untouched by any other thread once it runs.
+    const std::unique_ptr<AudioSystem> system;
+    const std::optional<MixSpec> format;
+    const Timing timing;
+
+    std::mutex mutex;  // guards what follows
+    std::condition_variable changed;
+    bool started = false;  // `start` returned; spec holds its format
+    std::exception_ptr failure;  // `start` threw this
     MixSpec spec;
-    spec.rate = known && preferred.freq >= 8000 && preferred.freq <= 192000 ? preferred.freq : 48000;
-    spec.format = known && preferred.format == AUDIO_F32SYS ? MixSpec::Format::F32 : MixSpec::Format::S16;
-    spec.channels = known && preferred.channels == 1 ? 1 : 2;
+    std::shared_ptr<MixCore> core;  // what to play from, once fed
+    bool woken = false;  // a sound was queued since the thread last looked
+    bool quit = false;
+    bool finished = false;  // the thread is done with the system and the core
+};
 
-    SDL_AudioSpec want = wanted(spec, &DeviceOutput::callback, this);
-    SDL_AudioSpec have{};
-    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(
-        nullptr, 0, &want, &have,
-        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    const bool usable = dev != 0 && (have.format == AUDIO_S16SYS || have.format == AUDIO_F32SYS) &&
-                        have.channels >= 1 && have.channels <= 2;
-    if (dev != 0 && !usable) {
-        // An exotic device format: let SDL convert from plain 16-bit stereo.
-        SDL_CloseAudioDevice(dev);
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optional<MixSpec> &format)
+    : DeviceOutput(std::move(system), format, Timing{})
+{
+}
+
+DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optional<MixSpec> &format, Timing timing)
+    : m_shared(std::make_shared<Shared>(std::move(system), format, timing))
+{
+    m_thread = std::thread(&DeviceOutput::run, m_shared);
+    std::unique_lock lock(m_shared->mutex);
+    const bool answered = m_shared->changed.wait_for(
+        lock, timing.startLimit, [&] { return m_shared->started || m_shared->failure; });
+    if (!answered) {
+        // The thread may wait for the server for ever: it is left to finish
+        // (or not) on its own, and stops the output if the server answers.
+        m_shared->quit = true;
+        lock.unlock();
+        m_thread.detach();
+        throw EWaveMixError(noAnswer(timing.startLimit));
     }
-    if (dev == 0) {
-        const std::string msg = sdlError();
-        SDL_AudioQuit();
-        throw EWaveMixError(kCannotOpen + msg);
+    if (m_shared->failure) {
+        const std::exception_ptr failure = m_shared->failure;
+        lock.unlock();
+        m_thread.join();
+        std::rethrow_exception(failure);
     }
-    m_spec.rate = have.freq;
-    m_spec.channels = have.channels;
-    m_spec.format = have.format == AUDIO_F32SYS ? MixSpec::Format::F32 : MixSpec::Format::S16;
-    m_device = dev;  // paused until Feed: no callback before there is a core
+    m_spec = m_shared->spec;
 }
 
 DeviceOutput::~DeviceOutput()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_quit = true;
-        closeLocked();
-    }
-    m_changed.notify_all();
-    if (m_keeper.joinable())
-        m_keeper.join();
-    SDL_AudioQuit();
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->quit = true;
+    m_shared->changed.notify_all();
+    const bool done = m_shared->changed.wait_for(lock, m_shared->timing.stopLimit, [&] { return m_shared->finished; });
+    lock.unlock();
+    // A thread still waiting on a frozen server keeps what it uses alive, the
+    // core among them; the program ends without it.
+    if (done)
+        m_thread.join();
+    else
+        m_thread.detach();
 }
 
-void DeviceOutput::Feed(MixCore &core)
-{
-    std::lock_guard lock(m_mutex);
-    m_core = &core;
-    if (m_device != 0)
-        SDL_PauseAudioDevice(m_device, 0);
-    if (!m_keeper.joinable())
-        m_keeper = std::thread([this] { keepLoop(); });
-}
-
-void SDLCALL DeviceOutput::callback(void *self, std::uint8_t *stream, int len)
-{
-    // SDL's audio thread: only the core's render runs here, one short lock per
-    // chunk, no allocation, no user code.
-    static_cast<DeviceOutput *>(self)->m_core->RenderBytes(stream, std::size_t(len));
-}
-
-void DeviceOutput::Wake(const std::function<void()> &queue)
+void DeviceOutput::Feed(std::shared_ptr<MixCore> core)
 {
     {
-        std::lock_guard lock(m_mutex);
-        if (m_device != 0 && SDL_GetAudioDeviceStatus(m_device) != SDL_AUDIO_PLAYING) {
-            // Lost while we were not looking: what it had queued goes with it.
-            closeLocked();
-            m_core->StopAll();
-        }
-        if (m_device == 0)
-            openLocked();
-        // Under the lock: the keeper cannot rest the output between its
-        // opening and the sound that opened it.
-        queue();
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->core = std::move(core);
+        m_shared->woken = true;
     }
-    m_changed.notify_all();
+    m_shared->changed.notify_all();
 }
 
-void DeviceOutput::openLocked()
+void DeviceOutput::Wake()
 {
-    SDL_AudioSpec want = wanted(m_spec, &DeviceOutput::callback, this);
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts if the device differs now, and every
-    // wave converted for the first device stays right.
-    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (dev == 0) {
-        // A sound server that restarted is gone for SDL's driver until the
-        // driver is started again; the same driver as before.
-        SDL_AudioQuit();
-        if (SDL_AudioInit(m_driver.c_str()) != 0)
-            throw EWaveMixError(kNoOutput + sdlError());
-        dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (dev == 0)
-            throw EWaveMixError(kCannotOpen + sdlError());
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->woken = true;
     }
-    m_device = dev;
-    if (m_core)  // before Feed, nothing to play from yet
-        SDL_PauseAudioDevice(dev, 0);
+    m_shared->changed.notify_all();
 }
 
-void DeviceOutput::closeLocked() noexcept
+void DeviceOutput::run(const std::shared_ptr<Shared> &shared)
 {
-    if (m_device == 0)
+    Shared &s = *shared;
+    AudioSystem &system = *s.system;
+    const Timing &timing = s.timing;
+
+    try {
+        const MixSpec spec = system.start(s.format);
+        std::lock_guard lock(s.mutex);
+        s.spec = spec;
+        s.started = true;
+    } catch (...) {
+        std::lock_guard lock(s.mutex);
+        s.failure = std::current_exception();
+        s.finished = true;
+        s.changed.notify_all();
         return;
-    SDL_CloseAudioDevice(m_device);  // returns once the callback has stopped
-    m_device = 0;
-}
+    }
+    s.changed.notify_all();
 
-void DeviceOutput::keepLoop()
-{
-    const std::uint64_t restFrames =
-        std::uint64_t(m_spec.rate) * std::uint64_t(kRestDelay.count()) / 1000;
-    std::unique_lock lock(m_mutex);
-    while (!m_quit) {
-        if (m_device == 0) {
-            // Resting: nothing to look after until a sound opens the output.
-            m_changed.wait(lock, [&] { return m_quit || m_device != 0; });
-            continue;
+    bool open = true;      // the output is open (it starts so)
+    bool playing = false;  // ... and plays from the core
+    bool lost = false;     // it was closed because it was lost
+    std::shared_ptr<MixCore> core;
+    std::uint64_t restFrames = 0;
+    std::uint64_t lastRendered = 0;
+    Clock::time_point lastProgress = Clock::now();
+
+    // Sounds that could not start in time are dropped; a sound is only late
+    // while nothing plays (the output opening, or stuck on its server).
+    const auto dropLate = [&] { core->DropUnstartedQueuedBefore(Clock::now() - timing.late); };
+
+    for (;;) {
+        bool soundQueued = false;
+        {
+            std::unique_lock lock(s.mutex);
+            const auto due = [&] { return s.quit || s.woken; };
+            if (open && core)
+                s.changed.wait_for(lock, timing.check, due);
+            else
+                s.changed.wait(lock, due);
+            if (s.quit)
+                break;
+            soundQueued = s.woken;
+            s.woken = false;
+            if (!core && s.core) {
+                core = s.core;
+                restFrames = std::uint64_t(s.spec.rate) * std::uint64_t(timing.rest.count()) / 1000;
+            }
         }
-        m_changed.wait_for(lock, kCheckEvery);
-        if (m_quit || m_device == 0)
+        if (!core)
             continue;
-        if (SDL_GetAudioDeviceStatus(m_device) != SDL_AUDIO_PLAYING) {
-            closeLocked();
-            m_core->StopAll();  // dropped: nobody would hear them
-        } else if (m_core->FramesSilent() >= restFrames) {
-            closeLocked();
+
+        // A lost output (a restarted server, an unplugged card) is closed, and
+        // what it was playing goes with it; sounds still waiting play on the
+        // output opened for them next.
+        const auto loseOutput = [&] {
+            system.close();  // may wait for the server; only this thread does
+            open = playing = false;
+            lost = true;
+            core->DropStarted();
+        };
+        if (open && system.lost())
+            loseOutput();
+        if (open && playing) {
+            const std::uint64_t rendered = core->FramesRendered();
+            const Clock::duration stalled = Clock::now() - lastProgress;
+            if (rendered != lastRendered) {
+                lastRendered = rendered;
+                lastProgress = Clock::now();
+            } else if (stalled > timing.stall || (soundQueued && stalled > timing.late / 2)) {
+                // Long silent, or silent for many blocks just as a sound is
+                // queued: waiting for the stall would make that sound late.
+                loseOutput();
+            } else if (stalled > timing.late) {
+                dropLate();  // the server takes nothing: stuck or frozen
+            }
+            if (playing && core->FramesSilent() >= restFrames) {
+                system.close();
+                open = playing = false;
+            }
+        }
+        if (!open && core->QueuedSounds() > 0) {
+            try {
+                system.reopen(lost);
+                open = true;
+                lost = false;
+            } catch (...) {
+                core->StopAll();  // no output: nobody would hear them
+            }
+        }
+        if (open && !playing) {
+            dropLate();
+            system.resume(*core);
+            playing = true;
+            lastRendered = core->FramesRendered();
+            lastProgress = Clock::now();
         }
     }
+
+    system.stop();
+    {
+        std::lock_guard lock(s.mutex);
+        s.finished = true;
+    }
+    s.changed.notify_all();
 }
 
 }  // namespace sound

@@ -3,66 +3,81 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <string>
 #include <thread>
 
+#include "audiosystem.h"
 #include "mixcore.h"
 
 namespace sound {
 
-// The system's audio output through SDL2 (its audio alone: no window, no event
-// queue), fed by a MixCore from SDL's audio thread.
+// The mixer's way out to the system's audio, run by a thread of its own.
 //
-// It rests when silent: once every channel has been quiet for kRestDelay the
-// device is closed, so that neither SDL's thread nor the sound server does any
-// work for a program that plays nothing. The next sound opens it again, with
-// the format it had at start-up, so that every converted wave stays valid. A
-// device that went away (a restarted sound server, an unplugged card) is
-// noticed the same way: it is closed, and the next sound opens a new one.
+// Only that thread talks to the sound server: it opens the output, closes it
+// when it has been silent a while (rests), notices a lost one, and opens it
+// again when a sound is queued. Any of those can take milliseconds, or hang
+// for as long as a frozen server does; the thread that queues sounds (the
+// window's) only ever takes the core's lock for microseconds and wakes this
+// one, so a click shows at once whatever the server does.
 class DeviceOutput {
 public:
-    // The tail of the last sound has long left SDL's 512-frame block and the
-    // server's buffer (tens of milliseconds) before the stream is closed, and a
-    // reader clicking at a steady pace keeps one stream; an output left open
-    // costs the sound server a few percent of a core, so it goes soon after.
-    static constexpr std::chrono::milliseconds kRestDelay{500};
+    struct Timing {
+        // The output rests after this long without a sound. A reader clicks
+        // every one to five seconds, and an output that is open when the
+        // click comes plays it a reopen sooner (3 to 25 ms, more on a busy
+        // server); a stream left open costs the sound server a few percent of
+        // a core, so it goes once the reader has clearly paused.
+        std::chrono::milliseconds rest{5000};
+        // A sound that has waited this long for an output that is opening or
+        // stuck is dropped: heard later than this, an effect no longer
+        // belongs to the click that made it.
+        std::chrono::milliseconds late{200};
+        // An open output that has read nothing for this long is taken as
+        // lost: a working one reads a block every 10 ms or so, and a server
+        // that died without a word to the driver (PipeWire's, killed) leaves
+        // it waiting for ever. It is opened afresh for the next sound. When a
+        // sound is queued, half of `late` without a block is enough: that
+        // sound is to be heard within `late`.
+        std::chrono::milliseconds stall{1000};
+        // A sound server answers an open within milliseconds, and a cold
+        // start of one within a second or two; one that has not answered
+        // after this long is not going to.
+        std::chrono::milliseconds startLimit{5000};
+        // The most that closing the program waits for a server that does not
+        // answer; past it the output thread is left to the process's end.
+        std::chrono::milliseconds stopLimit{1000};
+        // How often an open output is looked at: it rests, and a loss is
+        // noticed, at most this late.
+        std::chrono::milliseconds check{100};
+    };
 
-    // Starts SDL's audio and opens the output, in the device's own format or
-    // in `format` when given; throws EWaveMixError with the device's message
-    // when there is none or it refuses. Nothing is heard until `Feed`.
-    explicit DeviceOutput(const std::optional<MixSpec> &format = std::nullopt);
-    ~DeviceOutput();  // closes the output; the core is no longer read after it
+    // Starts `system` on the output's thread, in `format` or in the device's
+    // own format, and waits for it at most timing.startLimit. Throws
+    // EWaveMixError with the reason when there is no output, or none came in
+    // time. Nothing is heard until `Feed`.
+    DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optional<MixSpec> &format, Timing timing);
+    explicit DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optional<MixSpec> &format = std::nullopt);
+    // Closes the output; waits for it at most timing.stopLimit.
+    ~DeviceOutput();
     DeviceOutput(const DeviceOutput &) = delete;
     DeviceOutput &operator=(const DeviceOutput &) = delete;
 
     const MixSpec &Spec() const { return m_spec; }
-    // Plays from `core` (which outlives this output) from now on.
-    void Feed(MixCore &core);
-    // Makes sure the output runs (opening it again after a rest or a loss),
-    // then calls `queue` while the output cannot rest. Throws EWaveMixError,
-    // without calling `queue`, when no output can be opened.
-    void Wake(const std::function<void()> &queue);
+    // Plays from `core` from now on. The output's thread holds it too, for as
+    // long as it may read from it.
+    void Feed(std::shared_ptr<MixCore> core);
+    // A sound was queued: the output opens if it rests, and does not rest
+    // before it has played. Returns at once.
+    void Wake();
 
 private:
-    static void callback(void *self, std::uint8_t *stream, int len);
-    void openLocked();
-    void closeLocked() noexcept;
-    void keepLoop();
+    struct Shared;
+    static void run(const std::shared_ptr<Shared> &shared);
 
     MixSpec m_spec;
-    std::string m_driver;  // SDL's driver, the same one after a restart
-    MixCore *m_core = nullptr;
-
-    std::mutex m_mutex;  // guards the device against the keeper thread
-    std::condition_variable m_changed;
-    std::uint32_t m_device = 0;  // SDL_AudioDeviceID while open
-    bool m_quit = false;
-    std::thread m_keeper;  // closes a silent or lost device
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
 };
 
 }  // namespace sound

@@ -5,15 +5,20 @@
 
 #include <string>
 
-#include "deviceoutput.h"
+#include "sdlaudio.h"
 
 namespace sound {
 
-TWaveMix::TWaveMix() = default;
+TWaveMix::TWaveMix() : TWaveMix([] { return std::make_unique<SdlAudio>(); }, DeviceOutput::Timing{}) {}
+
+TWaveMix::TWaveMix(SystemFactory makeSystem, DeviceOutput::Timing timing)
+    : m_makeSystem(std::move(makeSystem)), m_timing(timing)
+{
+}
 
 TWaveMix::~TWaveMix()
 {
-    m_output.reset();  // waits for the callback to finish; then the core goes
+    m_output.reset();  // stops the output; the core goes when its thread is done with it
 }
 
 void TWaveMix::SetActivated(bool on)
@@ -27,12 +32,13 @@ void TWaveMix::SetActivated(bool on)
     }
     // Switched on again, the output keeps the first one's format: every wave
     // was converted for it.
-    auto output = m_core ? std::make_unique<DeviceOutput>(m_core->Spec()) : std::make_unique<DeviceOutput>();
+    auto output = std::make_unique<DeviceOutput>(
+        m_makeSystem(), m_core ? std::optional(m_core->Spec()) : std::nullopt, m_timing);
     if (!m_core) {
-        m_core = std::make_unique<MixCore>(output->Spec());
+        m_core = std::make_shared<MixCore>(output->Spec());
         m_core->SetChannels(m_channels);
     }
-    output->Feed(*m_core);
+    output->Feed(m_core);
     m_output = std::move(output);
 }
 
@@ -56,10 +62,8 @@ void TWaveMix::Play(int channel, WaveHandle wave, int loops)
 {
     if (!m_output)
         throw EWaveMixError("play: the mixer is not switched on");
-    MixCore &engine = core("play");
-    // A refused play must not open the output for nothing.
-    engine.CheckPlayable(channel, wave, loops);
-    m_output->Wake([&] { engine.Play(channel, wave, loops); });
+    core("play").Play(channel, wave, loops);
+    m_output->Wake();
 }
 
 void TWaveMix::FreeWave(WaveHandle wave) { core("release").FreeWave(wave); }

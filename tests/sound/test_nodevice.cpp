@@ -16,6 +16,7 @@
 
 #include "tempfolder.h"
 #include "wavbuilder.h"
+#include "sdlaudio.h"
 #include "wavemix.h"
 
 using namespace sound;
@@ -82,7 +83,10 @@ TEST(NoDevice, ASecondAttemptFailsTheSameWay)
 TEST(DummyDevice, TheCallbackMixesTheQueueAway)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    sound::TWaveMix mix;
+    // Rests soon, so that the test sees it rest.
+    DeviceOutput::Timing timing;
+    timing.rest = std::chrono::milliseconds(200);
+    sound::TWaveMix mix([] { return std::make_unique<SdlAudio>(); }, timing);
     mix.SetActivated(true);
     mix.SetChannels(63);
     ASSERT_NE(mix.Core(), nullptr);
