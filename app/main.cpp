@@ -7,7 +7,9 @@
 #include "application.h"
 #include "commandline.h"
 #include "displayguard.h"
+#include "apptitle.h"
 #include "errorbox.h"
+#include "sdlaudio.h"
 #include "startupfiles.h"
 #include "tform1.h"
 #include "wavemix.h"
@@ -16,6 +18,14 @@ int main(int argc, char **argv)
 {
     if (const auto exitCode = commandline::handle(argc, argv))
         return *exitCode;
+
+    // Before any thread starts: this sets variables that the sound server's
+    // client libraries read.
+    sound::SdlAudio::announce({.application = kAppTitle.toStdString(),
+                               .stream = "効果音",
+                               .role = "game",
+                               .iconName = MOKEMOKE_ICON_NAME,
+                               .applicationId = MOKEMOKE_APP_ID});
 
     // The sound output starts while the toolkit connects to the display and
     // loads its fonts: the two are independent, and each takes milliseconds
