@@ -10,6 +10,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-ipafont-gothi
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev
              pulseaudio pulseaudio-utils xvfb xdotool x11-utils libxcb1-dev
+             pipewire pipewire-pulse wireplumber dbus
              clang libclang-rt-14-dev
              dpkg-dev file desktop-file-utils appstream lintian)
 fi

@@ -103,7 +103,10 @@ void ProgramRun::start(const QString &audioDriver)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     // PULSE_SERVER comes from the caller: the test's private sound server.
-    env.insert(QStringLiteral("SDL_AUDIODRIVER"), audioDriver);
+    if (audioDriver.isEmpty())
+        env.remove(QStringLiteral("SDL_AUDIODRIVER"));
+    else
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), audioDriver);
     // Never the user's own data folder.
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_userData.path());
     m_process.setProcessEnvironment(env);

@@ -35,7 +35,8 @@ public:
     static QByteArray readFile(const QString &path);
     void write(const QString &relative, const QByteArray &bytes) const;
 
-    // Sound goes through SDL's driver of this name.
+    // Sound goes through SDL's driver of this name; with none, through the
+    // one the program chooses.
     void start(const QString &audioDriver = QStringLiteral("pulseaudio"));
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     // Waits for the program to end by itself.
