@@ -94,6 +94,42 @@ bench_start_sound_server() {
   pactl set-default-sink "$BENCH_SINK"
 }
 
+# bench_start_pipewire: a private PipeWire server in place of the PulseAudio
+# one (call bench_stop_sound_server first): its own bus, session manager and
+# PulseAudio layer, with a null sink of the same name as the default. Its null
+# sink never rewinds, so it takes no norewinds. Sets bench_server (PipeWire's
+# own process). Returns 1 when PipeWire is not installed.
+bench_start_pipewire() {
+  local tool
+  for tool in pipewire wireplumber pipewire-pulse dbus-daemon; do command -v "$tool" >/dev/null || return 1; done
+  export XDG_RUNTIME_DIR=$bench_scratch/pipewire-runtime
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+  unset SDL_AUDIODRIVER
+  dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$bench_scratch/dbus.log" 2>&1 &
+  bench_pids+=($!)
+  for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/bus ]] && break; sleep 0.1; done
+  HOME=$bench_scratch pipewire >"$bench_scratch/pipewire.log" 2>&1 &
+  bench_server=$!
+  bench_pids+=($bench_server)
+  for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/pipewire-0 ]] && break; sleep 0.1; done
+  HOME=$bench_scratch wireplumber >"$bench_scratch/wireplumber.log" 2>&1 &
+  bench_pids+=($!)
+  HOME=$bench_scratch pipewire-pulse >"$bench_scratch/pipewire-pulse.log" 2>&1 &
+  bench_pids+=($!)
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl load-module module-null-sink sink_name=$BENCH_SINK >/dev/null ||
+    { echo "bench: the private PipeWire server did not start" >&2; cat "$bench_scratch"/pipewire*.log >&2; exit 1; }
+  for _ in $(seq 100); do pactl set-default-sink "$BENCH_SINK" 2>/dev/null && break; sleep 0.1; done
+}
+
+# bench_stop_sound_server: ends the PulseAudio server of bench_start_sound_server.
+bench_stop_sound_server() {
+  kill "$bench_server" 2>/dev/null || true
+  wait "$bench_server" 2>/dev/null || true
+  unset PULSE_SERVER SDL_AUDIODRIVER
+}
+
 # Nanoseconds on a processor, summed over a process's threads: finer than the
 # scheduler's ticks, and it counts the audio threads too.
 bench_cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f", sum }'; }

@@ -2,66 +2,127 @@
 # SPDX-FileCopyrightText: 2026 The mokemoke developers
 # SPDX-License-Identifier: MIT
 #
-# Click to sound: from a click on the window (through the X server's test
-# extension) to the first samples that are not silent on the monitor of the
-# private PulseAudio server's null sink, read in 10 ms fragments and placed on
-# the monotonic clock. Three kinds of click in each run of the program:
+# Click to screen and click to sound: from a click on the window (through the
+# X server's test extension) to the first change of the window's pixels, and
+# to the first samples that are not silent on the monitor of a private sound
+# server's null sink, read in 10 ms fragments and placed on the monotonic
+# clock. The kinds of click in each run of a program:
 #   first    0.4 s after the window is mapped
 #   running  three clicks 0.3 s apart, while the output plays
-#   resting  two clicks, each REST seconds (default 5) after the one before:
-#            an output that rests in silence has gone to rest by then
-# Measured against the bare Qt window with a bare SDL output that beeps on a
-# press, in the same run; the two take turns, RUNS times (default 5); the
-# figures are medians over all clicks of a kind. On the side, one run each with
-# the sink loaded without norewinds=1, first click only.
+#   resting  a click REST seconds (default 5) after the one before
+#   0.6 s, 2 s  PACED clicks (default 8) at a reader's pace, in runs of their own
+# on a private PulseAudio server and then, where it is installed, on a private
+# PipeWire server (with its PulseAudio layer). Measured against a bare SDL
+# output that beeps on a press (the floor; on PipeWire once through each of
+# SDL's two backends for it), in the same run; all take turns, RUNS times
+# (default 3); the figures are medians (and 10th–90th percentiles) over all
+# clicks of a kind.
 #
-# Usage: bench/click_sound.sh [build folder] [build folder of the program]
-#   (as in bench/window_mapped.sh). TRACE=1 shows where sound came around
-#   each click.
+# Usage: bench/click_sound.sh [build folder] [NAME=build folder of a program ...]
+#   With no program given, the program of the build folder is measured as
+#   "program". Builds of older versions can be measured beside it, e.g.
+#   bench/click_sound.sh build/test now=build/test before=/tmp/old/build
+#   SERVERS="pulseaudio" measures one server only; TRACE=1 shows where sound
+#   came around each click.
 set -euo pipefail
 . "$(dirname "$0")/benchenv.sh"
 build=${1:-build/test}
-program_build=${2:-$build}
-runs=${RUNS:-5}
+shift || true
+programs=("$@")
+[[ ${#programs[@]} -gt 0 ]] || programs=("program=$build")
+runs=${RUNS:-3}
 rest=${REST:-5}
+paced=${PACED:-8}
+servers=${SERVERS:-pulseaudio pipewire}
 
-bench_prepare "$build" "$program_build" floor_beep clicksound_probe
+bench_prepare "$build" "${programs[0]#*=}" floor_beep clicksound_probe
+names=()
+declare -A command
+for entry in "${programs[@]}"; do
+  name=${entry%%=*} folder=${entry#*=}
+  [[ -x $folder/bin/mokemoke ]] || { echo "bench: no program at $folder/bin/mokemoke" >&2; exit 1; }
+  mkdir -p "$bench_scratch/$name"
+  cp -r "$folder/bin/mokemoke" "$folder/bin/cg" "$folder/bin/dat" "$bench_scratch/$name/"
+  names+=("$name")
+  command[$name]=$bench_scratch/$name/mokemoke
+done
 bench_start_display
-bench_start_sound_server
 
-names=(program beep)
-declare -A command=([program]=$bench_program [beep]=$bench_tools/floor_beep)
-declare -A figures  # by "name kind": the milliseconds of each click
-declare -A missed   # by "name kind": clicks not heard or that came while a sound played
-probe() {  # label name sink [options]: one run of the program, its figures kept under the label
-  local label=$1 name=$2 sink=$3
+declare -A figures  # by "server name kind": the milliseconds of each click
+declare -A missed   # by "server name kind": clicks not heard or not seen, or that came while a sound played
+# probe SERVER NAME DRIVER [options]: one run of a program; DRIVER is SDL's
+# audio driver for it, or "" for its own choice.
+probe() {
+  local server=$1 name=$2 driver=$3 program=${command[$2]:-$bench_tools/floor_beep}
   shift 3
-  local kind ms
+  local kind ms pace=""
+  for option in "$@"; do [[ $option == --pace=* ]] && pace=" ${option#--pace=} s"; done
   while read -r kind ms; do
-    if [[ $ms =~ ^[0-9.]+$ ]]; then figures["$label $kind"]+="$ms "
-    else missed["$label $kind"]+="$ms "; fi
-  done < <("$bench_tools/clicksound_probe" "$DISPLAY" "$sink" "${command[$name]}" "--rest=$rest" ${TRACE:+--trace} "$@")
+    [[ $kind == first || $kind == running || $kind == resting ]] || kind="$kind$pace"
+    if [[ $ms =~ ^[0-9.]+$ ]]; then figures["$server $name $kind"]+="$ms "
+    else missed["$server $name $kind"]+="$ms "; fi
+  done < <(env ${driver:+SDL_AUDIODRIVER=$driver} "$bench_tools/clicksound_probe" "$DISPLAY" "$BENCH_SINK" \
+             "$program" "--rest=$rest" ${TRACE:+--trace} "$@")
 }
-for _ in $(seq "$runs"); do
-  for name in "${names[@]}"; do probe "$name" "$name" "$BENCH_SINK"; done
-done
-# A new stream connects to the default sink.
-pactl set-default-sink "$BENCH_REWIND_SINK"
-for name in "${names[@]}"; do probe "$name-rewinds" "$name" "$BENCH_REWIND_SINK" --running=0 --resting=0; done
-pactl set-default-sink "$BENCH_SINK"
+# Every program and floor of a server, three runs of the probe each.
+measure() {
+  local server=$1
+  shift
+  local entry name driver
+  for _ in $(seq "$runs"); do
+    for entry in "$@"; do
+      name=${entry%%:*} driver=${entry#*:}
+      probe "$server" "$name" "$driver" --running=3 --resting=1
+      probe "$server" "$name" "$driver" --running=0 --resting=0 "--paced=$paced" --pace=0.6
+      probe "$server" "$name" "$driver" --running=0 --resting=0 "--paced=$paced" --pace=2
+    done
+  done
+}
 
-median() { tr ' ' '\n' <<<"${figures[$1]:-}" | grep . | bench_median; }
-echo "click to sound at the sound server, medians over $runs runs (ms), with each click's figure:"
-printf '  %-34s %9s %13s %6s\n' "" "program" "bare SDL out" "ratio"
-for kind in first running resting; do
-  p=$(bench_round "$(median "program $kind")") b=$(bench_round "$(median "beep $kind")")
-  printf '  %-34s %9s %13s %6s\n' "$kind click" "$p" "$b" "$(bench_ratio "$p" "$b")"
+# The 10th, 50th and 90th percentiles of the numbers on standard input.
+percentiles() {
+  sort -g | awk '{ v[NR] = $1 } END {
+    if (NR == 0) { print "-"; exit }
+    p10 = v[int((NR - 1) * 0.1) + 1]; p90 = v[int((NR - 1) * 0.9 + 0.5) + 1]
+    if (NR % 2) m = v[(NR + 1) / 2]; else m = (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.1f (%.1f-%.1f)", m, p10, p90 }'
+}
+table() {  # server, then the names of its columns
+  local server=$1
+  shift
+  printf '  %-20s' ""
+  for name in "$@"; do printf ' %-22s' "$name"; done
+  echo
+  for kind in first running resting "screen 0.6 s" "paced 0.6 s" "screen 2 s" "paced 2 s"; do
+    printf '  %-20s' "${kind/paced/sound}"
+    for name in "$@"; do
+      printf ' %-22s' "$(tr ' ' '\n' <<<"${figures["$server $name $kind"]:-}" | grep . | percentiles)"
+    done
+    echo
+  done
+}
+
+columns=()
+for name in "${names[@]}"; do columns+=("$name:"); done
+for server in $servers; do
+  case $server in
+    pulseaudio)
+      bench_start_sound_server
+      measure pulseaudio "${columns[@]}" "bare SDL:pulseaudio"
+      bench_stop_sound_server
+      heads=("${names[@]}" "bare SDL")
+      ;;
+    pipewire)
+      bench_start_pipewire || { echo "bench: PipeWire is not installed; its figures are left out"; continue; }
+      measure pipewire "${columns[@]}" "bare SDL pipewire:pipewire" "bare SDL pulse:pulseaudio"
+      heads=("${names[@]}" "bare SDL pipewire" "bare SDL pulse")
+      ;;
+    *) echo "bench: unknown server $server" >&2; exit 2 ;;
+  esac
+  echo "on $server: click to screen and to sound, ms, median (10th-90th percentile), $runs runs:"
+  table "$server" "${heads[@]}"
 done
-echo "  each click (program | bare SDL output):"
-for kind in first running resting; do
-  echo "    $kind: ${figures["program $kind"]:-}| ${figures["beep $kind"]:-}"
+# The floor's window never changes: its screen figures are not missed.
+for key in "${!missed[@]}"; do
+  [[ $key == *"bare SDL"*screen* ]] || echo "  $key not measured: ${missed[$key]}"
 done
-for key in "${!missed[@]}"; do echo "    $key not measured: ${missed[$key]}"; done
-echo "side figure, one run, first click, sink loaded without norewinds=1 (ms):"
-side() { local f=${figures["$1-rewinds first"]:-none}; echo "${f% }"; }
-echo "  program $(side program), bare SDL output $(side beep)"

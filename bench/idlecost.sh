@@ -15,6 +15,8 @@
 # Usage: bench/idlecost.sh [build folder] [build folder of the program]
 #   (as in bench/window_mapped.sh). SDL_AUDIODRIVER=dummy measures the
 #   program on SDL's dummy output instead, with no stream at the server.
+#   CLICK=1 clicks each window once as soon as it is shown, so that SETTLE
+#   counts from the last sound rather than from the start.
 set -euo pipefail
 . "$(dirname "$0")/benchenv.sh"
 build=${1:-build/test}
@@ -45,6 +47,10 @@ for _ in $(seq "$runs"); do
     "${command[$name]}" >"$bench_scratch/$name.log" 2>&1 &
     pid=$!
     bench_pids+=($pid)
+    if [[ -n ${CLICK:-} ]]; then
+      window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+      xdotool mousemove --window "$window" 150 100 click 1
+    fi
     sleep "$settle"
     kill -0 "$pid" 2>/dev/null || { echo "idlecost: $name ended early:" >&2; cat "$bench_scratch/$name.log" >&2; exit 1; }
     p0=$(bench_cpu_ns "$pid") s0=$(bench_cpu_ns "$bench_server")
@@ -67,7 +73,7 @@ done
 
 median() { tr ' ' '\n' <<<"$1" | grep . | bench_median; }
 floor_total=$(median "${total[floor]}")
-echo "idle cost over ${interval} s, ${settle} s after start, median of $runs runs (% of one core):"
+echo "idle cost over ${interval} s, ${settle} s after ${CLICK:+a click soon after }start, median of $runs runs (% of one core):"
 printf '  %-28s %8s %8s %8s %7s  %s\n' "" "itself" "server" "total" "ratio" "stream"
 for name in "${names[@]}"; do
   label=${name/program/the program}

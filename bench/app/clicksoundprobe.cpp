@@ -7,10 +7,14 @@
 // monitor. One program run per call; the script around it takes the medians.
 //
 // Usage: clicksound_probe DISPLAY SINK PROGRAM [--first-after=S] [--running=N]
-//                         [--resting=N] [--rest=S] [--listen-late] [--trace]
+//                         [--resting=N] [--rest=S] [--paced=N] [--pace=S]
+//                         [--listen-late] [--trace]
 // The first click comes S seconds (0.4) after the window is mapped, N clicks
 // (3) follow it 0.3 s apart on the running output, then N clicks (2) each S
-// seconds (5) after the last. --listen-late starts listening to the sink only
+// seconds (5) after the last, then N clicks (0) each S seconds (0.6) after the
+// last, as a reader clicks: for these the moment the window's pixels change is
+// measured too ("screen MS", "same" when they did not change within a second).
+// --listen-late starts listening to the sink only
 // once the window is there, so that the program's stream connects to a sink
 // that nobody records; --trace shows on standard error where sound came.
 // Prints one line per click: "first MS", "running MS" or "resting MS", with
@@ -52,6 +56,8 @@ struct Options {
     int running = 3;
     int resting = 2;
     std::chrono::duration<double> rest = 5s;
+    int paced = 0;
+    std::chrono::duration<double> pace = 600ms;
     bool listenLate = false;
     bool trace = false;
 };
@@ -115,6 +121,24 @@ void report(const char *kind, const SoundCapture &monitor, Clock::time_point cli
 
 void sleepUntil(Clock::time_point t) { std::this_thread::sleep_until(t); }
 
+// Milliseconds from the click to the first read of the window's pixels that
+// differs from before it; "same" when nothing changed within a second.
+std::string seenAfter(const probe::XSession &x, std::uint32_t window, const std::vector<std::uint8_t> &before,
+                      Clock::time_point click)
+{
+    constexpr auto kScreenHorizon = 1s;
+    while (Clock::now() < click + kScreenHorizon) {
+        // Each read is a round trip to the X server (a fraction of a
+        // millisecond for this small window): fine enough without a pause.
+        if (x.pixels(window) != before) {
+            char ms[32];
+            std::snprintf(ms, sizeof ms, "%.2f", probe::msBetween(click, Clock::now()));
+            return ms;
+        }
+    }
+    return "same";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,7 +146,7 @@ int main(int argc, char **argv)
     if (argc < 4) {
         std::fprintf(stderr,
                      "usage: %s DISPLAY SINK PROGRAM [--first-after=S] [--running=N] [--resting=N] [--rest=S] "
-                     "[--listen-late] [--trace]\n",
+                     "[--paced=N] [--pace=S] [--listen-late] [--trace]\n",
                      argv[0]);
         return 2;
     }
@@ -138,6 +162,10 @@ int main(int argc, char **argv)
             o.resting = int(v);
         else if (option(arg, "rest", v))
             o.rest = std::chrono::duration<double>(v);
+        else if (option(arg, "paced", v))
+            o.paced = int(v);
+        else if (option(arg, "pace", v))
+            o.pace = std::chrono::duration<double>(v);
         else if (arg == "--listen-late")
             o.listenLate = true;
         else if (arg == "--trace")
@@ -188,6 +216,13 @@ int main(int argc, char **argv)
         sleepUntil(later(click, o.rest));
         click = x.click(*centre);
         report("resting", monitor, click, o.trace);
+    }
+    for (int i = 0; i < o.paced; ++i) {
+        sleepUntil(later(click, o.pace));
+        const auto before = x.pixels(mapped->window);
+        click = x.click(*centre);
+        std::printf("screen %s\n", seenAfter(x, mapped->window, before, click).c_str());
+        report("paced", monitor, click, o.trace);
     }
     return 0;
 }

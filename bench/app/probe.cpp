@@ -142,6 +142,20 @@ std::optional<XSession::Point> XSession::centreOf(std::uint32_t window) const
     return Point{at->dst_x + g->width / 2, at->dst_y + g->height / 2};
 }
 
+std::vector<std::uint8_t> XSession::pixels(std::uint32_t window) const
+{
+    auto g = xcbReply(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    if (!g)
+        return {};
+    auto image = xcbReply(xcb_get_image_reply(
+        m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, g->width, g->height, ~0u), nullptr));
+    if (!image)
+        return {};
+    const std::uint8_t *data = xcb_get_image_data(image.get());
+    return {data, data + xcb_get_image_data_length(image.get())};
+}
+
 Clock::time_point XSession::click(Point at)
 {
     // The move first and on its own, so that the press alone is timed.

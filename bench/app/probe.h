@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -64,6 +65,10 @@ public:
     };
     // The centre of a window's client area, in screen coordinates.
     std::optional<Point> centreOf(std::uint32_t window) const;
+
+    // The window's pixels as the X server holds them (empty if it cannot be
+    // read): compared before and after a click to see when the screen changed.
+    std::vector<std::uint8_t> pixels(std::uint32_t window) const;
 
     // Moves the pointer there and presses and releases the left button.
     // Returns the moment the press was handed to the server.
