@@ -337,7 +337,8 @@ void TForm1::toggleFullScreen()
         leaveFullScreen();
         return;
     }
-    m_windowedAt = pos();
+    // The client area's place: the frame may change on the way back.
+    m_windowedAt = geometry().topLeft();
     // The window's fixed size would keep it from covering the screen.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -356,7 +357,7 @@ void TForm1::leaveFullScreen()
         return;
     showNormal();
     layOut();
-    move(m_windowedAt);
+    setGeometry(QRect(m_windowedAt, size()));
 }
 
 int TForm1::zoom() const

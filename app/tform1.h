@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 
+#include "captionstrip.h"
 #include "effectslots.h"
 #include "frameloop.h"
 #include "playerdata.h"
@@ -20,7 +21,6 @@
 
 class QLabel;
 class QTimer;
-class CaptionStrip;
 class PictureBox;
 
 // The story window. It builds the controls and wires the parts together: the
