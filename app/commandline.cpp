@@ -25,6 +25,8 @@ std::optional<int> handle(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Tells a short illustrated story in Japanese: click the window to turn each page.\n"
+        "Ctrl+Plus, Ctrl+Minus and Ctrl+0 (or Ctrl and the mouse wheel) zoom the window;\n"
+        "F11 shows the story full screen, Escape leaves it.\n"
         "Enter and F12 reset the player data of the earlier game that it carries."));
     // Not Qt's own help option: it would offer --help-all with the toolkit's
     // options, which this program does not take.

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include "scaledpicture.h"
+
 PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)
 {
@@ -16,13 +18,25 @@ void PictureBox::setPicture(QImage picture)
     update();
 }
 
+void PictureBox::setZoom(int zoom)
+{
+    if (zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent *)
 {
     if (m_picture.isNull())
         return;
     QPainter painter(this);
-    // On a high-density screen the scene is scaled by whole device pixels:
-    // nearest-neighbour keeps the drawing sharp instead of blurring it.
+    // The picture is made at the device's own pixel size and copied one to
+    // one: neither the zoom nor a scaled desktop is left to the painter,
+    // which would stretch it with nearest-neighbour to uneven pixels.
+    const qreal ratio = devicePixelRatioF();
+    QImage shown = render::scaledPicture(m_picture, m_zoom * ratio);
+    shown.setDevicePixelRatio(ratio);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QPoint(0, 0), m_picture);
+    painter.drawImage(QPoint(0, 0), shown);
 }

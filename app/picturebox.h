@@ -6,7 +6,7 @@
 #include <QWidget>
 
 // A picture control: shows its picture at the picture's own size from the
-// top-left corner, neither stretched nor centred.
+// top-left corner, neither stretched nor centred, times the window's zoom.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -17,9 +17,14 @@ public:
     // For drawing into the picture in place; call update() afterwards.
     QImage &bitmap() { return m_picture; }
 
+    int zoom() const { return m_zoom; }
+    // Each picture pixel becomes zoom x zoom pixels of the window.
+    void setZoom(int zoom);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QImage m_picture;
+    int m_zoom = 1;
 };

@@ -4,17 +4,21 @@
 #include "tform1.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <stdexcept>
 
 #include "appicon.h"
 #include "apptitle.h"
+#include "captionstrip.h"
 #include "confirmbox.h"
 #include "errorbox.h"
 #include "paths.h"
@@ -29,6 +33,12 @@ namespace {
 constexpr QColor kCaptionBackground{198, 224, 244};
 constexpr QColor kCaptionText{128, 128, 128};
 constexpr int kFontPixelHeight = 15;
+// Where the controls lie in the window's design, at 1x.
+constexpr QRect kPictureRect{0, 0, 300, 200};
+constexpr QRect kCaptionRect{0, 200, 301, 33};
+constexpr QRect kBulletRect{304, 216, 17, 15};
+// One notch of a mouse wheel, in eighths of a degree.
+constexpr int kWheelNotch = 120;
 // Bit n opens mixer channel n: channels 0 to 5 open, one per wave slot.
 constexpr std::uint8_t kOpenChannels = 63;
 
@@ -37,10 +47,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-QFont designFont()
+QFont designFont(int zoom = 1)
 {
     QFont font(TForm1::kDesignFontFamily);
-    font.setPixelSize(kFontPixelHeight);
+    font.setPixelSize(kFontPixelHeight * zoom);
     font.setBold(true);
     return font;
 }
@@ -84,8 +94,11 @@ void TForm1::buildLayout()
     setWindowTitle(kAppTitle);
     setWindowIcon(appIcon());
     setFont(designFont());
-    setFixedSize(kDesignedClientSize);
     setWindowColour(palette().color(QPalette::Button));
+    const render::ZoomSetting::Stored stored = m_zoomSetting.load();
+    if (!stored.problem.isEmpty())
+        qWarning("mokemoke: the window opens at 1x: %s", qUtf8Printable(stored.problem));
+    m_zoom = stored.zoom;
 
     // The mixer is switched on while the window is built: without an audio
     // output the window is never made (the caller reports the failure).
@@ -94,9 +107,13 @@ void TForm1::buildLayout()
     WaveMix1->SetActivated(true);
     WaveMix1->SetChannels(kOpenChannels);
 
-    moji_l = new QLabel(QStringLiteral("CLICK  > START"), this);
+    stage = new QWidget(this);
+    stage->setObjectName(QStringLiteral("stage"));
+    // Presses on it are presses on the window.
+    stage->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    moji_l = new CaptionStrip(QStringLiteral("CLICK  > START"), stage);
     moji_l->setObjectName(QStringLiteral("moji_l"));
-    moji_l->setGeometry(0, 200, 301, 33);
     moji_l->setFont(designFont());
     moji_l->setTextFormat(Qt::PlainText);
     moji_l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -108,13 +125,11 @@ void TForm1::buildLayout()
     // Screen readers read the caption's text as its name; this says what it is.
     moji_l->setAccessibleDescription(QStringLiteral("字幕"));
 
-    cg = new PictureBox(this);
+    cg = new PictureBox(stage);
     cg->setObjectName(QStringLiteral("cg"));
-    cg->setGeometry(0, 0, render::kSceneWidth, render::kSceneHeight);
 
-    click_l = new QLabel(QStringLiteral("●"), this);
+    click_l = new QLabel(QStringLiteral("●"), stage);
     click_l->setObjectName(QStringLiteral("click_l"));
-    click_l->setGeometry(304, 216, 17, 15);
     setBackground(click_l, Qt::white);
 
     // A press anywhere on the window is one story click: the controls let
@@ -135,7 +150,35 @@ void TForm1::buildLayout()
     haikei->hide();
 
     WaveSlots = std::make_unique<sound::EffectSlots>(*WaveMix1, m_folder.sounds());
+    addCommands();
+    layOut();
     centreOnScreen(*this);
+}
+
+void TForm1::addCommands()
+{
+    // Ctrl+= is Ctrl+Plus without Shift on keyboards that put + above =.
+    struct Command {
+        QList<QKeySequence> keys;
+        void (TForm1::*run)();
+    };
+    const Command commands[] = {
+        {QKeySequence::keyBindings(QKeySequence::ZoomIn) << QKeySequence(Qt::CTRL | Qt::Key_Equal),
+         &TForm1::zoomIn},
+        {QKeySequence::keyBindings(QKeySequence::ZoomOut), &TForm1::zoomOut},
+        {{QKeySequence(Qt::CTRL | Qt::Key_0)}, &TForm1::zoomReset},
+        {{QKeySequence(Qt::Key_F11)}, &TForm1::toggleFullScreen},
+        {{QKeySequence(Qt::Key_Escape)}, &TForm1::leaveFullScreen},
+    };
+    for (const Command &c : commands) {
+        auto *action = new QAction(this);
+        action->setShortcuts(c.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        // A held key changes the window once.
+        action->setAutoRepeat(false);
+        connect(action, &QAction::triggered, this, c.run);
+        addAction(action);
+    }
 }
 
 void TForm1::FormCreate()
@@ -144,7 +187,8 @@ void TForm1::FormCreate()
     StartupFiles read = m_startupFiles.get();
     loadStartPicture(read.title);
     LoadPlayerData(read);
-    setFixedSize(kClientSize);
+    m_size1x = kClientSize;
+    layOut();
     setWindowColour(Qt::white);
     centreOnScreen(*this);
 }
@@ -263,6 +307,121 @@ void TForm1::mousePressEvent(QMouseEvent *event)
     click_lMouseDown();
 }
 
+void TForm1::zoomIn() { zoomBy(render::ZoomStep::In); }
+void TForm1::zoomOut() { zoomBy(render::ZoomStep::Out); }
+void TForm1::zoomReset() { zoomBy(render::ZoomStep::Reset); }
+
+void TForm1::zoomBy(render::ZoomStep step)
+{
+    // Full screen always shows the largest zoom that fits.
+    if (isFullScreen())
+        return;
+    const int largest = largestWindowZoom();
+    const int zoom = render::steppedZoom(render::fitZoom(m_zoom, largest), step, largest);
+    if (zoom != m_zoom) {
+        m_zoom = zoom;
+        if (const QString why = m_zoomSetting.store(m_zoom); !why.isEmpty())
+            qWarning("mokemoke: the zoom is not kept for the next start: %s", qUtf8Printable(why));
+    }
+    const QRect frame = frameGeometry();
+    const QSize margins = frame.size() - size();
+    layOut();
+    // The window grows around its middle and stays on its screen.
+    const QScreen *at = screen() ? screen() : QGuiApplication::primaryScreen();
+    move(render::keptInside(frame, size() + margins, at->availableGeometry()));
+}
+
+void TForm1::toggleFullScreen()
+{
+    if (isFullScreen()) {
+        leaveFullScreen();
+        return;
+    }
+    // The client area's place: the frame may change on the way back.
+    m_windowedAt = geometry().topLeft();
+    // The window's fixed size would keep it from covering the screen.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    showFullScreen();
+    // A window manager makes the window cover the screen; without one (a
+    // kiosk, a bare X server) nobody would: it is asked for directly, which a
+    // window manager's own full screen matches. (The widget's own geometry
+    // call would end its full-screen state.)
+    const QScreen *at = screen() ? screen() : QGuiApplication::primaryScreen();
+    windowHandle()->setGeometry(at->geometry());
+}
+
+void TForm1::leaveFullScreen()
+{
+    if (!isFullScreen())
+        return;
+    showNormal();
+    layOut();
+    setGeometry(QRect(m_windowedAt, size()));
+}
+
+int TForm1::zoom() const
+{
+    return cg->zoom();
+}
+
+int TForm1::largestWindowZoom() const
+{
+    const QScreen *at = screen() ? screen() : QGuiApplication::primaryScreen();
+    // The frame is known once the window manager has framed the window; until
+    // then it counts as none.
+    return render::largestZoom(m_size1x, at->availableGeometry().size(), frameGeometry().size() - size());
+}
+
+void TForm1::layOut()
+{
+    int zoom = render::fitZoom(m_zoom, largestWindowZoom());
+    QPoint origin;
+    if (isFullScreen()) {
+        const render::Placement centred = render::centredOn(kSceneSize, size());
+        zoom = centred.zoom;
+        origin = centred.origin;
+    } else {
+        setFixedSize(m_size1x * zoom);
+    }
+    stage->setGeometry(QRect(origin, m_size1x * zoom));
+    cg->setGeometry(render::zoomed(kPictureRect, zoom));
+    cg->setZoom(zoom);
+    moji_l->setGeometry(render::zoomed(kCaptionRect, zoom));
+    moji_l->setZoom(zoom);
+    click_l->setGeometry(render::zoomed(kBulletRect, zoom));
+    click_l->setFont(designFont(zoom));
+}
+
+void TForm1::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    m_wheelAngle += event->angleDelta().y();
+    for (; m_wheelAngle >= kWheelNotch; m_wheelAngle -= kWheelNotch)
+        zoomBy(render::ZoomStep::In);
+    for (; m_wheelAngle <= -kWheelNotch; m_wheelAngle += kWheelNotch)
+        zoomBy(render::ZoomStep::Out);
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Full screen gets its size from the window system.
+    if (isFullScreen())
+        layOut();
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        layOut();
+}
+
 void TForm1::keyPressEvent(QKeyEvent *event)
 {
     // Modifiers are ignored: Shift+Enter is Enter. The keypad's Enter is Enter.
@@ -290,7 +449,12 @@ void TForm1::showEvent(QShowEvent *event)
     // the real outer size is known at the next turn of the event loop.
     if (!m_shownOnce) {
         m_shownOnce = true;
-        QTimer::singleShot(0, this, [this] { centreOnScreen(*this); });
+        QTimer::singleShot(0, this, [this] {
+            // With the frame known, a zoom that no longer fits gives way.
+            if (!isFullScreen())
+                layOut();
+            centreOnScreen(*this);
+        });
     }
 }
 

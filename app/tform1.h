@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 
+#include "captionstrip.h"
 #include "effectslots.h"
 #include "frameloop.h"
 #include "playerdata.h"
@@ -15,6 +16,8 @@
 #include "startupfiles.h"
 #include "storyplayer.h"
 #include "wavemix.h"
+#include "zoom.h"
+#include "zoomsetting.h"
 
 class QLabel;
 class QTimer;
@@ -30,6 +33,8 @@ public:
     static constexpr QSize kDesignedClientSize{506, 356};
     // The standard dialog frame around this client area is 308 x 260.
     static constexpr QSize kClientSize{302, 235};
+    // The picture and the caption strip under it: what full screen centres.
+    static constexpr QSize kSceneSize{301, 233};
 
     // Builds the layout (the mixer is switched on, the timer starts) and runs
     // FormCreate, which reads the title picture and the player data. A mixer
@@ -65,15 +70,31 @@ public:
     playerdata::PlayerData &playerData() { return *m_playerData; }
     const sound::EffectSlots &effectSlots() const { return *WaveSlots; }
 
+    // The zoom keys (Ctrl+Plus, Ctrl+Minus, Ctrl+0, Ctrl with the wheel): the
+    // window becomes zoom times its size, up to the largest that fits the
+    // screen, and the zoom is kept for the next start. Full screen (F11,
+    // Escape to leave) shows the scene at the largest zoom that fits.
+    void zoomBy(render::ZoomStep step);
+    void toggleFullScreen();
+    void leaveFullScreen();
+    // The zoom the scene is drawn at now.
+    int zoom() const;
+
     // The controls, in the order they are declared in the layout.
-    QLabel *moji_l = nullptr;
+    CaptionStrip *moji_l = nullptr;
     PictureBox *cg = nullptr;
     QLabel *click_l = nullptr;
     QTimer *Timer1 = nullptr;
     PictureBox *haikei = nullptr;
+    // Holds the picture, the caption strip and the bullet at the zoom in
+    // force; around it the window's own colour shows (in full screen).
+    QWidget *stage = nullptr;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -85,6 +106,12 @@ private:
     void SavePlayerData();
     void loadStartPicture(const render::PictureFile &read);
     void wakeFrames();
+    void addCommands();
+    void zoomIn();
+    void zoomOut();
+    void zoomReset();
+    void layOut();
+    int largestWindowZoom() const;
 
     // story::StoryView
     void PlayEffect(int slot, std::string_view file) override;
@@ -107,4 +134,14 @@ private:
     // Large (thousands of fields): kept off the stack of whoever makes a window.
     std::unique_ptr<playerdata::PlayerData> m_playerData = std::make_unique<playerdata::PlayerData>();
     bool m_shownOnce = false;
+    render::ZoomSetting m_zoomSetting{render::ZoomSetting::userFile()};
+    // The zoom the user chose (or the one stored); a smaller screen may hold
+    // less, and the window then takes the largest that fits.
+    int m_zoom = render::kSmallestZoom;
+    // The client area at 1x: the designed size until start-up sets the window's own.
+    QSize m_size1x = kDesignedClientSize;
+    // Where the window was before full screen, to come back to.
+    QPoint m_windowedAt;
+    // A wheel's turn not yet a whole notch (a touchpad sends parts of one).
+    int m_wheelAngle = 0;
 };

@@ -11,6 +11,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev
              pulseaudio pulseaudio-utils xvfb xdotool x11-utils libxcb1-dev
              pipewire pipewire-pulse wireplumber dbus
+             weston qt6-wayland
              clang libclang-rt-14-dev
              dpkg-dev file desktop-file-utils appstream lintian)
 fi

@@ -2,15 +2,17 @@
 # SPDX-FileCopyrightText: 2026 The mokemoke developers
 # SPDX-License-Identifier: MIT
 #
-# Takes docs/screenshot.png: the story window a few clicks in, a caption line
-# over its picture. Builds what it needs in the tests' build folder (default
-# ./build/test, or the first argument), shows the program on a private X
-# display with its sound going nowhere, and stops everything it started when it
-# ends.
+# Takes the pictures in docs/: the story window a few clicks in, a caption
+# line under its picture, at 1x (screenshot.png), at 2x (screenshot-2x.png)
+# and full screen on a 1024 x 768 screen (screenshot-fullscreen.png). Builds
+# what it needs in the tests' build folder (default ./build/test, or the first
+# argument), shows the program on a private X display with its sound going
+# nowhere and its settings in a folder of their own, and stops everything it
+# started when it ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/test}")
-out=$root/docs/screenshot.png
+docs=$root/docs
 # Step 17: "レンガを見てごらん。" under the picture of the brick.
 clicks=17
 title=もけもけねふ
@@ -22,6 +24,7 @@ cmake -S "$root" -B "$build" -DBUILD_TESTING=ON -DMOKEMOKE_BUILD_BENCH=ON -DMOKE
 cmake --build "$build" --parallel "$(nproc)" --target mokemoke story_assets windowshot
 
 pids=()
+config=$(mktemp -d /tmp/mokemoke-screenshot.XXXXXX)
 cleanup() {
   for pid in "${pids[@]}"; do
     kill "$pid" 2>/dev/null || continue
@@ -30,6 +33,7 @@ cleanup() {
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  rm -rf "$config"
 }
 trap cleanup EXIT
 
@@ -43,18 +47,37 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$build/bin/mokemoke" >/dev/null 2>&1 &
-app=$!
-pids=("$app" "${pids[@]}")  # the program goes before its display
-window=$(timeout 15 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+# The zoom is the program's only setting: written here, never the user's.
+export XDG_CONFIG_HOME=$config
+mkdir -p "$config/mokemoke" "$docs"
 
-for _ in $(seq "$clicks"); do
-  xdotool mousemove --window "$window" 150 100 click 1
-  sleep 0.15
-done
-# The picture follows at the next frame, a tenth of a second later.
-sleep 0.5
+# Starts the program at a zoom, clicks it to the step, and saves its window;
+# with "full", presses F11 first.
+shoot() {
+  local zoom=$1 out=$2 full=${3:-}
+  printf '[window]\nzoom=%s\n' "$zoom" >"$config/mokemoke/mokemoke.conf"
+  SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$build/bin/mokemoke" >/dev/null 2>&1 &
+  local app=$!
+  pids=("$app" "${pids[@]}")  # the program goes before its display
+  local window
+  window=$(timeout 15 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+  # The window takes its zoomed size and place at once; let it settle.
+  sleep 0.3
+  for _ in $(seq "$clicks"); do
+    xdotool mousemove --window "$window" 150 100 click 1
+    sleep 0.15
+  done
+  if [[ $full == full ]]; then
+    xdotool windowfocus --sync "$window" key F11
+  fi
+  # The picture follows at the next frame, a tenth of a second later.
+  sleep 0.5
+  "$build/tools/windowshot" "$DISPLAY" "$title" "$out"
+  echo "Wrote $out"
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+}
 
-mkdir -p "$(dirname "$out")"
-"$build/tools/windowshot" "$DISPLAY" "$title" "$out"
-echo "Wrote $out"
+shoot 1 "$docs/screenshot.png"
+shoot 2 "$docs/screenshot-2x.png"
+shoot 1 "$docs/screenshot-fullscreen.png" full

@@ -9,6 +9,8 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <cstdlib>
+
 namespace {
 
 // Generous: xdotool returns within a fraction of a second unless the display is gone.
@@ -52,4 +54,14 @@ void Person::hold(unsigned window, const QString &name, int ms) const
 {
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window), QStringLiteral("keydown"),
              name, QStringLiteral("sleep"), QString::number(ms / 1000.0), QStringLiteral("keyup"), name});
+}
+
+void Person::ctrlWheel(QPoint screen, int notches) const
+{
+    // X reports the wheel as buttons: 4 away from the person, 5 towards.
+    const int button = notches > 0 ? 4 : 5;
+    xdotool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+             QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("--repeat"),
+             QString::number(std::abs(notches)), QStringLiteral("--delay"), QString::number(kDoubleClickGapMs),
+             QString::number(button), QStringLiteral("keyup"), QStringLiteral("ctrl")});
 }

@@ -19,6 +19,9 @@ public:
     // Gives a window the keyboard focus and types a key (xdotool's key names,
     // e.g. "Return", "Escape", "alt+n").
     void key(unsigned window, const QString &name) const;
+    // Turns the mouse wheel over a point on the screen, `notches` steps away
+    // from the person (towards, when negative), holding Ctrl meanwhile.
+    void ctrlWheel(QPoint screen, int notches) const;
     // Gives a window the keyboard focus and rests a finger on a key for a
     // while: the X server repeats the key meanwhile, as it does for a person.
     void hold(unsigned window, const QString &name, int ms) const;

@@ -75,6 +75,16 @@ QString ProgramRun::userDataPath(const QString &relative) const
     return QDir(m_userData.path()).filePath(QStringLiteral("mokemoke/") + relative);
 }
 
+QString ProgramRun::configPath(const QString &relative) const
+{
+    return QDir(m_userData.path()).filePath(QStringLiteral("config/") + relative);
+}
+
+void ProgramRun::setEnvironment(const QString &name, const QString &value)
+{
+    m_environment.emplace_back(name, value);
+}
+
 QString ProgramRun::staged(const QString &relative) { return QDir(kStageDir).filePath(relative); }
 
 QByteArray ProgramRun::read(const QString &relative) const { return readFile(path(relative)); }
@@ -109,6 +119,14 @@ void ProgramRun::start(const QString &audioDriver)
         env.insert(QStringLiteral("SDL_AUDIODRIVER"), audioDriver);
     // Never the user's own data folder.
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_userData.path());
+    // Nor the user's settings.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configPath(QString()));
+    for (const auto &[name, value] : m_environment) {
+        if (value.isNull())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(m_programDir);
     m_process.start(m_program, {});

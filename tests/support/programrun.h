@@ -7,6 +7,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <utility>
+#include <vector>
+
 // The built program with its bundled story, copied into a folder of its own
 // (a portable copy reads and writes beside its executable), and run on the
 // test display with its sound going to the test's PulseAudio server. Every
@@ -35,6 +38,13 @@ public:
     static QByteArray readFile(const QString &path);
     void write(const QString &relative, const QByteArray &bytes) const;
 
+    // A path inside the user's configuration folder ($XDG_CONFIG_HOME), e.g.
+    // "mokemoke/mokemoke.conf": each run has its own, empty at first.
+    QString configPath(const QString &relative) const;
+    // A variable of the program's environment, set (or with a null value
+    // removed) after all the others: e.g. another window system.
+    void setEnvironment(const QString &name, const QString &value = QString());
+
     // Sound goes through SDL's driver of this name; with none, through the
     // one the program chooses.
     void start(const QString &audioDriver = QStringLiteral("pulseaudio"));
@@ -55,4 +65,5 @@ private:
     QProcess m_process;
     QByteArray m_output;
     QString m_error;
+    std::vector<std::pair<QString, QString>> m_environment;
 };

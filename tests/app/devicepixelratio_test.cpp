@@ -1,0 +1,89 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+// The window on a desktop scaled by a fraction (QT_SCALE_FACTOR, which the
+// test run sets: 1.25, 1.5, 1.75): the picture's pixels keep one size.
+// A program of its own, as the factor is fixed when the toolkit starts.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+#include "application.h"
+#include "testprogramfolder.h"
+#include "tform1.h"
+
+namespace {
+
+constexpr int kGap = 4;  // a black column, then three white ones
+
+// Thin black lines on white: pixels of unequal sizes show as lines of
+// unequal darkness.
+QImage linesPicture()
+{
+    QImage image(300, 200, QImage::Format_RGB888);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, x % kGap == 0 ? Qt::black : Qt::white);
+    return image;
+}
+
+TEST(FractionalScale, EveryPixelOfThePictureKeepsOneSizeAndSharpEdges)
+{
+    const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+    if (!(ratio > 1.0) || ratio == std::floor(ratio))
+        GTEST_SKIP() << "run with QT_SCALE_FACTOR set to a fraction, as the test run does";
+
+    TestProgramFolder folder;
+    TestProgramFolder::writePicture(folder.cg("00.bmp"), linesPicture());
+    auto form = std::make_unique<TForm1>(folder.programFolder());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_DOUBLE_EQ(form->devicePixelRatioF(), ratio);
+    EXPECT_EQ(form->size(), QSize(302, 235)) << "the window's own size is in the desktop's scaled pixels";
+
+    const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_GE(shot.width(), int(300 * ratio));
+    const int row = int(100 * ratio);
+    for (int line = 0; line < 300; line += kGap) {
+        SCOPED_TRACE("the line at picture column " + std::to_string(line));
+        // From the middle of the white pixel before the line to the middle of
+        // the one after it.
+        const int from = std::max(0, int((line - 0.5) * ratio));
+        const int to = int(std::ceil((line + 1.5) * ratio));
+        double darkness = 0.0;
+        int blended = 0;
+        for (int x = from; x < to; ++x) {
+            const int grey = qGray(shot.pixel(x, row));
+            darkness += 1.0 - grey / 255.0;
+            blended += grey > 8 && grey < 247;
+        }
+        // Nearest-neighbour alone would give lines of one and two device
+        // pixels by turns: a darkness of 1 or 2.
+        EXPECT_NEAR(darkness, ratio, 0.06);
+        EXPECT_LE(blended, 2);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Nothing of the user's: settings in a folder of this run's own, no
+    // display, no speakers.
+    QTemporaryDir config;
+    if (!config.isValid())
+        return 1;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    ::testing::InitGoogleTest(&argc, argv);
+    Application app(argc, argv);
+    return RUN_ALL_TESTS();
+}

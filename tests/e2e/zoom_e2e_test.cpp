@@ -1,0 +1,407 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+// The zoom and full screen of the real program: keys and wheel from the X
+// server's test extension, the screen read back pixel by pixel, the zoom kept
+// in the program's settings between two starts; and the program on a
+// Wayland compositor of its own.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "person.h"
+#include "programrun.h"
+#include "xdisplay.h"
+
+namespace {
+
+using WindowId = XDisplay::WindowId;
+
+const QString kTitle = QStringLiteral("もけもけねふ");
+constexpr QSize kClientSize{302, 235};
+// The picture and the caption strip: what full screen centres.
+constexpr QSize kSceneSize{301, 233};
+
+constexpr int kStartTimeoutMs = 15000;  // the program's window appears
+constexpr int kScreenTimeoutMs = 3000;  // a change shows (a frame is 0.1 s)
+constexpr int kExitTimeoutMs = 2000;
+constexpr int kPaceMs = 250;            // a person's pause between actions
+constexpr int kBrickMs = 1500;          // the brick animation has run out
+
+const QImage &stagedPicture(int number)
+{
+    static std::map<int, QImage> pictures;
+    auto [at, added] = pictures.try_emplace(number);
+    if (added)
+        at->second = QImage(ProgramRun::staged(QStringLiteral("cg/%1.bmp").arg(number, 2, 10, QLatin1Char('0'))))
+                         .convertToFormat(QImage::Format_RGB32);
+    return at->second;
+}
+
+// Whether `shot` shows the picture enlarged into zoom x zoom blocks at `at`,
+// every pixel exact.
+bool showsAt(const QImage &shot, QPoint at, const QImage &picture, int zoom)
+{
+    if (at.x() < 0 || at.y() < 0 || at.x() + picture.width() * zoom > shot.width()
+        || at.y() + picture.height() * zoom > shot.height())
+        return false;
+    for (int y = 0; y < picture.height() * zoom; ++y)
+        for (int x = 0; x < picture.width() * zoom; ++x)
+            if ((shot.pixel(at.x() + x, at.y() + y) & 0xffffff) != (picture.pixel(x / zoom, y / zoom) & 0xffffff))
+                return false;
+    return true;
+}
+
+// Where in `shot` the picture is shown at `zoom`, if anywhere.
+std::optional<QPoint> findPicture(const QImage &shot, const QImage &picture, int zoom)
+{
+    const QRgb first = picture.pixel(0, 0) & 0xffffff;
+    for (int y = 0; y + picture.height() * zoom <= shot.height(); ++y)
+        for (int x = 0; x + picture.width() * zoom <= shot.width(); ++x)
+            if ((shot.pixel(x, y) & 0xffffff) == first && showsAt(shot, {x, y}, picture, zoom))
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// On the X display, with real input.
+
+class ZoomOnX : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        display = qEnvironmentVariable("MOKEMOKE_TEST_DISPLAY");
+        if (display.isEmpty())
+            GTEST_SKIP() << "needs MOKEMOKE_TEST_DISPLAY (an X display); ./test.sh provides it";
+        // One connection for all the tests, as the other end-to-end tests
+        // keep: the X server does not reset between programs meanwhile.
+        static std::unique_ptr<XDisplay> shared;
+        if (!shared || !shared->usable())
+            static_cast<void>(QTest::qWaitFor(
+                [&] { return (shared = std::make_unique<XDisplay>(display))->usable(); }, kStartTimeoutMs));
+        x = shared.get();
+        ASSERT_TRUE(x->usable()) << x->error().toStdString();
+        person = std::make_unique<Person>(display);
+        program = std::make_unique<ProgramRun>(display);
+        ASSERT_TRUE(program->error().isEmpty()) << program->error().toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && program)
+            std::cerr << "The program printed:\n" << program->output().toStdString() << std::endl;
+    }
+
+    // Starts the program (its sound going nowhere: this test looks only) and
+    // waits for its window at the size given.
+    WindowId open(QSize size)
+    {
+        program->start(QStringLiteral("dummy"));
+        WindowId found = 0;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                for (const XDisplay::TopLevel &w : x->shownWindows())
+                    if (w.title == kTitle && x->geometry(w.id).size() == size)
+                        found = w.id;
+                return found != 0 || !program->running();
+            },
+            kStartTimeoutMs);
+        if (!shown || found == 0)
+            ADD_FAILURE() << "no window of " << size.width() << " x " << size.height() << " appeared";
+        return found;
+    }
+
+    bool waitForSize(WindowId window, QSize size)
+    {
+        return QTest::qWaitFor([&] { return x->geometry(window).size() == size; }, kScreenTimeoutMs);
+    }
+
+    // Waits until the window shows the picture at the zoom at its top-left corner.
+    bool waitForPicture(WindowId window, int number, int zoom)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const QRect area = x->geometry(window);
+                return showsAt(x->grab(QRect(area.topLeft(), QSize(300, 200) * zoom)), {0, 0}, stagedPicture(number),
+                               zoom);
+            },
+            kScreenTimeoutMs);
+    }
+
+    void key(WindowId window, const char *name)
+    {
+        QTest::qWait(kPaceMs);
+        person->key(window, QString::fromLatin1(name));
+    }
+
+    void close(WindowId window)
+    {
+        x->requestClose(window);
+        ASSERT_TRUE(program->waitForExit(kExitTimeoutMs)) << "the program did not end";
+        EXPECT_EQ(program->exitCode(), 0);
+    }
+
+    QString display;
+    XDisplay *x = nullptr;
+    std::unique_ptr<Person> person;
+    std::unique_ptr<ProgramRun> program;
+};
+
+TEST_F(ZoomOnX, ZoomKeysAndTheWheelSizeTheWindowAndTheNextStartOpensAtTheZoom)
+{
+    const QString settings = program->configPath(QStringLiteral("mokemoke/mokemoke.conf"));
+    WindowId window = open(kClientSize);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(waitForPicture(window, 0, 1));
+
+    // Ctrl and +, as a person types it: Shift and = on this keyboard.
+    key(window, "ctrl+plus");
+    ASSERT_TRUE(waitForSize(window, kClientSize * 2));
+    EXPECT_TRUE(waitForPicture(window, 0, 2)) << "the title picture is not shown in exact 2 x 2 blocks";
+    key(window, "ctrl+plus");
+    ASSERT_TRUE(waitForSize(window, kClientSize * 3));
+    EXPECT_TRUE(waitForPicture(window, 0, 3)) << "the title picture is not shown in exact 3 x 3 blocks";
+    // 1024 x 768 holds no 4x.
+    key(window, "ctrl+plus");
+    QTest::qWait(kPaceMs);
+    EXPECT_EQ(x->geometry(window).size(), kClientSize * 3);
+    // The window grew around its middle: still centred on the screen.
+    const QSize screen = x->screenSize();
+    EXPECT_EQ(x->geometry(window).topLeft(),
+              QPoint((screen.width() - 3 * kClientSize.width()) / 2, (screen.height() - 3 * kClientSize.height()) / 2));
+    // A press anywhere still tells the story, the corner of the margins too.
+    person->click(x->geometry(window).bottomRight());
+    EXPECT_TRUE(waitForPicture(window, 1, 3)) << "a click at 3x did not advance the story";
+    EXPECT_EQ(ProgramRun::readFile(settings), QByteArray("[window]\nzoom=3\n"));
+    close(window);
+
+    // The next start opens at 3x, and the keys and the wheel take it back.
+    window = open(kClientSize * 3);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(waitForPicture(window, 0, 3));
+    QTest::qWait(kPaceMs);
+    person->ctrlWheel(x->geometry(window).center(), -1);
+    ASSERT_TRUE(waitForSize(window, kClientSize * 2)) << "Ctrl and the wheel did not zoom out";
+    EXPECT_TRUE(waitForPicture(window, 0, 2));
+    person->click(x->geometry(window).topLeft() + QPoint(300, 420), Person::Button::Right);
+    EXPECT_TRUE(waitForPicture(window, 1, 2)) << "a click at 2x did not advance the story";
+    QTest::qWait(kPaceMs);
+    person->ctrlWheel(x->geometry(window).center(), 1);
+    ASSERT_TRUE(waitForSize(window, kClientSize * 3)) << "Ctrl and the wheel did not zoom in";
+    key(window, "ctrl+0");
+    ASSERT_TRUE(waitForSize(window, kClientSize));
+    EXPECT_TRUE(waitForPicture(window, 1, 1));
+    key(window, "ctrl+minus");
+    QTest::qWait(kPaceMs);
+    EXPECT_EQ(x->geometry(window).size(), kClientSize) << "1x is the smallest";
+    EXPECT_EQ(ProgramRun::readFile(settings), QByteArray("[window]\nzoom=1\n"));
+    close(window);
+}
+
+TEST_F(ZoomOnX, FullScreenCentresTheSceneInTheWindowsColourAndEveryPressTellsTheStory)
+{
+    const WindowId window = open(kClientSize);
+    ASSERT_NE(window, 0u);
+    const QRect windowed = x->geometry(window);
+    const QSize screen = x->screenSize();
+    key(window, "F11");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x->geometry(window) == QRect(QPoint(), screen); }, kScreenTimeoutMs))
+        << "the window does not cover the screen";
+
+    // The largest whole zoom that fits the test screen, centred.
+    const int zoom = std::min(screen.width() / kSceneSize.width(), screen.height() / kSceneSize.height());
+    const QPoint origin((screen.width() - kSceneSize.width() * zoom) / 2,
+                        (screen.height() - kSceneSize.height() * zoom) / 2);
+    const QRect scene(origin, kSceneSize * zoom);
+    auto looks = [&](int picture, QRgb colour) {
+        return QTest::qWaitFor(
+            [&] {
+                const QImage shot = x->grab(QRect(QPoint(), screen));
+                // The letterbox, all round the scene, in the window's colour.
+                for (const QPoint p : {QPoint(0, 0), QPoint(screen.width() - 1, screen.height() - 1),
+                                       QPoint(scene.left() - 1, scene.center().y()),
+                                       QPoint(scene.right() + 1 + zoom, scene.center().y()),
+                                       QPoint(scene.center().x(), scene.top() - 1),
+                                       QPoint(scene.center().x(), scene.bottom() + 1)})
+                    if ((shot.pixel(p) & 0xffffff) != (colour & 0xffffff))
+                        return false;
+                return showsAt(shot, origin, stagedPicture(picture), zoom);
+            },
+            kScreenTimeoutMs);
+    };
+    constexpr QRgb kWhite = 0xffffff, kBlack = 0x000000;
+    EXPECT_TRUE(looks(0, kWhite)) << "no white letterbox around the title picture at " << zoom << "x";
+
+    // Presses anywhere on the screen: the letterbox, its corners, the scene.
+    const QPoint spots[] = {{2, 2},
+                            {screen.width() - 3, screen.height() - 3},
+                            {screen.width() / 2, screen.height() / 2},
+                            {origin.x() / 2, screen.height() / 2}};
+    std::size_t spot = 0;
+    auto clicks = [&](int count) {
+        QTest::qWait(kPaceMs);
+        person->click(spots[spot++ % std::size(spots)], Person::Button::Left, count);
+    };
+    clicks(1);
+    EXPECT_TRUE(looks(1, kWhite)) << "step 1";
+    clicks(21);  // to the brick; it breaks
+    QTest::qWait(kBrickMs);
+    EXPECT_TRUE(looks(9, kWhite)) << "step 22";
+    clicks(35);
+    EXPECT_TRUE(looks(12, kBlack)) << "step 57: the letterbox turns black with the window";
+    clicks(20);
+    EXPECT_TRUE(looks(1, kBlack)) << "step 77";
+    clicks(1);
+    EXPECT_TRUE(looks(1, kWhite)) << "step 78: white again";
+
+    key(window, "Escape");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x->geometry(window) == windowed; }, kScreenTimeoutMs))
+        << "Escape did not bring the window back where it was";
+    close(window);
+}
+
+// ---------------------------------------------------------------------------
+// On a Wayland compositor: a private headless weston.
+
+class ZoomOnWayland : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+        screenshooter = QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter"));
+        if (weston.isEmpty() || screenshooter.isEmpty())
+            GTEST_SKIP() << "needs weston and weston-screenshooter (tools/install-deps.sh --test installs them)";
+        ASSERT_TRUE(runtime.isValid() && shots.isValid());
+        // The compositor's socket lies in a runtime folder of its own, which
+        // only its owner may enter.
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        compositor.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        compositor.setProcessEnvironment(env);
+        // --debug lets weston-screenshooter take the screen.
+        compositor.start(weston, {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
+                                  QStringLiteral("--socket=") + kSocket, QStringLiteral("--width=1024"),
+                                  QStringLiteral("--height=768"), QStringLiteral("--debug")});
+        ASSERT_TRUE(compositor.waitForStarted(kStartTimeoutMs)) << compositor.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(runtime.filePath(kSocket)) || !compositorUp(); },
+                                    kStartTimeoutMs))
+            << "weston did not start";
+        ASSERT_TRUE(compositorUp()) << compositor.readAll().toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (program && program->running()) {
+            if (HasFailure())
+                std::cerr << "The program printed:\n" << program->output().toStdString() << std::endl;
+        }
+        program.reset();
+        if (compositor.state() != QProcess::NotRunning) {
+            compositor.terminate();
+            if (!compositor.waitForFinished(5000)) {
+                compositor.kill();
+                compositor.waitForFinished(5000);
+            }
+        }
+        if (HasFailure())
+            std::cerr << "weston printed:\n" << compositor.readAll().toStdString() << std::endl;
+    }
+
+    bool compositorUp() const { return compositor.state() == QProcess::Running; }
+
+    // The compositor's screen, as weston-screenshooter saves it into its
+    // working folder; a null picture when that failed.
+    QImage screenshot()
+    {
+        QDir folder(shots.path());
+        for (const QString &old : folder.entryList(QDir::Files))
+            folder.remove(old);
+        QProcess shooter;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), kSocket);
+        shooter.setProcessEnvironment(env);
+        shooter.setWorkingDirectory(shots.path());
+        shooter.start(screenshooter, {});
+        if (!QTest::qWaitFor([&] { return shooter.state() == QProcess::NotRunning; }, kScreenTimeoutMs)) {
+            shooter.kill();
+            shooter.waitForFinished();
+            return {};
+        }
+        const QStringList saved = folder.entryList({QStringLiteral("*.png")}, QDir::Files);
+        return saved.isEmpty() ? QImage() : QImage(folder.filePath(saved.first())).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Starts the program on the compositor, with a zoom stored or none.
+    void start(std::optional<int> storedZoom)
+    {
+        program = std::make_unique<ProgramRun>(QString());
+        ASSERT_TRUE(program->error().isEmpty()) << program->error().toStdString();
+        if (storedZoom) {
+            const QString settings = program->configPath(QStringLiteral("mokemoke/mokemoke.conf"));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+            QFile file(settings);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("[window]\nzoom=%1\n").arg(*storedZoom).toUtf8());
+        }
+        program->setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        program->setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), kSocket);
+        program->setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        // Nothing to fall back on: the program runs natively on Wayland or not at all.
+        program->setEnvironment(QStringLiteral("DISPLAY"));
+        program->start(QStringLiteral("dummy"));
+    }
+
+    // Waits for the title picture at `zoom` somewhere on the screen.
+    std::optional<QPoint> waitForTitlePicture(int zoom)
+    {
+        std::optional<QPoint> found;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                const QImage shot = screenshot();
+                found = shot.isNull() ? std::nullopt : findPicture(shot, stagedPicture(0), zoom);
+                return found.has_value() || !program->running();
+            },
+            kStartTimeoutMs));
+        return found;
+    }
+
+    const QString kSocket = QStringLiteral("mokemoke-test");
+    QString weston, screenshooter;
+    QTemporaryDir runtime, shots;
+    QProcess compositor;
+    std::unique_ptr<ProgramRun> program;
+};
+
+TEST_F(ZoomOnWayland, TheWindowShowsTheTitlePictureAt1xAnd2x)
+{
+    for (const std::optional<int> stored : {std::optional<int>(), std::optional<int>(2)}) {
+        const int zoom = stored.value_or(1);
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        start(stored);
+        const auto at = waitForTitlePicture(zoom);
+        EXPECT_TRUE(at.has_value()) << "the title picture is not on the screen at " << zoom << "x, every pixel exact";
+        EXPECT_TRUE(program->running()) << program->output().toStdString();
+        program.reset();  // ends the program
+        // Its window is gone before the next one comes.
+        QTest::qWait(kPaceMs);
+    }
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "filebytes.h"
+#include "pipefile.h"
+#include "tempfolder.h"
+#include "zoomsetting.h"
+
+namespace {
+
+class ZoomSettingFile : public ::testing::Test {
+protected:
+    std::filesystem::path path() const { return folder.path() / "mokemoke" / "mokemoke.conf"; }
+    render::ZoomSetting setting() const { return render::ZoomSetting(QString::fromStdString(path().string())); }
+    void write(const std::string &bytes) const
+    {
+        std::filesystem::create_directories(path().parent_path());
+        writeBytes(path(), bytes);
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(ZoomSettingFile, NothingStoredIs1x)
+{
+    const auto stored = setting().load();
+    EXPECT_EQ(stored.zoom, 1);
+    EXPECT_TRUE(stored.problem.isEmpty()) << stored.problem.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(path())) << "reading made the file";
+}
+
+TEST_F(ZoomSettingFile, AStoredZoomIsReadBackAndTheFileMadeWithItsFolder)
+{
+    ASSERT_EQ(setting().store(3), QString());
+    EXPECT_EQ(readBytes(path()), "[window]\nzoom=3\n");
+    EXPECT_EQ(setting().load().zoom, 3);
+    ASSERT_EQ(setting().store(1), QString());
+    EXPECT_EQ(setting().load().zoom, 1);
+}
+
+TEST_F(ZoomSettingFile, OtherSettingsInTheFileAreKept)
+{
+    write("[general]\ncolour=blue\n\n[window]\nzoom=2\n");
+    ASSERT_EQ(setting().store(4), QString());
+    const std::string bytes = readBytes(path());
+    EXPECT_NE(bytes.find("colour=blue"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("zoom=4"), std::string::npos) << bytes;
+}
+
+TEST_F(ZoomSettingFile, WhatIsNoZoomOpensAt1xAndSaysWhy)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int zoom;
+        const char *problem;  // a part of the reason; empty when there is none
+    };
+    const Case cases[] = {
+        {"a zoom", "[window]\nzoom=2\n", 2, ""},
+        {"blanks around it", "[window]\nzoom= 2 \n", 2, ""},
+        {"no zoom key", "[window]\nsize=3\n", 1, ""},
+        {"an empty file", "", 1, ""},
+        {"a word", "[window]\nzoom=large\n", 1, "not a whole number from 1 to 64: \"large\""},
+        {"zero", "[window]\nzoom=0\n", 1, "\"0\""},
+        {"negative", "[window]\nzoom=-2\n", 1, "\"-2\""},
+        {"a fraction", "[window]\nzoom=1.5\n", 1, "\"1.5\""},
+        {"far too large", "[window]\nzoom=100000\n", 1, "\"100000\""},
+        {"cut short", "[window]\nzo", 1, ""},
+        {"binary garbage", std::string("\0\xff\x01[=\n\xfe", 7), 1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.bytes);
+        const auto stored = setting().load();
+        EXPECT_EQ(stored.zoom, c.zoom);
+        if (*c.problem == '\0') {
+            EXPECT_TRUE(stored.problem.isEmpty()) << stored.problem.toStdString();
+        } else {
+            EXPECT_TRUE(stored.problem.contains(QString::fromUtf8(c.problem))) << stored.problem.toStdString();
+            EXPECT_TRUE(stored.problem.contains(setting().file())) << "the file is named";
+        }
+    }
+}
+
+TEST_F(ZoomSettingFile, AFileThatIsNoPlainFileIsNeitherReadNorReplaced)
+{
+    std::filesystem::create_directories(path());
+    EXPECT_EQ(setting().load().zoom, 1);
+    EXPECT_TRUE(setting().load().problem.contains(QStringLiteral("not a plain file")));
+    EXPECT_FALSE(setting().store(2).isEmpty());
+    EXPECT_TRUE(std::filesystem::is_directory(path()));
+}
+
+#ifdef __unix__
+TEST_F(ZoomSettingFile, APipeNeverHoldsUpTheStart)
+{
+    std::filesystem::create_directories(path().parent_path());
+    PipeFile pipe(path());
+    ASSERT_TRUE(pipe.made());
+    EXPECT_EQ(setting().load().zoom, 1);
+    EXPECT_FALSE(setting().store(2).isEmpty());
+    EXPECT_FALSE(pipe.waitedOn());
+}
+#endif
+
+TEST_F(ZoomSettingFile, AHugeFileIsNotRead)
+{
+    write("[window]\nzoom=2\n" + std::string(100 * 1024, '#'));
+    const auto stored = setting().load();
+    EXPECT_EQ(stored.zoom, 1);
+    EXPECT_TRUE(stored.problem.contains(QStringLiteral("too large"))) << stored.problem.toStdString();
+}
+
+TEST_F(ZoomSettingFile, AFolderThatCannotBeWrittenIsReported)
+{
+    std::filesystem::create_directories(path().parent_path());
+    std::filesystem::permissions(path().parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (std::ofstream(path().parent_path() / "probe"))
+        GTEST_SKIP() << "running as a user who writes everywhere";
+    EXPECT_FALSE(setting().store(2).isEmpty());
+    EXPECT_EQ(setting().load().zoom, 1);
+}
+
+} // namespace
