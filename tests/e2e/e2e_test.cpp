@@ -73,6 +73,9 @@ constexpr int kSoundTimeoutMs = 5000;   // the recording catches up
 constexpr int kPaceMs = 250;
 constexpr int kReadThePromptMs = 600;  // the prompt's chime, 0.4 s, rings out first
 constexpr int kLookAtTheBrickMs = 500;
+// A reset question is read before it is answered: an answer sooner than its
+// first look (400 ms) is taken for the second press of a double tap.
+constexpr int kReadTheQuestionMs = 700;
 
 // Sound levels (RMS, full scale 1). The null sink records exact zeros when
 // nothing plays; every effect is far louder than the quiet line.
@@ -590,7 +593,7 @@ TEST_F(EndToEnd, ResetKeysAskFirstAndWriteOnlyOnYes)
         EXPECT_EQ(boxArea.topLeft(), QPoint((screen.width() - boxArea.width()) / 2,
                                             (screen.height() - boxArea.height()) / 2))
             << "the box is not centred on the screen";
-        QTest::qWait(kPaceMs);
+        QTest::qWait(kReadTheQuestionMs);
         const Clock::time_point answered = Clock::now();
         person->key(box->id, QString::fromLatin1(c.answer));
         ASSERT_TRUE(waitForWindowGone(box->id, kBoxTimeoutMs)) << "the box stayed open";
@@ -659,6 +662,45 @@ TEST_F(EndToEnd, AHeldResetKeyAsksOnceAndAnswersNothing)
         EXPECT_TRUE(program->read(kPlayerFile) == playerData) << "the player data file was changed";
         EXPECT_TRUE(program->read(kResultsName).isNull()) << "a results file was written";
         EXPECT_TRUE(program->running());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A quick second press (a double tap, F12 and Enter in one run) never answers
+// the question it opened.
+
+TEST_F(EndToEnd, AQuickSecondPressDoesNotAnswerTheQuestion)
+{
+    struct Case {
+        const char *what;
+        QStringList keys;
+        int gapMs;
+    };
+    const Case cases[] = {
+        {"Enter tapped twice, 150 ms apart", {QStringLiteral("Return"), QStringLiteral("Return")}, 150},
+        {"F12 and Enter, 30 ms apart", {QStringLiteral("F12"), QStringLiteral("Return")}, 30},
+    };
+    const QByteArray defaults = program->read(kPlayerFile);
+    const qsizetype moneyAt = defaults.indexOf("\r\n") + 2;  // line 2
+    const QByteArray playerData = defaults.left(moneyAt) + "123456" + defaults.mid(defaults.indexOf("\r\n", moneyAt));
+    program->write(kPlayerFile, playerData);
+    const WindowId window = open();
+    ASSERT_NE(window, 0u);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::qWait(kPaceMs);
+        person->keys(window, c.keys, c.gapMs);
+        const auto box = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
+        ASSERT_TRUE(box) << "no question, or it was answered at once";
+        // Still there once the second press has long been taken.
+        QTest::qWait(kReadTheQuestionMs);
+        EXPECT_EQ(shownWindows(kConfirmTitle).size(), 1u) << "the second press answered the question";
+        EXPECT_TRUE(program->read(kPlayerFile) == playerData) << "the player data file was changed";
+        EXPECT_TRUE(program->read(kResultsName).isNull()) << "a results file was written";
+        person->key(box->id, QStringLiteral("Escape"));
+        ASSERT_TRUE(waitForWindowGone(box->id, kBoxTimeoutMs)) << "the box stayed open";
+        EXPECT_TRUE(program->read(kPlayerFile) == playerData) << "the player data file was changed";
     }
 }
 
@@ -823,7 +865,7 @@ TEST_F(EndToEnd, AnInstalledCopyKeepsThePlayersDataInTheUsersFolder)
     person->key(shown->id, QStringLiteral("Return"));
     const auto question = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
     ASSERT_TRUE(question) << "no box titled " << kConfirmTitle.toStdString() << " appeared";
-    QTest::qWait(kPaceMs);
+    QTest::qWait(kReadTheQuestionMs);
     person->key(question->id, QStringLiteral("Return"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return userFile(kResultsName) == kResultsFile; }, kFileTimeoutMs))
         << "the results file holds " << userFile(kResultsName).toHex(' ').toStdString();

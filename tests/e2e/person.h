@@ -19,6 +19,9 @@ public:
     // Gives a window the keyboard focus and types a key (xdotool's key names,
     // e.g. "Return", "Escape", "alt+n").
     void key(unsigned window, const QString &name) const;
+    // Gives a window the keyboard focus and types keys one after another,
+    // gapMs apart, wherever the focus goes meanwhile.
+    void keys(unsigned window, const QStringList &names, int gapMs) const;
     // Gives a window the keyboard focus and rests a finger on a key for a
     // while: the X server repeats the key meanwhile, as it does for a person.
     void hold(unsigned window, const QString &name, int ms) const;
