@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -702,6 +703,58 @@ TEST_F(EndToEnd, AQuickSecondPressDoesNotAnswerTheQuestion)
         ASSERT_TRUE(waitForWindowGone(box->id, kBoxTimeoutMs)) << "the box stayed open";
         EXPECT_TRUE(program->read(kPlayerFile) == playerData) << "the player data file was changed";
     }
+}
+
+// ---------------------------------------------------------------------------
+// A Japanese archive unpacked with its Shift-JIS names: the program's folder
+// is named in bytes that are no UTF-8, and works as any other.
+
+TEST_F(EndToEnd, AProgramFolderNamedInShiftJisWorksAsAnyOther)
+{
+    // "もけもけねふ" in Shift-JIS.
+    const std::string shiftJisName = "\x82\xe0\x82\xaf\x82\xe0\x82\xaf\x82\xcb\x82\xd3";
+    const std::filesystem::path laidOut =
+        std::filesystem::canonical(QFileInfo(program->path(kPlayerFile)).path().toStdString() + "/..");
+    const std::filesystem::path folder = laidOut / shiftJisName;
+    std::filesystem::create_directory(folder);
+    // The temporary folder's own cleanup goes by text and cannot name it.
+    struct RemovedAtEnd {
+        std::filesystem::path folder;
+        ~RemovedAtEnd()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } removedAtEnd{folder};
+    for (const char *entry : {"mokemoke", "cg", "dat"})
+        std::filesystem::rename(laidOut / entry, folder / entry);
+    // Started through a link of a plain name, as a desktop entry may: the
+    // program still finds its folder where its file really lies.
+    std::filesystem::create_symlink(std::filesystem::path(shiftJisName) / "mokemoke", laidOut / "mokemoke");
+    const std::filesystem::path myDat = folder / "dat" / "my.dat";
+    const std::string defaults = *bytesIfAny(myDat);
+    const std::string played = std::string(defaults).replace(defaults.find("\r\n500\r\n"), 7, "\r\n123456\r\n");
+    writeBytes(myDat, played);
+
+    // Start-up runs whole: no box, the title picture, the window's own size.
+    const WindowId window = open();
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(x->geometry(window).size(), kClientSize) << "start-up stopped at a failure";
+    EXPECT_TRUE(waitForPicture(0)) << "the title picture is not shown";
+
+    // A reset writes into that folder.
+    QTest::qWait(kPaceMs);
+    person->key(window, QStringLiteral("Return"));
+    const auto question = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
+    ASSERT_TRUE(question) << "no box titled " << kConfirmTitle.toStdString() << " appeared";
+    QTest::qWait(kReadTheQuestionMs);
+    person->key(question->id, QStringLiteral("Return"));
+    const std::filesystem::path results = folder / std::filesystem::path(u8"\u6210\u7e3e.txt");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bytesIfAny(results) == kResultsFileBytes; }, kFileTimeoutMs))
+        << "no results file in the program's folder";
+    EXPECT_TRUE(bytesIfAny(myDat) == defaults) << "the player data was not reset";
+    EXPECT_FALSE(QFileInfo::exists(program->userDataPath(QString()))) << "a user data folder was made";
+    EXPECT_TRUE(program->running());
 }
 
 // ---------------------------------------------------------------------------
