@@ -53,7 +53,12 @@ folders::ProgramFolder Application::programFolder()
     std::filesystem::path programDir = folders::runningProgramFolder();
     if (programDir.empty())
         programDir = paths::fromQString(applicationDirPath());
-    const std::filesystem::path userData = userDataFolder();
+    return prepareFolder(programDir, userDataFolder());
+}
+
+folders::ProgramFolder Application::prepareFolder(const std::filesystem::path &programDir,
+                                                  const std::filesystem::path &userData)
+{
     // With no home for the data, it stays beside the program, which reports
     // whatever it cannot write.
     const auto folder = userData.empty() ? folders::ProgramFolder::portable(programDir)

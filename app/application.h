@@ -24,6 +24,10 @@ public:
     // first start.
     // A seeding failure is shown in the error box, and the start goes on.
     static folders::ProgramFolder programFolder();
+    // The same for a program in programDir and a user data folder userData
+    // (none when empty).
+    static folders::ProgramFolder prepareFolder(const std::filesystem::path &programDir,
+                                                const std::filesystem::path &userData);
     // The program's folder within the user's data home; empty when the user
     // has no home.
     static std::filesystem::path userDataFolder();
