@@ -96,15 +96,16 @@ void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, Play
 {
     state.readWhole = false;
     const std::filesystem::path playerFile = folder.playerFile();
+    bool whole = false;
     try {
-        readWith(files, playerFile, [&](InputFile &file) { readPlayerFile(file, data); });
+        readWith(files, playerFile, [&](InputFile &file) { whole = readPlayerFile(file, data); });
     } catch (const EInOutError &e) {
         if (e.code() != EInOutError::kInvalidNumber)
             throw;
         const std::u8string name = playerFile.u8string();
         throw EInOutError(e.code(), std::string(name.begin(), name.end()) + ", " + e.detail());
     }
-    state.readWhole = true;
+    state.readWhole = whole;
     readWith(files, folder.nameFile(), [&](InputFile &file) { readNameList(file, data.names); });
 }
 

@@ -48,7 +48,8 @@ struct PlayerFileState {
 // cost no time or memory.
 void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data,
                     FileSystem &files = FileSystem::real());
-// The same, and state.readWhole tells whether my.dat was read to its end.
+// The same, and state.readWhole tells whether my.dat was read to its end,
+// with nothing after its last line.
 void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, PlayerFileState &state,
                     FileSystem &files = FileSystem::real());
 

@@ -242,6 +242,9 @@ TEST_F(SafeSave, AFileNotReadWholeIsKeptBeforeItIsReplaced)
         writeBytes(myDat(), unread);
         EXPECT_THROW(LoadPlayerData(folder(), *data, state), EInOutError);
         EXPECT_FALSE(state.readWhole);
+        writeBytes(myDat(), crlfFile(resetFileLines()) + "a line after the last\r\n");
+        LoadPlayerData(folder(), *data, state);
+        EXPECT_FALSE(state.readWhole) << "a line after the last one went unread";
         writeBytes(myDat(), crlfFile(resetFileLines()));
         LoadPlayerData(folder(), *data, state);
         EXPECT_TRUE(state.readWhole);
