@@ -142,7 +142,11 @@ private:
     void renderAs(Sample *out, std::size_t frames);
 
     const MixSpec m_spec;
-    mutable std::mutex m_mutex;  // guards m_channels, m_mask, m_total, m_acc
+    // Guards m_channels, m_mask, m_total, m_acc. The innermost lock: taken by
+    // the window's thread, the output's thread and the audio callback, never
+    // while another lock of the mixer is held, and nothing is called under it
+    // that takes one (the output's own lock is never held together with it).
+    mutable std::mutex m_mutex;
     std::array<Channel, kChannelCount> m_channels{};
     std::uint8_t m_mask = 0;
     int m_total = 0;
