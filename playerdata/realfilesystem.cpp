@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "plainfile.h"
 #include "systemerror.h"
 
 #ifdef _WIN32
@@ -406,17 +407,10 @@ void RealFileSystem::replaceFile(const std::filesystem::path &source, const std:
 
 std::unique_ptr<InputFile> RealFileSystem::openForReading(const std::filesystem::path &file)
 {
-    // Non-blocking, so that opening a pipe with no writer cannot hang.
-    UniqueFd fd(openFile(file, O_RDONLY | O_NONBLOCK | O_NOCTTY));
-    if (!fd.valid())
-        throw systemIoError(errno, file);
-    struct stat status {};
-    if (::fstat(fd.get(), &status) != 0)
-        throw systemIoError(errno, file);
-    // Devices and pipes may never end; only a plain file is data.
-    if (!S_ISREG(status.st_mode))
-        throw systemIoError(S_ISDIR(status.st_mode) ? EISDIR : EACCES, file);
-    return std::make_unique<PosixInputFile>(std::move(fd), file);
+    folders::PlainFile plain(file);
+    if (!plain.isOpen())
+        throw systemIoError(plain.error(), file);
+    return std::make_unique<PosixInputFile>(UniqueFd(plain.release()), file);
 }
 
 std::unique_ptr<OutputFile> RealFileSystem::createTemporary(const std::filesystem::path &target)

@@ -11,11 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "plainfile.h"
 
 namespace render {
 
@@ -55,35 +51,13 @@ PictureFile failed(PictureFile::Failure failure, std::string why)
 // Opens the file for reading if it is a plain file; otherwise says why not.
 std::string openPlainFile(const std::filesystem::path &path, QFile &file)
 {
-#ifdef Q_OS_UNIX
-    // Non-blocking, so that opening a pipe with no writer returns at once; the
-    // kind of file is then asked of what was opened, not of a name that may
-    // have changed in between.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return std::strerror(errno);
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return "it is not a plain file";
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    folders::PlainFile plain(path);
+    if (!plain.isOpen())
+        return plain.why();
+    if (!file.open(plain.descriptor(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return file.errorString().toStdString();
-    }
+    plain.release();  // the QFile closes it now
     return {};
-#else
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status))
-        return ec ? ec.message() : std::string("no such file");
-    if (!std::filesystem::is_regular_file(status))
-        return "it is not a plain file";
-    file.setFileName(QString::fromStdU16String(path.u16string()));
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString().toStdString();
-    return {};
-#endif
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <cstring>
 #include <optional>
 #include <system_error>
 
+#include "plainfile.h"
 #include "wavemixerror.h"
 
 namespace sound::wavefile {
@@ -138,35 +138,27 @@ PcmView parse(std::span<const std::uint8_t> bytes, std::string_view name)
 std::vector<std::uint8_t> readWholeFile(const std::filesystem::path &file)
 {
     const std::string name = file.string();
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status))
-        refuse(name, "cannot open the file (" +
-                         (ec ? ec.message() : std::string("no such file")) + ")");
     // A folder cannot be read, and a pipe or a device could block the window's
     // thread for ever or never end: only a plain file is a sound.
-    if (!std::filesystem::is_regular_file(status))
-        refuse(name, "cannot read the file (it is not a plain file)");
-
-    // The path overload opens non-ASCII names on every system.
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        refuse(name, std::string("cannot open the file (") + std::strerror(errno) + ")");
+    folders::PlainFile plain(file);
+    if (plain.notPlain())
+        refuse(name, "cannot read the file (" + plain.why() + ")");
+    if (!plain.isOpen())
+        refuse(name, "cannot open the file (" + plain.why() + ")");
     std::vector<std::uint8_t> bytes;
-    const std::uintmax_t expected = std::filesystem::file_size(file, ec);
-    if (!ec && expected <= kMaxFileBytes)
-        bytes.reserve(std::size_t(expected));
-    char buf[16384];
-    while (in) {
-        in.read(buf, sizeof buf);
-        const auto n = std::size_t(in.gcount());
-        if (bytes.size() + n > kMaxFileBytes)
+    if (plain.size() <= kMaxFileBytes)
+        bytes.reserve(std::size_t(plain.size()));
+    std::uint8_t buf[16384];
+    for (;;) {
+        const std::ptrdiff_t n = plain.read(buf, sizeof buf);
+        if (n < 0)
+            refuse(name, std::string("cannot read the file (") + std::strerror(errno) + ")");
+        if (n == 0)
+            return bytes;
+        if (bytes.size() + std::size_t(n) > kMaxFileBytes)
             refuse(name, "the file is too large for a sound effect");
         bytes.insert(bytes.end(), buf, buf + n);
     }
-    if (in.bad())
-        refuse(name, "cannot read the file");
-    return bytes;
 }
 
 }  // namespace sound::wavefile

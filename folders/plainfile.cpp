@@ -1,0 +1,137 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "plainfile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#ifdef _WIN32
+#include <io.h>
+#include <fcntl.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace folders {
+namespace {
+
+#ifdef _WIN32
+int openForReading(const std::filesystem::path &path)
+{
+    // Windows opens no pipe without its writer's consent and has no
+    // non-blocking open of files; the kind is still asked of the handle.
+    return ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+struct Status {
+    struct _stat64 st;
+};
+bool statusOf(int fd, Status &s) { return ::_fstat64(fd, &s.st) == 0; }
+bool isPlain(const Status &s) { return (s.st.st_mode & _S_IFMT) == _S_IFREG; }
+bool isFolder(const Status &s) { return (s.st.st_mode & _S_IFMT) == _S_IFDIR; }
+void closeFd(int fd) { ::_close(fd); }
+std::ptrdiff_t readFd(int fd, void *into, std::size_t bytes)
+{
+    return ::_read(fd, into, unsigned(std::min<std::size_t>(bytes, 1u << 30)));
+}
+#else
+int openForReading(const std::filesystem::path &path)
+{
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+struct Status {
+    struct stat st;
+};
+bool statusOf(int fd, Status &s) { return ::fstat(fd, &s.st) == 0; }
+bool isPlain(const Status &s) { return S_ISREG(s.st.st_mode); }
+bool isFolder(const Status &s) { return S_ISDIR(s.st.st_mode); }
+void closeFd(int fd) { ::close(fd); }
+std::ptrdiff_t readFd(int fd, void *into, std::size_t bytes)
+{
+    ssize_t n;
+    do
+        n = ::read(fd, into, bytes);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+#endif
+
+}  // namespace
+
+PlainFile::PlainFile(const std::filesystem::path &path)
+{
+    const int fd = openForReading(path);
+    if (fd < 0) {
+        m_error = errno;
+        return;
+    }
+    Status status{};
+    if (!statusOf(fd, status)) {
+        m_error = errno;
+        closeFd(fd);
+        return;
+    }
+    if (!isPlain(status)) {
+        m_notPlain = true;
+        m_error = isFolder(status) ? EISDIR : EACCES;
+        closeFd(fd);
+        return;
+    }
+    m_fd = fd;
+    m_size = std::uint64_t(status.st.st_size);
+}
+
+PlainFile::~PlainFile() { close(); }
+
+PlainFile::PlainFile(PlainFile &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error), m_notPlain(other.m_notPlain),
+      m_size(other.m_size)
+{
+}
+
+PlainFile &PlainFile::operator=(PlainFile &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_error = other.m_error;
+        m_notPlain = other.m_notPlain;
+        m_size = other.m_size;
+    }
+    return *this;
+}
+
+std::string PlainFile::why() const
+{
+    if (m_notPlain)
+        return "it is not a plain file";
+    return std::strerror(m_error);
+}
+
+std::ptrdiff_t PlainFile::read(void *into, std::size_t bytes)
+{
+    if (m_fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    return readFd(m_fd, into, bytes);
+}
+
+int PlainFile::release() { return std::exchange(m_fd, -1); }
+
+void PlainFile::close() noexcept
+{
+    if (m_fd >= 0)
+        closeFd(std::exchange(m_fd, -1));
+}
+
+}  // namespace folders
