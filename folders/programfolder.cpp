@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "pathtext.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -58,12 +60,6 @@ bool isWritableFolder(const std::filesystem::path &folder)
 #endif
 }
 
-std::string utf8(const std::filesystem::path &path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // The reader's words for the system errors that making a folder and copying
 // two small files meet; the rest show their number.
 struct Reason {
@@ -84,7 +80,7 @@ constexpr std::array<Reason, 9> kReasons{{
 
 std::string seedingFailed(const std::filesystem::path &folder, const std::string &reason)
 {
-    return "ﾌﾟﾚｲﾔｰﾃﾞｰﾀのﾌｫﾙﾀﾞ " + utf8(folder) + " を用意できません (" + reason + ")";
+    return "ﾌﾟﾚｲﾔｰﾃﾞｰﾀのﾌｫﾙﾀﾞ " + utf8Text(folder) + " を用意できません (" + reason + ")";
 }
 
 // Runs one step of seeding; a refusal becomes the reader's error for folder.
@@ -151,7 +147,7 @@ UserDataError::UserDataError(const std::filesystem::path &folder, std::error_cod
 }
 
 UserDataError::UserDataError(const std::filesystem::path &folder, const std::filesystem::path &missingBundled)
-    : std::runtime_error(seedingFailed(folder, "同梱のﾌｧｲﾙ " + utf8(missingBundled) + " がありません"))
+    : std::runtime_error(seedingFailed(folder, "同梱のﾌｧｲﾙ " + utf8Text(missingBundled) + " がありません"))
 {
 }
 

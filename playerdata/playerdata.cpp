@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "pathtext.h"
 #include "playerfile.h"
 #include "programfolder.h"
 #include "safewrite.h"
@@ -102,8 +103,7 @@ void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, Play
     } catch (const EInOutError &e) {
         if (e.code() != EInOutError::kInvalidNumber)
             throw;
-        const std::u8string name = playerFile.u8string();
-        throw EInOutError(e.code(), std::string(name.begin(), name.end()) + ", " + e.detail());
+        throw EInOutError(e.code(), folders::utf8Text(playerFile) + ", " + e.detail());
     }
     state.readWhole = whole;
     readWith(files, folder.nameFile(), [&](InputFile &file) { readNameList(file, data.names); });

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "pathtext.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -91,9 +93,8 @@ int ioCodeFromSystem(int nativeError, const std::filesystem::path &file)
 
 EInOutError systemIoError(int nativeError, const std::filesystem::path &file)
 {
-    const std::u8string name = file.u8string();
     return EInOutError(ioCodeFromSystem(nativeError, file),
-                       std::string(name.begin(), name.end()) + ": " + std::system_category().message(nativeError));
+                       folders::utf8Text(file) + ": " + std::system_category().message(nativeError));
 }
 
 EInOutError outOfMemoryIoError(const std::filesystem::path &file)

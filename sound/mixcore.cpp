@@ -14,6 +14,7 @@
 #endif
 #include <string>
 
+#include "pathtext.h"
 #include "wavefile.h"
 
 namespace sound {
@@ -151,7 +152,7 @@ std::uint8_t MixCore::Channels() const
 WaveHandle MixCore::OpenWave(const std::filesystem::path &file)
 {
     reclaim();
-    const std::string name = file.string();
+    const std::string name = folders::utf8Text(file);
     try {
         // The same file, unchanged since it was converted, is not read again:
         // a new handle shares the samples that are still held.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "pathtext.h"
 #include "plainfile.h"
 #include "wavemixerror.h"
 
@@ -137,7 +138,7 @@ PcmView parse(std::span<const std::uint8_t> bytes, std::string_view name)
 
 std::vector<std::uint8_t> readWholeFile(const std::filesystem::path &file)
 {
-    const std::string name = file.string();
+    const std::string name = folders::utf8Text(file);
     // A folder cannot be read, and a pipe or a device could block the window's
     // thread for ever or never end: only a plain file is a sound.
     folders::PlainFile plain(file);
