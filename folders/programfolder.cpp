@@ -8,13 +8,13 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
-#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "pathtext.h"
+#include "uniquename.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -38,12 +38,6 @@ namespace folders {
 
 namespace {
 
-std::string randomSuffix()
-{
-    std::random_device entropy;
-    return std::to_string(entropy()) + std::to_string(entropy());
-}
-
 bool isWritableFolder(const std::filesystem::path &folder)
 {
 #ifndef _WIN32
@@ -52,7 +46,7 @@ bool isWritableFolder(const std::filesystem::path &folder)
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 #else
     // Windows marks no folder as read-only: only a real write tells.
-    const std::filesystem::path probe = folder / (".mokemoke-probe-" + randomSuffix());
+    const std::filesystem::path probe = uniqueSibling(folder / ".mokemoke", "-probe-");
     const bool written = static_cast<bool>(std::ofstream(probe, std::ios::binary));
     std::error_code ignored;
     std::filesystem::remove(probe, ignored);
@@ -221,7 +215,7 @@ void seedUserData(const ProgramFolder &folder)
     // Filled beside its final place and renamed into it: a start that is cut
     // short leaves no half-seeded folder that the next start would take for
     // the user's own.
-    const std::filesystem::path filling = target.parent_path() / (target.filename().string() + ".new-" + randomSuffix());
+    const std::filesystem::path filling = uniqueSibling(target, ".new-");
     step(target, [&] {
         std::filesystem::create_directories(target.parent_path());
         std::filesystem::create_directory(filling);

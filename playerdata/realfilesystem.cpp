@@ -7,13 +7,13 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "plainfile.h"
+#include "uniquename.h"
 #include "systemerror.h"
 
 #ifdef _WIN32
@@ -45,8 +45,7 @@ constexpr int kNameAttempts = 100;              // a clash of random names is al
 // user and no other program picks.
 constexpr std::string_view kTemporaryMarker = ".mokemoke-save-";
 constexpr std::string_view kTemporaryEnd = ".tmp";
-constexpr std::size_t kTemporaryDigits = 16;
-constexpr std::string_view kHexDigits = "0123456789abcdef";
+constexpr std::size_t kTemporaryDigits = 16;  // as folders::uniqueSibling gives
 
 std::filesystem::path temporaryPrefixFor(const std::filesystem::path &target)
 {
@@ -58,16 +57,7 @@ std::filesystem::path temporaryPrefixFor(const std::filesystem::path &target)
 // A name beside target that no other writer picks.
 std::filesystem::path temporaryNameFor(const std::filesystem::path &target)
 {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    std::uint64_t bits = random();
-    std::string digits(kTemporaryDigits, '0');
-    for (char &c : digits) {
-        c = kHexDigits[bits & 0xF];
-        bits >>= 4;
-    }
-    std::filesystem::path name = target;
-    name += std::string(kTemporaryMarker) + digits + std::string(kTemporaryEnd);
-    return name;
+    return folders::uniqueSibling(target, kTemporaryMarker, kTemporaryEnd);
 }
 
 // Whether name (a bare file name) is one that temporaryNameFor gives for target.
