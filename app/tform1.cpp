@@ -39,8 +39,6 @@ constexpr QRect kCaptionRect{0, 200, 301, 33};
 constexpr QRect kBulletRect{304, 216, 17, 15};
 // One notch of a mouse wheel, in eighths of a degree.
 constexpr int kWheelNotch = 120;
-// Bit n opens mixer channel n: channels 0 to 5 open, one per wave slot.
-constexpr std::uint8_t kOpenChannels = 63;
 
 class EPictureError : public std::runtime_error {
 public:
@@ -105,7 +103,7 @@ void TForm1::buildLayout()
     if (!WaveMix1)
         WaveMix1 = std::make_unique<sound::TWaveMix>();
     WaveMix1->SetActivated(true);
-    WaveMix1->SetChannels(kOpenChannels);
+    WaveMix1->SetChannels(sound::EffectSlots::kChannelMask);
 
     stage = new QWidget(this);
     stage->setObjectName(QStringLiteral("stage"));
@@ -183,7 +181,7 @@ void TForm1::addCommands()
 
 void TForm1::FormCreate()
 {
-    WaveSlots->fill();
+    WaveSlots->fill(story::kClickSound);
     StartupFiles read = m_startupFiles.get();
     // Taken even when the title picture stops start-up before its data step
     // is reported: a reset then still keeps what the file held.
@@ -314,7 +312,7 @@ void TForm1::FormKeyDown(int virtualKey)
         if (k.key != virtualKey)
             continue;
         // The click is heard whatever the answer.
-        PlayEffect(0, "1.wav");
+        PlayEffect(story::kClickSlot, story::kClickSound);
         if (confirmbox::ask(QString::fromUtf8(k.question))) {
             // A file that cannot be written is shown here, in the handler,
             // rather than thrown through the toolkit's event dispatch.

@@ -12,12 +12,12 @@ EffectSlots::EffectSlots(WaveMixer &mixer, std::filesystem::path datDir)
 {
 }
 
-void EffectSlots::fill() noexcept
+void EffectSlots::fill(std::string_view name) noexcept
 {
-    // One guard around all six opens: the first failure ends the fill.
+    // One guard around all the opens: the first failure ends the fill.
     try {
         for (WaveHandle &slot : m_slots)
-            slot = m_mixer.OpenWave(m_datDir / "1.wav");
+            slot = m_mixer.OpenWave(m_datDir / std::filesystem::path(name));
     } catch (...) {
     }
 }
@@ -45,9 +45,10 @@ void EffectSlots::PlayEffect(int slot, std::string_view name) noexcept
 
 void EffectSlots::release() noexcept
 {
-    // Slot 5 down to 0; the first failure (a null slot among them) ends it.
+    // The last slot down to the first; the first failure (a null slot among
+    // them) ends it.
     try {
-        for (int n = 5; n >= 0; --n) {
+        for (int n = kSlotCount - 1; n >= 0; --n) {
             m_mixer.FreeWave(m_slots[std::size_t(n)]);
             m_slots[std::size_t(n)] = WaveHandle{};
         }

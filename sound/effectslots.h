@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -16,18 +17,23 @@ namespace sound {
 // story, and nothing about sound is ever reported to the reader.
 class EffectSlots {
 public:
+    static constexpr int kSlotCount = 6;
+    // The mixer channels the slots play on: channel n for slot n.
+    static constexpr std::uint8_t kChannelMask = (1u << kSlotCount) - 1;
+
     EffectSlots(WaveMixer &mixer, std::filesystem::path datDir);
 
-    // Start-up fill: "1.wav" opened into slots 0..5, a handle of its own for
-    // each; the first failure ends the fill and leaves that slot and the later
-    // ones null.
-    void fill() noexcept;
+    // Start-up fill: dat/<name> opened into every slot, a handle of its own
+    // for each; the first failure ends the fill and leaves that slot and the
+    // later ones null.
+    void fill(std::string_view name) noexcept;
     // Opens dat/<name> again, stores it in the slot and queues it on the
     // channel of the same number. The wave it replaces is handed back to the
     // mixer, which frees it once its channel has finished with it (it is never
     // cut short).
     void PlayEffect(int slot, std::string_view name) noexcept;
-    // Shut-down release, slot 5 down to 0, stopping at the first failure.
+    // Shut-down release, the last slot down to the first, stopping at the
+    // first failure.
     void release() noexcept;
 
     WaveHandle slot(int n) const { return m_slots.at(std::size_t(n)); }
@@ -35,7 +41,7 @@ public:
 private:
     WaveMixer &m_mixer;
     std::filesystem::path m_datDir;
-    std::array<WaveHandle, 6> m_slots{};
+    std::array<WaveHandle, kSlotCount> m_slots{};
 };
 
 }  // namespace sound

@@ -12,7 +12,7 @@ bool StoryPlayer::click_lMouseDown()
     ++StoryStep;
     // The click sound comes before the step's own sounds, so a caption's blip
     // always starts together with its click.
-    m_view.PlayEffect(0, "1.wav");
+    m_view.PlayEffect(kClickSlot, kClickSound);
     for (const Action &action : script()[StoryStep])
         run(action);
     return true;

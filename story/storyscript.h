@@ -10,6 +10,11 @@ namespace story {
 
 constexpr int kStepCount = 78;
 
+// The click: every click of the story, and each reset key, plays it on this
+// slot; start-up fills every slot with it.
+constexpr std::string_view kClickSound = "1.wav";
+constexpr int kClickSlot = 0;
+
 // What one step of the script does, in the order the step does it.
 enum class Op {
     ShowPicture,  // load text (a file in cg/) into the background holder

@@ -83,7 +83,7 @@ void mixSixBusyChannels(benchmark::State &state, MixSpec::Format format)
     const int rate = int(state.range(0));
     const int channels = int(state.range(1));
     MixCore mix(MixSpec{rate, channels, format});
-    mix.SetChannels(63);
+    mix.SetChannels(EffectSlots::kChannelMask);
     const char *names[] = {"1.wav", "moji.wav", "2.wav", "baku.wav", "2.wav", "baku.wav"};
     for (int c = 0; c < 6; ++c)
         mix.Play(c, mix.OpenWave(sounds().dir() / names[c]), 1000000000);
@@ -153,14 +153,14 @@ void BM_Memory10000Plays(benchmark::State &state)
         return i % 2 ? Effect{1, "moji.wav"} : Effect{0, "1.wav"};
     };
     MixCore mix(MixSpec{48000, 2, MixSpec::Format::S16});
-    mix.SetChannels(63);
+    mix.SetChannels(EffectSlots::kChannelMask);
     EffectSlots slots(mix, sounds().dir());
-    slots.fill();
+    slots.fill("1.wav");
     std::vector<std::int16_t> out(kBlock * 2);
     auto renderUntilSilent = [&] {
         while (mix.QueuedSounds() > 0)
             mix.Render(out.data(), kBlock);
-        mix.SetChannels(63);  // frees the samples of the sounds that ended
+        mix.SetChannels(EffectSlots::kChannelMask);  // frees the samples of the sounds that ended
     };
     auto run = [&](int plays, int burstFrom, int burstTo, double *peak, int *refused) {
         for (int i = 0; i < plays; ++i) {
@@ -229,10 +229,10 @@ void BM_Memory78LongClicks(benchmark::State &state)
     }
     for (auto _ : state) {
         MixCore mix(MixSpec{44100, 2, MixSpec::Format::S16});
-        mix.SetChannels(63);
+        mix.SetChannels(EffectSlots::kChannelMask);
         const double heapBefore = heapInUseKiB();
         EffectSlots slots(mix, dir);
-        slots.fill();
+        slots.fill("1.wav");
         const double oneConversion = double(mix.SampleBytes()) / 1024.0;
         double peak = heapInUseKiB();
         std::vector<std::int16_t> out(kBlock * 2);

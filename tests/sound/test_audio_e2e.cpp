@@ -144,7 +144,7 @@ TEST_F(RealOutput, TheClickArrivesAtTheSink)
     mix.SetActivated(true);
     mix.SetChannels(63);
     EffectSlots slots(mix, m_dir.path());
-    slots.fill();
+    slots.fill("1.wav");
     ASSERT_TRUE(slots.slot(0));
     ASSERT_TRUE(waitUntilHeard(mix));
 
@@ -179,7 +179,7 @@ TEST_F(RealOutput, ClicksOnOneChannelFollowEachOtherInFull)
     mix.SetActivated(true);
     mix.SetChannels(63);
     EffectSlots slots(mix, m_dir.path());
-    slots.fill();
+    slots.fill("1.wav");
     ASSERT_TRUE(waitUntilHeard(mix));
     const std::size_t before = cap.sampleCount();
     for (int i = 0; i < 3; ++i)
@@ -243,7 +243,7 @@ TEST_F(RealOutput, TheOutputRestsWhenSilentAndTheNextClickIsHeardWhole)
     mix.SetActivated(true);
     mix.SetChannels(63);
     EffectSlots slots(mix, m_dir.path());
-    slots.fill();
+    slots.fill("1.wav");
     EXPECT_TRUE(waitFor([&] { return playbackStreams() == others; }, 10.0)) << "the output never rested";
 
     const std::size_t before = cap.sampleCount();

@@ -61,7 +61,7 @@ TEST_F(Slots, AllNullBeforeTheFill)
 TEST_F(Slots, FillOpensSixSeparateCopiesAndPlaysNothing)
 {
     bundled();
-    slots.fill();
+    slots.fill("1.wav");
     for (int n = 0; n < 6; ++n) {
         ASSERT_TRUE(slots.slot(n));
         for (int m = 0; m < n; ++m)
@@ -77,7 +77,7 @@ TEST_F(Slots, FillWithoutTheClickLeavesAllNullAndTheReleaseStopsAtOnce)
 {
     bundled();
     std::filesystem::remove(dir.path() / "1.wav");
-    slots.fill();
+    slots.fill("1.wav");
     for (int n = 0; n < 6; ++n)
         EXPECT_FALSE(slots.slot(n));
     EXPECT_EQ(mix.WaveCount(), 0u);
@@ -109,7 +109,7 @@ TEST_F(Slots, PlayEffectWithAnUnplayableFileKeepsTheSlot)
          riff({chunk("fmt ", fmtPayload(1, 1, 22050, 24)), chunk("data", Bytes(6, 0))})},
     };
     bundled();
-    slots.fill();
+    slots.fill("1.wav");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.bytes.empty())
@@ -125,7 +125,7 @@ TEST_F(Slots, PlayEffectWithAnUnplayableFileKeepsTheSlot)
 TEST_F(Slots, PlayEffectPlaysOnTheChannelOfItsSlot)
 {
     bundled();
-    slots.fill();
+    slots.fill("1.wav");
     const WaveHandle before = slots.slot(2);
     slots.PlayEffect(2, "baku.wav");
     EXPECT_NE(slots.slot(2), before);
@@ -143,7 +143,7 @@ TEST_F(Slots, PlayEffectPlaysOnTheChannelOfItsSlot)
 TEST_F(Slots, PlayEffectOnAClosedChannelKeepsTheNewWaveUnplayed)
 {
     bundled();
-    slots.fill();
+    slots.fill("1.wav");
     mix.SetChannels(0x03);
     const WaveHandle before = slots.slot(2);
     slots.PlayEffect(2, "baku.wav");
@@ -154,7 +154,7 @@ TEST_F(Slots, PlayEffectOnAClosedChannelKeepsTheNewWaveUnplayed)
 TEST_F(Slots, RapidClicksQueueInFullAndReplacedWavesAreReclaimed)
 {
     bundled();
-    slots.fill();
+    slots.fill("1.wav");
     for (int i = 0; i < 5; ++i)
         slots.PlayEffect(0, "1.wav");
     EXPECT_EQ(mix.QueuedSounds(0), 5);
@@ -172,7 +172,7 @@ TEST_F(Slots, RapidClicksQueueInFullAndReplacedWavesAreReclaimed)
 TEST_F(Slots, EveryBundledSoundOpens)
 {
     bundled();
-    slots.fill();
+    slots.fill("1.wav");
     slots.PlayEffect(0, "1.wav");
     slots.PlayEffect(1, "moji.wav");
     slots.PlayEffect(1, "2.wav");
@@ -188,7 +188,7 @@ TEST_F(Slots, EveryBundledSoundOpens)
 TEST_F(Slots, ReleaseFreesTheSixAndStopsTheirSounds)
 {
     bundled();
-    slots.fill();
+    slots.fill("1.wav");
     slots.PlayEffect(0, "1.wav");
     slots.PlayEffect(2, "baku.wav");
     slots.release();
@@ -201,7 +201,7 @@ TEST_F(Slots, ReleaseFreesTheSixAndStopsTheirSounds)
 TEST_F(Slots, OutOfRangeSlotsAndAClosedChannelAreSilentlyIgnored)
 {
     bundled();
-    slots.fill();
+    slots.fill("1.wav");
     slots.PlayEffect(6, "1.wav");
     slots.PlayEffect(-1, "1.wav");
     EXPECT_EQ(mix.QueuedSounds(), 0);
