@@ -1,0 +1,235 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+// The player data's files on Linux, macOS and the other POSIX systems.
+
+#include "realfilesystem.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "plainfile.h"
+#include "realfilesystem_shared.h"
+#include "systemerror.h"
+
+namespace playerdata {
+
+using namespace realfs;
+
+namespace {
+
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { close(); }
+    UniqueFd(const UniqueFd &) = delete;
+    UniqueFd &operator=(const UniqueFd &) = delete;
+    UniqueFd(UniqueFd &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and tells whether that worked (errno says why not).
+    bool close()
+    {
+        if (!valid())
+            return true;
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+int openFile(const std::filesystem::path &file, int flags, mode_t mode = 0)
+{
+    int fd;
+    do
+        fd = ::open(file.c_str(), flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Puts a file's data on the disk itself; macOS's fsync stops at the drive's cache.
+bool syncToDisk(int fd)
+{
+#ifdef F_FULLFSYNC
+    if (::fcntl(fd, F_FULLFSYNC) == 0)
+        return true;
+#endif
+    int result;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+class PosixInputFile final : public InputFile {
+public:
+    PosixInputFile(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
+
+    std::string_view read() override
+    {
+        for (;;) {
+            const ssize_t got = ::read(fd_.get(), buffer_.data(), buffer_.size());
+            if (got >= 0)
+                return {buffer_.data(), static_cast<std::size_t>(got)};
+            if (errno != EINTR)
+                throw systemIoError(errno, path_);
+        }
+    }
+
+private:
+    UniqueFd fd_;
+    std::filesystem::path path_;
+    std::array<char, kReadChunk> buffer_;
+};
+
+
+// New files get the usual permissions, as the user's umask shapes them.
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPermissionBits = 0777;
+
+// Another save's cleanup takes a few milliseconds.
+constexpr int kSharedLockAttempts = 100;
+constexpr std::chrono::milliseconds kSharedLockWait{10};
+
+bool lockFolder(int fd, int operation)
+{
+    int result;
+    do
+        result = ::flock(fd, operation);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// The folder of target, locked so that a save never removes another running
+// save's temporary file. Every save holds the folder shared from before it
+// makes its temporary until after it is in place; leftovers are removed only
+// under an exclusive lock, which no running save then holds. A folder that
+// cannot be opened or locked gets no cleanup, and the save goes on.
+UniqueFd lockFolderAndRemoveLeftovers(const std::filesystem::path &target)
+{
+    UniqueFd folder(openFile(folderOf(target), O_RDONLY | O_DIRECTORY));
+    if (!folder.valid())
+        return folder;
+    if (lockFolder(folder.get(), LOCK_EX | LOCK_NB))
+        removeLeftovers(target);
+    // Turning the lock shared may let another save clean up first; this save
+    // has no temporary yet, so that is harmless. Waiting is bounded, so that
+    // a stranger's lock on the folder cannot hang the save.
+    for (int attempt = 0; attempt < kSharedLockAttempts; ++attempt) {
+        if (lockFolder(folder.get(), LOCK_SH | LOCK_NB) || errno != EWOULDBLOCK)
+            break;
+        std::this_thread::sleep_for(kSharedLockWait);
+    }
+    return folder;
+}
+
+// The temporary gets the mode and, where this process may, the group of the
+// file it will replace, so that a private my.dat stays private. Neither is
+// needed for the data itself: a failure leaves the usual mode and group.
+void takeOverAccess(int fd, const std::filesystem::path &target)
+{
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    // The group first: a change of group may clear bits that fchmod then sets.
+    [[maybe_unused]] const int groupResult = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    [[maybe_unused]] const int modeResult = ::fchmod(fd, old.st_mode & kPermissionBits);
+}
+
+class PosixOutputFile final : public OutputFile {
+public:
+    PosixOutputFile(int fd, std::filesystem::path path, UniqueFd folderLock)
+        : folderLock_(std::move(folderLock)), fd_(fd), path_(std::move(path))
+    {
+    }
+
+    const std::filesystem::path &path() const override { return path_; }
+
+    void write(std::string_view bytes) override
+    {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw systemIoError(errno, path_);
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+
+    void commit() override
+    {
+        if (!syncToDisk(fd_.get()))
+            throw systemIoError(errno, path_);
+        if (!fd_.close())
+            throw systemIoError(errno, path_);
+    }
+
+private:
+    UniqueFd folderLock_;  // released last, once the file is in place or given up
+    UniqueFd fd_;
+    std::filesystem::path path_;
+};
+}  // namespace
+
+// Never removes a folder; a link goes, not what it points to.
+bool realfs::removePlainFile(const std::filesystem::path &file) noexcept { return ::unlink(file.c_str()) == 0; }
+
+std::unique_ptr<InputFile> RealFileSystem::openForReading(const std::filesystem::path &file)
+{
+    folders::PlainFile plain(file);
+    if (!plain.isOpen())
+        throw systemIoError(plain.error(), file);
+    return std::make_unique<PosixInputFile>(UniqueFd(plain.release()), file);
+}
+
+std::unique_ptr<OutputFile> RealFileSystem::createTemporary(const std::filesystem::path &target)
+{
+    UniqueFd folderLock = lockFolderAndRemoveLeftovers(target);
+    for (int attempt = 0;; ++attempt) {
+        std::filesystem::path name = temporaryNameFor(target);
+        const int fd = openFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, kNewFileMode);
+        if (fd >= 0) {
+            takeOverAccess(fd, target);
+            return std::make_unique<PosixOutputFile>(fd, std::move(name), std::move(folderLock));
+        }
+        if (errno != EEXIST || attempt + 1 == kNameAttempts)
+            throw systemIoError(errno, name);
+    }
+}
+
+void RealFileSystem::replaceFile(const std::filesystem::path &source, const std::filesystem::path &target)
+{
+    // A rename would pass over a read-only target; writing over it would not.
+    {
+        UniqueFd existing(openFile(target, O_WRONLY | O_NONBLOCK | O_NOCTTY));
+        if (!existing.valid() && errno != ENOENT)
+            throw systemIoError(errno, target);
+    }
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        throw systemIoError(errno, target);
+    // The new name is on the disk only once the folder is; a file system that
+    // cannot sync a folder has nothing more to do here.
+    UniqueFd dir(openFile(folderOf(target), O_RDONLY | O_DIRECTORY));
+    if (dir.valid())
+        syncToDisk(dir.get());
+}
+
+}  // namespace playerdata

@@ -1,0 +1,153 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+// The player data's files on Windows.
+
+#include "realfilesystem.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "plainfile.h"
+#include "realfilesystem_shared.h"
+#include "systemerror.h"
+
+namespace playerdata {
+
+using namespace realfs;
+
+namespace {
+
+class UniqueHandle {
+public:
+    explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
+    ~UniqueHandle() { close(); }
+    UniqueHandle(const UniqueHandle &) = delete;
+    UniqueHandle &operator=(const UniqueHandle &) = delete;
+
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    // Closes now and tells whether that worked.
+    bool close()
+    {
+        if (!valid())
+            return true;
+        const bool ok = CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+int lastError() { return static_cast<int>(GetLastError()); }
+
+
+class WindowsInputFile final : public InputFile {
+public:
+    WindowsInputFile(HANDLE handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+
+    std::string_view read() override
+    {
+        DWORD got = 0;
+        if (!ReadFile(handle_.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr))
+            throw systemIoError(lastError(), path_);
+        return {buffer_.data(), got};
+    }
+
+private:
+    UniqueHandle handle_;
+    std::filesystem::path path_;
+    std::array<char, kReadChunk> buffer_;
+};
+
+class WindowsOutputFile final : public OutputFile {
+public:
+    WindowsOutputFile(HANDLE handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+
+    const std::filesystem::path &path() const override { return path_; }
+
+    void write(std::string_view bytes) override
+    {
+        while (!bytes.empty()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kReadChunk));
+            DWORD written = 0;
+            if (!WriteFile(handle_.get(), bytes.data(), chunk, &written, nullptr))
+                throw systemIoError(lastError(), path_);
+            bytes.remove_prefix(written);
+        }
+    }
+
+    void commit() override
+    {
+        if (!FlushFileBuffers(handle_.get()))
+            throw systemIoError(lastError(), path_);
+        if (!handle_.close())
+            throw systemIoError(lastError(), path_);
+    }
+
+private:
+    UniqueHandle handle_;
+    std::filesystem::path path_;
+};
+}  // namespace
+
+// Never removes a folder; a temporary that a running save holds open (without
+// sharing it for deletion) is refused.
+bool realfs::removePlainFile(const std::filesystem::path &file) noexcept { return DeleteFileW(file.c_str()) != 0; }
+
+std::unique_ptr<InputFile> RealFileSystem::openForReading(const std::filesystem::path &file)
+{
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw systemIoError(lastError(), file);
+    auto input = std::make_unique<WindowsInputFile>(handle, file);
+    // Devices and pipes never end; only a file on a disk is data.
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        throw systemIoError(ERROR_ACCESS_DENIED, file);
+    return input;
+}
+
+std::unique_ptr<OutputFile> RealFileSystem::createTemporary(const std::filesystem::path &target)
+{
+    // FIXME: a save that has closed its temporary but not yet moved it is not
+    // protected here, as the folder lock protects it on POSIX; another copy's
+    // cleanup in that moment makes the save fail (the old file stays whole).
+    removeLeftovers(target);
+    // The new file's attributes and rights come from the folder, as before.
+    for (int attempt = 0;; ++attempt) {
+        std::filesystem::path name = temporaryNameFor(target);
+        const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE)
+            return std::make_unique<WindowsOutputFile>(handle, std::move(name));
+        const int error = lastError();
+        if (error != ERROR_FILE_EXISTS || attempt + 1 == kNameAttempts)
+            throw systemIoError(error, name);
+    }
+}
+
+void RealFileSystem::replaceFile(const std::filesystem::path &source, const std::filesystem::path &target)
+{
+    // Moving onto a read-only file fails with access denied by itself.
+    if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw systemIoError(lastError(), target);
+}
+
+}  // namespace playerdata
