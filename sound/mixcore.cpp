@@ -227,11 +227,17 @@ void MixCore::reclaim()
         m_orphans = std::move(queued);
     }
     for (Samples *s : unused) {
+        m_freedSinceTrim += s->data.size() * sizeof(std::int16_t);
         std::erase_if(m_byFile, [&](const auto &e) { return e.second == s; });
         m_samples.erase(s);
     }
-    if (!unused.empty() && m_orphans.empty())
+    // Handing pages back walks the whole heap, which can take milliseconds, and
+    // a click's own sounds free a few kilobytes each that the next open takes
+    // again: worth it once a large wave's megabytes are free.
+    if (m_orphans.empty() && m_freedSinceTrim >= kGiveBackAfterBytes) {
         giveBackFreedMemory();
+        m_freedSinceTrim = 0;
+    }
 }
 
 std::unique_ptr<MixCore::Samples> MixCore::convert(std::span<const std::uint8_t> bytes,
@@ -259,9 +265,11 @@ MixCore::Samples &MixCore::samplesOf(WaveHandle wave, const char *what) const
     return *it->second;
 }
 
-void MixCore::CheckPlayable(int channel, WaveHandle wave, int loops) const
+void MixCore::Play(int channel, WaveHandle wave, int loops)
 {
-    samplesOf(wave, "play");
+    // Checked once, on the click's path: what is refused queues nothing. No
+    // freeing here either (that waits for the next open or release).
+    const Samples &s = samplesOf(wave, "play");
     if (channel < 0 || channel >= kChannelCount)
         throw EWaveMixError("play: no channel " + std::to_string(channel));
     if (loops < 0)
@@ -271,16 +279,6 @@ void MixCore::CheckPlayable(int channel, WaveHandle wave, int loops) const
         throw EWaveMixError("play: channel " + std::to_string(channel) + " is not open");
     if (m_total >= kMaxSounds)
         throw EWaveMixError("play: too many sounds waiting (at most " + std::to_string(kMaxSounds) + ")");
-}
-
-void MixCore::Play(int channel, WaveHandle wave, int loops)
-{
-    reclaim();
-    CheckPlayable(channel, wave, loops);
-    const Samples &s = samplesOf(wave, "play");
-    std::lock_guard lock(m_mutex);
-    // Checked again under the lock: only this thread adds, so nothing changed
-    // but the callback taking sounds off, which only makes room.
     Channel &ch = m_channels[std::size_t(channel)];
     ch.ring[std::size_t((ch.head + ch.count) % kMaxSounds)] =
         Entry{&s, wave.m_id, 0, loops, std::chrono::steady_clock::now(), false};

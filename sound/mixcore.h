@@ -82,8 +82,6 @@ public:
     // Takes off every sound that has not started and was queued before
     // `cutoff`: the output could not play it in time. Safe from any thread.
     void DropUnstartedQueuedBefore(std::chrono::steady_clock::time_point cutoff);
-    // Refuses a play that would fail, without queueing anything.
-    void CheckPlayable(int channel, WaveHandle wave, int loops) const;
 
     // Mixes `frames` frames into `out` (frames * channels samples).
     void Render(std::int16_t *out, std::size_t frames);
@@ -158,6 +156,8 @@ private:
     std::uint64_t m_nextHandle = 1;  // never reused: a stale handle is refused
     std::unordered_map<const Samples *, std::unique_ptr<Samples>> m_samples;
     std::map<FileKey, Samples *> m_byFile;
+    static constexpr std::size_t kGiveBackAfterBytes = 1 << 20;
+    std::size_t m_freedSinceTrim = 0;  // bytes of samples freed since memory was last given back
     std::vector<Samples *> m_orphans;  // no handle left, maybe still queued
 };
 
