@@ -47,19 +47,45 @@ void Application::installFontSubstitutions()
 
 folders::ProgramFolder Application::programFolder()
 {
-    // The name is spelt out rather than taken from the application's data
-    // location, which would move with an organisation name.
-    const std::filesystem::path userData
-        = paths::fromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-          / "mokemoke";
-    const auto folder = folders::ProgramFolder::choose(paths::fromQString(applicationDirPath()), userData);
+    // The program's folder from the system as bytes: the toolkit's own
+    // answer is text, and a folder whose name is in no encoding it knows
+    // (a Japanese archive unpacked with its Shift-JIS names) comes out empty.
+    std::filesystem::path programDir = folders::runningProgramFolder();
+    if (programDir.empty())
+        programDir = paths::fromQString(applicationDirPath());
+    return prepareFolder(programDir, userDataFolder());
+}
+
+folders::ProgramFolder Application::prepareFolder(const std::filesystem::path &programDir,
+                                                  const std::filesystem::path &userData)
+{
+    // With no home for the data, it stays beside the program, which reports
+    // whatever it cannot write.
+    const auto folder = userData.empty() ? folders::ProgramFolder::portable(programDir)
+                                         : folders::ProgramFolder::choose(programDir, userData);
     try {
         folders::seedUserData(folder);
-    } catch (const std::exception &e) {
+    } catch (const folders::UserDataError &e) {
         // The start goes on: reading the player data then reports the
-        // missing file in the error box, and this says why it is missing.
-        qWarning("mokemoke: cannot give %s the bundled player data: %s",
-                 qUtf8Printable(paths::toQString(folder.data())), e.what());
+        // missing file as it always does, and this box said why it is missing.
+        errorbox::show(QString::fromUtf8(e.what()));
     }
     return folder;
+}
+
+std::filesystem::path Application::userDataFolder()
+{
+#if defined(__unix__) && !defined(__APPLE__)
+    // The XDG rules themselves: the toolkit takes a relative $XDG_DATA_HOME
+    // as it is, and a missing $HOME for the root folder.
+    const std::filesystem::path home = folders::dataHome(folders::currentUserEnvironment());
+#else
+    const std::filesystem::path home
+        = paths::fromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+#endif
+    if (home.empty())
+        return {};
+    // The name is spelt out rather than taken from the application's data
+    // location, which would move with an organisation name.
+    return home / "mokemoke";
 }

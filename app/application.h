@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <filesystem>
+
 #include "programfolder.h"
 
 // The application object: its title, the design font's stand-ins, the filter
@@ -20,7 +22,15 @@ public:
     // data too when that folder can be written; otherwise the player data
     // lies in the user's data folder, seeded from the bundled data at the
     // first start.
+    // A seeding failure is shown in the error box, and the start goes on.
     static folders::ProgramFolder programFolder();
+    // The same for a program in programDir and a user data folder userData
+    // (none when empty).
+    static folders::ProgramFolder prepareFolder(const std::filesystem::path &programDir,
+                                                const std::filesystem::path &userData);
+    // The program's folder within the user's data home; empty when the user
+    // has no home.
+    static std::filesystem::path userDataFolder();
 
     // The window's design font and where it is found on systems without it.
     static void installFontSubstitutions();

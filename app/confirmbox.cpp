@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "firstlookfilter.h"
 #include "screen.h"
 
 namespace confirmbox {
@@ -26,6 +27,8 @@ bool ask(const QString &question)
     box.setDefaultButton(yes);
     // Escape and the close button both press No.
     box.setEscapeButton(no);
+    // A press that came with the one that asked is no answer.
+    new FirstLookFilter(box);
 
     // Centred on the screen, not over the window that asked.
     box.adjustSize();

@@ -7,7 +7,8 @@
 namespace confirmbox {
 
 // Asks a yes/no question in a modal box centred on the screen. Enter answers
-// Yes, Escape answers No. Closing the box without an answer (its close button,
+// Yes once the box has been on screen for FirstLookFilter::kFirstLook;
+// Escape answers No at any time. Closing the box without an answer (its close button,
 // Alt+F4) is No: nothing is ever reset that was not confirmed.
 bool ask(const QString &question);
 

@@ -38,6 +38,14 @@ void show(const QString &message)
     box.exec();
 }
 
+void inform(const QString &message)
+{
+    QMessageBox box(QMessageBox::Information, kAppTitle, message, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 bool guard(const std::function<void()> &handler)
 {
     try {

@@ -22,6 +22,11 @@ QString messageOf(const std::exception_ptr &failure);
 // icon, one OK button. Returns when the box is closed.
 void show(const QString &message);
 
+// Shows the program's modal notice box: the program's title as caption, an
+// information icon, one OK button. For what the reader must know but is no
+// failure.
+void inform(const QString &message);
+
 // Runs a handler; a failure that escapes it is shown in the error box and the
 // program goes on. Returns whether the handler ran to its end.
 bool guard(const std::function<void()> &handler);

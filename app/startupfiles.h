@@ -27,6 +27,8 @@ struct StartupFiles {
     // threw, if anything.
     std::unique_ptr<playerdata::PlayerData> data;
     std::exception_ptr dataFailure;
+    // Whether my.dat was read to its end: a reset keeps the bytes of one that was not.
+    playerdata::PlayerFileState playerFile;
 
     // Reads both, here and now.
     static StartupFiles read(const folders::ProgramFolder &folder);

@@ -185,6 +185,9 @@ void TForm1::FormCreate()
 {
     WaveSlots->fill();
     StartupFiles read = m_startupFiles.get();
+    // Taken even when the title picture stops start-up before its data step
+    // is reported: a reset then still keeps what the file held.
+    takePlayerData(read);
     loadStartPicture(read.title);
     LoadPlayerData(read);
     m_size1x = kClientSize;
@@ -216,17 +219,37 @@ void TForm1::loadStartPicture(const render::PictureFile &read)
     wakeFrames();
 }
 
-void TForm1::LoadPlayerData(StartupFiles &read)
+void TForm1::takePlayerData(StartupFiles &read)
 {
     // Whatever was read is kept, also when the reading failed part way.
     m_playerData = std::move(read.data);
+    m_playerFile = read.playerFile;
+}
+
+void TForm1::LoadPlayerData(const StartupFiles &read)
+{
     if (read.dataFailure)
         std::rethrow_exception(read.dataFailure);
 }
 
 void TForm1::SavePlayerData()
 {
-    playerdata::SavePlayerData(m_folder, *m_playerData);
+    // The reader learns where the unread file went whether or not the rest of
+    // the save worked: the copy is on disk either way.
+    const auto tellKeptCopy = [this] {
+        if (m_playerFile.keptCopy.empty())
+            return;
+        errorbox::inform(QStringLiteral("%1 は最後まで読み込めなかったため、初期化の前の内容を %2 に残しました。")
+                             .arg(QDir::toNativeSeparators(paths::toQString(m_folder.playerFile())),
+                                  QDir::toNativeSeparators(paths::toQString(m_playerFile.keptCopy))));
+    };
+    try {
+        playerdata::SavePlayerData(m_folder, *m_playerData, m_playerFile);
+    } catch (...) {
+        tellKeptCopy();
+        throw;
+    }
+    tellKeptCopy();
 }
 
 void TForm1::ResetGameData()

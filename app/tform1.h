@@ -102,7 +102,8 @@ private:
     void buildLayout();
     void FormCreate();
     void FormDestroy();
-    void LoadPlayerData(StartupFiles &read);
+    void takePlayerData(StartupFiles &read);
+    void LoadPlayerData(const StartupFiles &read);
     void SavePlayerData();
     void loadStartPicture(const render::PictureFile &read);
     void wakeFrames();
@@ -133,6 +134,8 @@ private:
     story::StoryPlayer m_story{*this, m_frames};
     // Large (thousands of fields): kept off the stack of whoever makes a window.
     std::unique_ptr<playerdata::PlayerData> m_playerData = std::make_unique<playerdata::PlayerData>();
+    // Whether a reset may write over my.dat straight away (see PlayerFileState).
+    playerdata::PlayerFileState m_playerFile;
     bool m_shownOnce = false;
     render::ZoomSetting m_zoomSetting{render::ZoomSetting::userFile()};
     // The zoom the user chose (or the one stored); a smaller screen may hold

@@ -3,14 +3,33 @@
 
 #include "programfolder.h"
 
+#include <array>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 #include <random>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
+#endif
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
 #endif
 
 namespace folders {
@@ -39,7 +58,115 @@ bool isWritableFolder(const std::filesystem::path &folder)
 #endif
 }
 
+std::string utf8(const std::filesystem::path &path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The reader's words for the system errors that making a folder and copying
+// two small files meet; the rest show their number.
+struct Reason {
+    std::errc code;
+    const char *text;
+};
+constexpr std::array<Reason, 9> kReasons{{
+    {std::errc::no_space_on_device, "ﾃﾞｨｽｸがいっぱいです"},
+    {std::errc::read_only_file_system, "読み取り専用のﾃﾞｨｽｸです"},
+    {std::errc::permission_denied, "書き込みが許可されていません"},
+    {std::errc::operation_not_permitted, "書き込みが許可されていません"},
+    {std::errc::not_a_directory, "ﾌｫﾙﾀﾞのあるべき所にﾌｧｲﾙがあります"},
+    {std::errc::file_exists, "ﾌｫﾙﾀﾞのあるべき所にﾌｧｲﾙがあります"},
+    {std::errc::no_such_file_or_directory, "ﾌｫﾙﾀﾞが見つかりません"},
+    {std::errc::filename_too_long, "ﾌｧｲﾙ名が長すぎます"},
+    {std::errc::too_many_symbolic_link_levels, "ﾘﾝｸが循環しています"},
+}};
+
+std::string seedingFailed(const std::filesystem::path &folder, const std::string &reason)
+{
+    return "ﾌﾟﾚｲﾔｰﾃﾞｰﾀのﾌｫﾙﾀﾞ " + utf8(folder) + " を用意できません (" + reason + ")";
+}
+
+// Runs one step of seeding; a refusal becomes the reader's error for folder.
+template <class Step>
+void step(const std::filesystem::path &folder, Step &&run)
+{
+    try {
+        run();
+    } catch (const std::filesystem::filesystem_error &e) {
+        throw UserDataError(folder, e.code());
+    }
+}
+
+// Copies a small file. The library's copy reports a write cut short by a
+// full disk as a plain input/output error; this keeps the system's reason.
+void copySmallFile(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+#ifdef _WIN32
+    std::filesystem::copy_file(from, to);
+#else
+    std::ifstream input(from, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    if (!input && !input.eof())
+        throw std::filesystem::filesystem_error("cannot read", from, std::error_code(EIO, std::generic_category()));
+    const auto fail = [&](int error) {
+        throw std::filesystem::filesystem_error("cannot write", to, std::error_code(error, std::generic_category()));
+    };
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fail(errno);
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const ssize_t written = ::write(fd, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            const int error = errno;
+            ::close(fd);
+            fail(error);
+        }
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    // A full disk may show only when the data goes to it.
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(error);
+    }
+    if (::close(fd) != 0)
+        fail(errno);
+#endif
+}
+
+bool absolute(const std::optional<std::string> &path)
+{
+    return path && !path->empty() && std::filesystem::path(*path).is_absolute();
+}
+
 } // namespace
+
+UserDataError::UserDataError(const std::filesystem::path &folder, std::error_code code)
+    : std::runtime_error(seedingFailed(folder, reasonFor(code))), m_code(code)
+{
+}
+
+UserDataError::UserDataError(const std::filesystem::path &folder, const std::filesystem::path &missingBundled)
+    : std::runtime_error(seedingFailed(folder, "同梱のﾌｧｲﾙ " + utf8(missingBundled) + " がありません"))
+{
+}
+
+std::string UserDataError::reasonFor(std::error_code code)
+{
+    for (const Reason &r : kReasons)
+        if (code == std::make_error_condition(r.code))
+            return r.text;
+#ifndef _WIN32
+    // A user over the disk quota sees the same as on a full disk.
+    if (code == std::error_code(EDQUOT, std::generic_category()))
+        return "ﾃﾞｨｽｸがいっぱいです";
+#endif
+    return "ｼｽﾃﾑｴﾗｰ " + std::to_string(code.value());
+}
 
 ProgramFolder::ProgramFolder(std::filesystem::path program, std::filesystem::path data,
                              std::filesystem::path results)
@@ -76,40 +203,119 @@ std::filesystem::path ProgramFolder::resultsFile() const
 void seedUserData(const ProgramFolder &folder)
 {
     const ProgramFolder bundled = ProgramFolder::portable(folder.program());
-    if (folder.data() == bundled.data() || std::filesystem::exists(folder.data()))
+    const std::filesystem::path target = folder.data();
+    if (target == bundled.data())
         return;
+    std::error_code ignored;
+    if (std::filesystem::exists(std::filesystem::symlink_status(target, ignored))) {
+        // Earlier versions left an empty folder when they could not seed it,
+        // and an empty one holds nothing to lose: it is filled anew.
+        if (!std::filesystem::is_directory(target, ignored) || !std::filesystem::is_empty(target, ignored)
+            || !std::filesystem::remove(target, ignored))
+            return;
+    }
+    const std::pair<std::filesystem::path, std::filesystem::path> files[] = {
+        {bundled.playerFile(), folder.playerFile()}, {bundled.nameFile(), folder.nameFile()}};
+    // Checked before anything is made: a folder seeded in part would be taken
+    // for the user's own at the next start, and never filled.
+    for (const auto &from : files)
+        if (!std::filesystem::is_regular_file(from.first, ignored))
+            throw UserDataError(target, from.first);
+
     // Filled beside its final place and renamed into it: a start that is cut
     // short leaves no half-seeded folder that the next start would take for
     // the user's own.
-    const std::filesystem::path target = folder.data();
     const std::filesystem::path filling = target.parent_path() / (target.filename().string() + ".new-" + randomSuffix());
-    std::filesystem::create_directories(target.parent_path());
-    std::filesystem::create_directory(filling);
+    step(target, [&] {
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::create_directory(filling);
+    });
     try {
-        const std::pair<std::filesystem::path, std::filesystem::path> files[] = {
-            {bundled.playerFile(), folder.playerFile()}, {bundled.nameFile(), folder.nameFile()}};
-        for (const auto &[from, to] : files) {
-            if (!std::filesystem::is_regular_file(from))
-                continue;
-            const std::filesystem::path copy = filling / to.filename();
-            std::filesystem::copy_file(from, copy);
-            // The bundled files may be read-only; the user's copies are theirs
-            // to rewrite.
-            std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                         std::filesystem::perm_options::add);
-        }
+        step(target, [&] {
+            for (const auto &[from, to] : files) {
+                const std::filesystem::path copy = filling / to.filename();
+                copySmallFile(from, copy);
+                // The bundled files may be read-only; the user's copies are
+                // theirs to rewrite.
+                std::filesystem::permissions(copy,
+                                             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                             std::filesystem::perm_options::add);
+            }
+        });
         std::error_code raced;
         std::filesystem::rename(filling, target, raced);
         // Another start of the program seeded it first: theirs stands.
         if (raced && !std::filesystem::exists(target))
-            throw std::filesystem::filesystem_error("cannot seed the player's data folder", filling, target, raced);
+            throw UserDataError(target, raced);
         if (raced)
             std::filesystem::remove_all(filling);
     } catch (...) {
-        std::error_code ignored;
         std::filesystem::remove_all(filling, ignored);
         throw;
     }
+}
+
+std::filesystem::path dataHome(const UserEnvironment &environment)
+{
+    if (absolute(environment.xdgDataHome))
+        return *environment.xdgDataHome;
+    const std::optional<std::string> &home = absolute(environment.home) ? environment.home : environment.passwordHome;
+    if (!absolute(home))
+        return {};
+    return std::filesystem::path(*home) / ".local" / "share";
+}
+
+UserEnvironment currentUserEnvironment()
+{
+    UserEnvironment environment;
+    if (const char *value = std::getenv("XDG_DATA_HOME"))
+        environment.xdgDataHome = value;
+    if (const char *value = std::getenv("HOME"))
+        environment.home = value;
+#ifndef _WIN32
+    // getpwuid_r: the buffer is the caller's, so no other thread's lookup
+    // can change it meanwhile.
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        environment.passwordHome = found->pw_dir;
+#endif
+    return environment;
+}
+
+std::filesystem::path runningProgramFolder()
+{
+#if defined(_WIN32)
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            return {};
+        if (length < name.size()) {
+            name.resize(length);
+            return std::filesystem::path(name).parent_path();
+        }
+        name.resize(name.size() * 2);
+    }
+#elif defined(__APPLE__)
+    std::uint32_t size = 0;
+    _NSGetExecutablePath(nullptr, &size);
+    std::string name(size, '\0');
+    if (_NSGetExecutablePath(name.data(), &size) != 0)
+        return {};
+    name.resize(std::char_traits<char>::length(name.c_str()));
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(name, error);
+    return error ? std::filesystem::path{} : real.parent_path();
+#else
+    // The kernel's own link to the running file, with links on the way
+    // resolved, as bytes: no text conversion can lose a name here.
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path{} : self.parent_path();
+#endif
 }
 
 } // namespace folders

@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "playerfile.h"
 #include "programfolder.h"
@@ -17,6 +18,8 @@
 namespace playerdata {
 
 namespace {
+
+constexpr int kFileNotFound = 2;  // the code of a missing file
 
 // "★ソルベーナ ver1.0" CR LF CR LF CR LF in Shift-JIS, as bytes: the second
 // byte of ソ is 5C, which a text literal would take for a backslash.
@@ -47,6 +50,34 @@ void readWith(FileSystem &files, const std::filesystem::path &file, Read read)
     }
 }
 
+// Keeps file's bytes in a new file beside it; the kept file's name, or an
+// empty path when there is no file to keep.
+std::filesystem::path keepUnreadFile(FileSystem &files, const std::filesystem::path &file)
+{
+    const std::filesystem::path target = followLinks(file);
+    std::string bytes;
+    try {
+        readWith(files, target, [&](InputFile &input) {
+            for (std::string_view chunk = input.read(); !chunk.empty(); chunk = input.read())
+                bytes += chunk;
+        });
+    } catch (const EInOutError &e) {
+        if (e.code() == kFileNotFound)
+            return {};
+        throw;
+    }
+    // Never over an earlier kept copy: each holds data of its own.
+    for (int n = 1;; ++n) {
+        std::filesystem::path kept = target;
+        kept += ".unread-" + std::to_string(n);
+        std::error_code ignored;
+        if (std::filesystem::symlink_status(kept, ignored).type() != std::filesystem::file_type::not_found)
+            continue;
+        writeFileSafely(files, kept, bytes);
+        return kept;
+    }
+}
+
 } // namespace
 
 std::string_view resultsFileBytes()
@@ -56,21 +87,43 @@ std::string_view resultsFileBytes()
 
 void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, FileSystem &files)
 {
+    PlayerFileState ignored;
+    LoadPlayerData(folder, data, ignored, files);
+}
+
+void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, PlayerFileState &state,
+                    FileSystem &files)
+{
+    state.readWhole = false;
     const std::filesystem::path playerFile = folder.playerFile();
+    bool whole = false;
     try {
-        readWith(files, playerFile, [&](InputFile &file) { readPlayerFile(file, data); });
+        readWith(files, playerFile, [&](InputFile &file) { whole = readPlayerFile(file, data); });
     } catch (const EInOutError &e) {
         if (e.code() != EInOutError::kInvalidNumber)
             throw;
         const std::u8string name = playerFile.u8string();
         throw EInOutError(e.code(), std::string(name.begin(), name.end()) + ", " + e.detail());
     }
+    state.readWhole = whole;
     readWith(files, folder.nameFile(), [&](InputFile &file) { readNameList(file, data.names); });
 }
 
 void SavePlayerData(const folders::ProgramFolder &folder, const PlayerData &data, FileSystem &files)
 {
+    PlayerFileState known;
+    known.readWhole = true;
+    SavePlayerData(folder, data, known, files);
+}
+
+void SavePlayerData(const folders::ProgramFolder &folder, const PlayerData &data, PlayerFileState &state,
+                    FileSystem &files)
+{
+    state.keptCopy.clear();
+    if (!state.readWhole)
+        state.keptCopy = keepUnreadFile(files, folder.playerFile());
     writeFileSafely(files, folder.playerFile(), writePlayerFile(data));
+    state.readWhole = true;
     writeFileSafely(files, folder.resultsFile(), resultsFileBytes());
 }
 

@@ -28,6 +28,16 @@ struct PlayerData {
     friend bool operator==(const PlayerData &, const PlayerData &) = default;
 };
 
+// What the program knows of the my.dat on disk. A save writes over a file
+// that was read whole (or that the program wrote itself) at once; the bytes
+// of any other (one whose reading stopped at a bad line or was never tried)
+// are kept first in a file beside it, since the data they hold beyond what
+// was read would otherwise be lost.
+struct PlayerFileState {
+    bool readWhole = false;          // read to its end, or written by the program since
+    std::filesystem::path keptCopy;  // where the last save kept the unread file's bytes; empty if nowhere
+};
+
 // Reads the folder's player file (my.dat) into PlayerRecord and ExtraValue,
 // then, only when that succeeded, its name file (name.dat) into names.
 // Neither file is ever created. Throws EInOutError: a missing my.dat (code 2)
@@ -38,6 +48,10 @@ struct PlayerData {
 // cost no time or memory.
 void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data,
                     FileSystem &files = FileSystem::real());
+// The same, and state.readWhole tells whether my.dat was read to its end,
+// with nothing after its last line.
+void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, PlayerFileState &state,
+                    FileSystem &files = FileSystem::real());
 
 // Writes PlayerRecord and ExtraValue to the folder's player file (my.dat),
 // then its results file (成績.txt); each is replaced whole or left as it was
@@ -45,6 +59,13 @@ void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data,
 // read-only folder 5, a full disk 112. When my.dat fails, the results file
 // is not attempted.
 void SavePlayerData(const folders::ProgramFolder &folder, const PlayerData &data,
+                    FileSystem &files = FileSystem::real());
+// The same for a my.dat in the given state: one not read whole has its bytes
+// kept in a new file beside it first (my.dat.unread-1, -2, ...; beside the
+// file that a link leads to), named in state.keptCopy. A file that cannot be
+// read for keeping is not written over: its error is thrown. Once my.dat is
+// written, state.readWhole is true.
+void SavePlayerData(const folders::ProgramFolder &folder, const PlayerData &data, PlayerFileState &state,
                     FileSystem &files = FileSystem::real());
 
 // The results file's exact bytes: "★ソルベーナ ver1.0" in Shift-JIS and two

@@ -178,13 +178,13 @@ constexpr std::size_t kTypicalFileSize = 16 * 1024;  // a reset record is 15344 
 
 } // namespace
 
-void readPlayerFile(std::string_view bytes, PlayerData &data)
+bool readPlayerFile(std::string_view bytes, PlayerData &data)
 {
     BytesInput file(bytes);
-    readPlayerFile(file, data);
+    return readPlayerFile(file, data);
 }
 
-void readPlayerFile(InputFile &file, PlayerData &data)
+bool readPlayerFile(InputFile &file, PlayerData &data)
 {
     TextReader reader(file);
     for (const FileLines &row : kFileLines) {
@@ -193,6 +193,7 @@ void readPlayerFile(InputFile &file, PlayerData &data)
             reader.skipLine();
         }
     }
+    return !reader.leftUnread();
 }
 
 std::string writePlayerFile(const PlayerData &data)

@@ -23,9 +23,11 @@ inline constexpr std::size_t kPlayerFileLines = 5145;
 // that ends early gives 0 and empty for the rest. A line that is no number
 // throws EInOutError 106: the values before it are read, that field and the
 // ones after it keep what they held. The name list is left alone. The file is
-// read no further than its last value's line.
-void readPlayerFile(InputFile &file, PlayerData &data);
-void readPlayerFile(std::string_view bytes, PlayerData &data);
+// read no further than its last value's line. Returns whether that was the
+// whole file: false when bytes follow the last line (more lines, or data
+// after an end mark), which a reset must not write over unseen.
+bool readPlayerFile(InputFile &file, PlayerData &data);
+bool readPlayerFile(std::string_view bytes, PlayerData &data);
 
 // The bytes of my.dat: numbers in plain decimal, texts unchanged, CR LF after
 // every line. Texts must hold no CR (no text read from a file does).

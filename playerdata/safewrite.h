@@ -14,8 +14,14 @@ class FileSystem;
 // and only then put in target's place: a write that fails part-way leaves the
 // old target whole and no temporary file behind. The new target keeps the old
 // one's permissions and, where the process may, its group; temporary files
-// that an interrupted save left behind are removed. Throws EInOutError with the
-// failure's code (a missing folder 3, a read-only one 5, a full disk 112).
+// that an interrupted save left behind are removed. A target that is a
+// symbolic link stays one: the file it leads to is replaced. Throws
+// EInOutError with the failure's code (a missing folder 3, a read-only one 5,
+// a full disk 112, links in a loop the system's own code).
 void writeFileSafely(FileSystem &files, const std::filesystem::path &target, std::string_view bytes);
+
+// The file that file's name leads to through any symbolic links, the last
+// of which may lead nowhere yet; file itself when it is no link.
+std::filesystem::path followLinks(const std::filesystem::path &file);
 
 } // namespace playerdata

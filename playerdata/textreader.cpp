@@ -87,11 +87,21 @@ bool TextReader::fill()
             return false;
         }
         if (const std::size_t mark = piece_.find(kEndOfData); mark != std::string_view::npos) {
+            markMet_ = true;
+            afterMark_ = mark + 1 < piece_.size();
             piece_ = piece_.substr(0, mark);
             ended_ = true;
         }
     }
     return true;
+}
+
+bool TextReader::leftUnread()
+{
+    if (fill())
+        return true;
+    // An end mark as the file's last byte is the old editors' habit, not data.
+    return markMet_ && (afterMark_ || !file_.read().empty());
 }
 
 std::string TextReader::readText()

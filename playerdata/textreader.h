@@ -44,6 +44,11 @@ public:
     // after it. At the end of the data nothing is skipped.
     void skipLine();
 
+    // Whether the file holds bytes that were not taken: data after the
+    // current position, or anything after an end mark. May read one more
+    // piece of the file to tell.
+    bool leftUnread();
+
 private:
     // Makes pos_ point at a byte not yet taken, reading on as needed; false
     // at the end of the data.
@@ -53,6 +58,8 @@ private:
     std::string_view piece_;  // the part of the file read last, cut at the end mark
     std::size_t pos_ = 0;     // the next byte of piece_ to take
     bool ended_ = false;      // no more is read: the file or its end mark was met
+    bool markMet_ = false;    // the end mark was met
+    bool afterMark_ = false;  // and bytes followed it in the same piece
     std::size_t line_ = 1;    // the line of pos_: every CR passed ends one
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QDir>
 #include <QTest>
 
 #include <fstream>
@@ -10,8 +12,10 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "filebytes.h"
+#include "firstlookfilter.h"
 #include "modalbox.h"
 #include "playerfile.h"
 #include "testprogramfolder.h"
@@ -321,6 +325,93 @@ TEST_F(ResetKeys, RepeatedKeysNeverAnswerTheBox)
     }
 }
 
+// A key pressed and released as the window system delivers it.
+void tapKey(QWidget &widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    qt_handleKeyEvent(widget.windowHandle(), QEvent::KeyPress, key, modifiers);
+    qt_handleKeyEvent(widget.windowHandle(), QEvent::KeyRelease, key, modifiers);
+}
+
+// Longer than the first look, as a reader who has read the question.
+void readTheQuestion() { QTest::qWait(int(FirstLookFilter::kFirstLook.count()) + 150); }
+
+TEST_F(ResetKeys, AQuestionIsAnsweredYesOnlyOnceItCanHaveBeenSeen)
+{
+    // Presses that come with the one that asked (a double tap of Enter, F12
+    // and Enter in one run): none answers Yes.
+    struct Press {
+        const char *name;
+        std::function<void(QMessageBox &)> press;
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](QMessageBox &box) { tapKey(box, k, m); };
+    };
+    const Press tooSoon[] = {
+        {"Enter", key(Qt::Key_Return)},
+        {"keypad Enter", key(Qt::Key_Enter, Qt::KeypadModifier)},
+        {"Y", key(Qt::Key_Y)},
+        {"Alt+Y", key(Qt::Key_Y, Qt::AltModifier)},
+        {"Space", key(Qt::Key_Space)},
+        {"a click on Yes",
+         [](QMessageBox &box) {
+             for (QAbstractButton *button : box.buttons())
+                 if (button->text() == kYes)
+                     QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {},
+                                       button->mapTo(&box, button->rect().center()));
+         }},
+    };
+    auto form = open();
+    for (Qt::Key opener : {Qt::Key_Return, Qt::Key_F12}) {
+        for (const Press &p : tooSoon) {
+            SCOPED_TRACE(std::string(p.name) + (opener == Qt::Key_F12 ? " at once into F12's box" : " at once into Enter's box"));
+            bool stillOpen = false;
+            const auto seen = pressAndAnswer(*form, opener, [&](QMessageBox &box) {
+                p.press(box);
+                stillOpen = box.isVisible();
+                ModalBoxWatcher::pressButton(kNo)(box);
+            });
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_TRUE(stillOpen) << "answered before it could be seen";
+            EXPECT_TRUE(bytesIfAny(myDat()) == original) << "the player data file was changed";
+            EXPECT_FALSE(std::filesystem::exists(results()));
+        }
+    }
+
+    // No may come at once; Yes, once the question can have been read.
+    struct Answer {
+        const char *name;
+        bool readFirst;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::int32_t money;  // 123456: nothing was reset
+    };
+    const Answer answers[] = {
+        {"Escape at once", false, Qt::Key_Escape, Qt::NoModifier, 123456},
+        {"N at once", false, Qt::Key_N, Qt::NoModifier, 123456},
+        {"Alt+N at once", false, Qt::Key_N, Qt::AltModifier, 123456},
+        {"Enter after reading", true, Qt::Key_Return, Qt::NoModifier, 2500},
+        {"Y after reading", true, Qt::Key_Y, Qt::NoModifier, 2500},
+    };
+    for (const Answer &a : answers) {
+        SCOPED_TRACE(a.name);
+        writeBytes(myDat(), original);
+        form = open();
+        bool tooSoonAnswered = false;
+        const auto seen = pressAndAnswer(*form, Qt::Key_Return, [&](QMessageBox &box) {
+            tapKey(box, Qt::Key_Return);  // the second tap of a double tap, ignored
+            tooSoonAnswered = !box.isVisible();
+            if (a.readFirst)
+                readTheQuestion();
+            tapKey(box, a.key, a.modifiers);
+        });
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_FALSE(tooSoonAnswered);
+        EXPECT_EQ(form->playerData().PlayerRecord.money, a.money);
+        EXPECT_EQ(std::filesystem::exists(results()), a.money != 123456);
+        std::filesystem::remove(results());
+    }
+}
+
 // A key event as the window system delivers it, at a time of its own.
 void sendAt(QWidget &widget, QEvent::Type type, Qt::Key key, quint64 time)
 {
@@ -351,6 +442,7 @@ TEST_F(ResetKeys, UnmarkedRepeatsAreKnownByTheirTime)
             sendAt(box, QEvent::KeyRelease, Qt::Key_Return, time);
             sendAt(box, QEvent::KeyPress, Qt::Key_Return, time);
             openAfterPair = box.isVisible();
+            readTheQuestion();
             sendAt(box, QEvent::KeyRelease, Qt::Key_Return, time + 30);
             sendAt(box, QEvent::KeyPress, Qt::Key_Return, time + 250);
         });
@@ -358,6 +450,100 @@ TEST_F(ResetKeys, UnmarkedRepeatsAreKnownByTheirTime)
         EXPECT_TRUE(openAfterPair) << "the pair answered the box";
         EXPECT_EQ(form->playerData().PlayerRecord.money, 2500) << "the fresh press did not answer Yes";
         EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
+    }
+}
+
+// A reset never destroys what start-up did not read: data behind a title
+// picture that stopped start-up, or behind a line that stopped the reading.
+TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
+{
+    // Line 2 (money) is no number: reading stops there, with everything after
+    // it (the clear counts and the ending data among them) unread.
+    const std::string badMoney = [&] {
+        std::string bytes = original;
+        const std::size_t at = bytes.find("\r\n") + 2;
+        return bytes.replace(at, bytes.find("\r\n", at) - at, "12x");
+    }();
+    struct Case {
+        const char *name;
+        bool titleMissing;
+        const char *titleBytes;  // the title picture's bytes when not missing; null: the good picture
+        bool badLine;
+        QString startBox;  // the text of the one box at start
+    };
+    const QString pictureMissing = QStringLiteral("ﾌｧｲﾙ %1 は開けません.");
+    const Case cases[] = {
+        {"the title picture missing", true, nullptr, false, pictureMissing},
+        {"the title picture refused", false, "not a bitmap at all", false, {}},
+        {"a bad number on line 2", false, nullptr, true, QStringLiteral("入力値が数値ではありません.")},
+        {"the title picture missing and a bad number", true, nullptr, true, pictureMissing},
+    };
+    const QString titlePath = QDir::toNativeSeparators(
+        QString::fromStdU16String((folder.path() / "cg" / "00.bmp").u16string()));
+    const std::string titleBytes = *bytesIfAny(folder.cg("00.bmp"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(myDat(), c.badLine ? badMoney : original);
+        if (c.titleMissing)
+            std::filesystem::remove(folder.cg("00.bmp"));
+        else
+            writeBytes(folder.cg("00.bmp"), c.titleBytes ? c.titleBytes : titleBytes);
+
+        std::unique_ptr<TForm1> form;
+        {
+            ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
+            form = std::make_unique<TForm1>(folder.programFolder());
+            // Start-up stops at its first failure and shows that one alone.
+            ASSERT_EQ(boxes.seen.size(), 1u);
+            if (!c.startBox.isEmpty()) {
+                EXPECT_EQ(boxes.seen[0].text, c.startBox.contains(QLatin1String("%1")) ? c.startBox.arg(titlePath)
+                                                                                        : c.startBox);
+            }
+        }
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+        std::vector<ModalBoxWatcher::Seen> seen;
+        {
+            int answered = 0;
+            ModalBoxWatcher boxes([&](QMessageBox &box) {
+                ModalBoxWatcher::pressButton(answered++ == 0 ? kYes : QStringLiteral("OK"))(box);
+            });
+            QTest::keyClick(form.get(), Qt::Key_Return);
+            QTest::qWait(50);
+            seen = boxes.seen;
+        }
+
+        const playerdata::tmy &r = form->playerData().PlayerRecord;
+        const std::filesystem::path kept = myDat().string() + ".unread-1";
+        if (!c.badLine) {
+            // The data was read whole: the game reset keeps what it keeps.
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(r.name, "\x82\xe0\x82\xaf");
+            EXPECT_EQ(std::tuple(r.clear1, r.clear2, r.clear3, r.ending[23], r.ending[999]),
+                      std::tuple(3, 2, 1, 1, 255));
+            EXPECT_EQ(r.money, 2500);
+            EXPECT_EQ(form->playerData().ExtraValue, -77);
+            EXPECT_FALSE(std::filesystem::exists(kept));
+        } else {
+            // The file as it was lies beside the new one, and the reader is told where.
+            ASSERT_EQ(seen.size(), 2u);
+            EXPECT_EQ(seen[1].icon, QMessageBox::Information);
+            EXPECT_TRUE(seen[1].text.contains(QString::fromStdU16String(kept.u16string()))) << seen[1].text.toStdString();
+            EXPECT_TRUE(bytesIfAny(kept) == badMoney) << "the unread file was not kept";
+        }
+        EXPECT_TRUE(bytesIfAny(myDat()) == playerdata::writePlayerFile(form->playerData()));
+        EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
+
+        // Once written, the file is the program's own: the next reset keeps no second copy.
+        ModalBoxWatcher again(ModalBoxWatcher::pressButton(kYes));
+        QTest::keyClick(form.get(), Qt::Key_Return);
+        EXPECT_EQ(again.seen.size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(myDat().string() + ".unread-2"));
+
+        form.reset();
+        std::filesystem::remove(kept);
+        std::filesystem::remove(results());
     }
 }
 

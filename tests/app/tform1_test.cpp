@@ -333,14 +333,15 @@ TEST_F(StoryWindow, FilesReadAheadAreReportedAtTheirOwnStepOfStartUp)
         {"a number that is none",
          [](TestProgramFolder &f) { std::ofstream(f.dat("my.dat"), std::ios::binary) << "name\r\n777\r\n12x\r\n"; },
          {QStringLiteral("入力値が数値ではありません.")}, 777, designed, 0},
-        // The title picture stops start-up before the data is taken: the data's
-        // own failure is never shown, and none of it is kept.
+        // The title picture stops start-up before the data's step: the data's
+        // own failure is never shown, but what was read of it is kept, so that
+        // a reset writes over nothing it has not seen.
         {"no title picture and a broken data file",
          [](TestProgramFolder &f) {
              f.remove(f.cg("00.bmp"));
              std::ofstream(f.dat("my.dat"), std::ios::binary) << "name\r\n777\r\n12x\r\n";
          },
-         {QStringLiteral("ﾌｧｲﾙ %1 は開けません.")}, 0, designed, -1},
+         {QStringLiteral("ﾌｧｲﾙ %1 は開けません.")}, 777, designed, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

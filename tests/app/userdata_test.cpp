@@ -10,17 +10,24 @@
 #include <QTest>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
 
+#include "application.h"
 #include "filebytes.h"
 #include "modalbox.h"
 #include "playerfile.h"
 #include "tempfolder.h"
 #include "testprogramfolder.h"
 #include "tform1.h"
+#include "tmpfsmount.h"
+
+#ifdef __unix__
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -105,6 +112,81 @@ TEST_F(UserData, AFileMissingFromTheUsersCopyIsReportedAsEverywhere)
         expectProgramUntouched();
         form.reset();
         writeBytes(file, kept);
+    }
+}
+
+// A copy of the program's folder that cannot be written, as an installed one:
+// for root, whom permissions do not stop, on a read-only file system.
+class ReadOnlyProgram {
+public:
+    explicit ReadOnlyProgram(const std::function<void(const std::filesystem::path &)> &prepare)
+    {
+        prepare(m_program.path());
+#ifdef __unix__
+        if (::geteuid() == 0) {
+            m_mount = std::make_unique<TmpfsMount>(4 << 20);
+            if (!m_mount->mounted())
+                return;
+            std::filesystem::copy(m_program.path(), m_mount->path(), std::filesystem::copy_options::recursive);
+            if (m_mount->makeReadOnly())
+                m_path = m_mount->path();
+        } else {
+            std::filesystem::permissions(m_program.path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::remove);
+            m_path = m_program.path();
+        }
+#endif
+    }
+    // Empty when no read-only copy could be made here.
+    const std::filesystem::path &path() const { return m_path; }
+
+private:
+    TestProgramFolder m_program;
+    std::unique_ptr<TmpfsMount> m_mount;
+    std::filesystem::path m_path;
+};
+
+// Our own step at start: making the user's data folder. What stops it is
+// shown with the folder's name and the system's reason; the start goes on.
+TEST(PreparingTheUsersFolder, WhatStopsItIsShownWithTheFolderAndTheReason)
+{
+    TempFolder home;
+    writeBytes(home.path() / "file", "x");
+    struct Case {
+        const char *name;
+        const char *removedFromTheProgram;  // null: the program is whole
+        std::filesystem::path userData;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"the data home is a file", nullptr, home.path() / "file" / "mokemoke",
+         "ﾌｫﾙﾀﾞのあるべき所にﾌｧｲﾙがあります"},
+        {"the program lacks its name list", "name.dat", home.path() / "share" / "mokemoke",
+         "同梱のﾌｧｲﾙ %1 がありません"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadOnlyProgram program([&](const std::filesystem::path &folder) {
+            if (c.removedFromTheProgram)
+                std::filesystem::remove(folder / "dat" / c.removedFromTheProgram);
+        });
+        if (program.path().empty())
+            GTEST_SKIP() << "no read-only folder can be made here";
+        const QString bundled = QString::fromStdString((program.path() / "dat" / "name.dat").string());
+        QString reason = QString::fromStdString(c.reason);
+        if (reason.contains(QLatin1String("%1")))
+            reason = reason.arg(bundled);
+        const QString expected = QStringLiteral("ﾌﾟﾚｲﾔｰﾃﾞｰﾀのﾌｫﾙﾀﾞ %1 を用意できません (%2)")
+                                     .arg(QString::fromStdString(c.userData.string()), reason);
+
+        ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
+        const folders::ProgramFolder folder = Application::prepareFolder(program.path(), c.userData);
+        EXPECT_EQ(folder, folders::ProgramFolder::withUserData(program.path(), c.userData));
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].text, expected);
+        EXPECT_EQ(boxes.seen[0].title, QStringLiteral("もけもけねふ"));
+        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+        EXPECT_FALSE(std::filesystem::exists(c.userData)) << "a folder was made that could not be filled";
     }
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -73,6 +74,9 @@ constexpr int kSoundTimeoutMs = 5000;   // the recording catches up
 constexpr int kPaceMs = 250;
 constexpr int kReadThePromptMs = 600;  // the prompt's chime, 0.4 s, rings out first
 constexpr int kLookAtTheBrickMs = 500;
+// A reset question is read before it is answered: an answer sooner than its
+// first look (400 ms) is taken for the second press of a double tap.
+constexpr int kReadTheQuestionMs = 700;
 
 // Sound levels (RMS, full scale 1). The null sink records exact zeros when
 // nothing plays; every effect is far louder than the quiet line.
@@ -590,7 +594,7 @@ TEST_F(EndToEnd, ResetKeysAskFirstAndWriteOnlyOnYes)
         EXPECT_EQ(boxArea.topLeft(), QPoint((screen.width() - boxArea.width()) / 2,
                                             (screen.height() - boxArea.height()) / 2))
             << "the box is not centred on the screen";
-        QTest::qWait(kPaceMs);
+        QTest::qWait(kReadTheQuestionMs);
         const Clock::time_point answered = Clock::now();
         person->key(box->id, QString::fromLatin1(c.answer));
         ASSERT_TRUE(waitForWindowGone(box->id, kBoxTimeoutMs)) << "the box stayed open";
@@ -660,6 +664,97 @@ TEST_F(EndToEnd, AHeldResetKeyAsksOnceAndAnswersNothing)
         EXPECT_TRUE(program->read(kResultsName).isNull()) << "a results file was written";
         EXPECT_TRUE(program->running());
     }
+}
+
+// ---------------------------------------------------------------------------
+// A quick second press (a double tap, F12 and Enter in one run) never answers
+// the question it opened.
+
+TEST_F(EndToEnd, AQuickSecondPressDoesNotAnswerTheQuestion)
+{
+    struct Case {
+        const char *what;
+        QStringList keys;
+        int gapMs;
+    };
+    const Case cases[] = {
+        {"Enter tapped twice, 150 ms apart", {QStringLiteral("Return"), QStringLiteral("Return")}, 150},
+        {"F12 and Enter, 30 ms apart", {QStringLiteral("F12"), QStringLiteral("Return")}, 30},
+    };
+    const QByteArray defaults = program->read(kPlayerFile);
+    const qsizetype moneyAt = defaults.indexOf("\r\n") + 2;  // line 2
+    const QByteArray playerData = defaults.left(moneyAt) + "123456" + defaults.mid(defaults.indexOf("\r\n", moneyAt));
+    program->write(kPlayerFile, playerData);
+    const WindowId window = open();
+    ASSERT_NE(window, 0u);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::qWait(kPaceMs);
+        person->keys(window, c.keys, c.gapMs);
+        const auto box = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
+        ASSERT_TRUE(box) << "no question, or it was answered at once";
+        // Still there once the second press has long been taken.
+        QTest::qWait(kReadTheQuestionMs);
+        EXPECT_EQ(shownWindows(kConfirmTitle).size(), 1u) << "the second press answered the question";
+        EXPECT_TRUE(program->read(kPlayerFile) == playerData) << "the player data file was changed";
+        EXPECT_TRUE(program->read(kResultsName).isNull()) << "a results file was written";
+        person->key(box->id, QStringLiteral("Escape"));
+        ASSERT_TRUE(waitForWindowGone(box->id, kBoxTimeoutMs)) << "the box stayed open";
+        EXPECT_TRUE(program->read(kPlayerFile) == playerData) << "the player data file was changed";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A Japanese archive unpacked with its Shift-JIS names: the program's folder
+// is named in bytes that are no UTF-8, and works as any other.
+
+TEST_F(EndToEnd, AProgramFolderNamedInShiftJisWorksAsAnyOther)
+{
+    // "もけもけねふ" in Shift-JIS.
+    const std::string shiftJisName = "\x82\xe0\x82\xaf\x82\xe0\x82\xaf\x82\xcb\x82\xd3";
+    const std::filesystem::path laidOut =
+        std::filesystem::canonical(QFileInfo(program->path(kPlayerFile)).path().toStdString() + "/..");
+    const std::filesystem::path folder = laidOut / shiftJisName;
+    std::filesystem::create_directory(folder);
+    // The temporary folder's own cleanup goes by text and cannot name it.
+    struct RemovedAtEnd {
+        std::filesystem::path folder;
+        ~RemovedAtEnd()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } removedAtEnd{folder};
+    for (const char *entry : {"mokemoke", "cg", "dat"})
+        std::filesystem::rename(laidOut / entry, folder / entry);
+    // Started through a link of a plain name, as a desktop entry may: the
+    // program still finds its folder where its file really lies.
+    std::filesystem::create_symlink(std::filesystem::path(shiftJisName) / "mokemoke", laidOut / "mokemoke");
+    const std::filesystem::path myDat = folder / "dat" / "my.dat";
+    const std::string defaults = *bytesIfAny(myDat);
+    const std::string played = std::string(defaults).replace(defaults.find("\r\n500\r\n"), 7, "\r\n123456\r\n");
+    writeBytes(myDat, played);
+
+    // Start-up runs whole: no box, the title picture, the window's own size.
+    const WindowId window = open();
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(x->geometry(window).size(), kClientSize) << "start-up stopped at a failure";
+    EXPECT_TRUE(waitForPicture(0)) << "the title picture is not shown";
+
+    // A reset writes into that folder.
+    QTest::qWait(kPaceMs);
+    person->key(window, QStringLiteral("Return"));
+    const auto question = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
+    ASSERT_TRUE(question) << "no box titled " << kConfirmTitle.toStdString() << " appeared";
+    QTest::qWait(kReadTheQuestionMs);
+    person->key(question->id, QStringLiteral("Return"));
+    const std::filesystem::path results = folder / std::filesystem::path(u8"\u6210\u7e3e.txt");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bytesIfAny(results) == kResultsFileBytes; }, kFileTimeoutMs))
+        << "no results file in the program's folder";
+    EXPECT_TRUE(bytesIfAny(myDat) == defaults) << "the player data was not reset";
+    EXPECT_FALSE(QFileInfo::exists(program->userDataPath(QString()))) << "a user data folder was made";
+    EXPECT_TRUE(program->running());
 }
 
 // ---------------------------------------------------------------------------
@@ -823,7 +918,7 @@ TEST_F(EndToEnd, AnInstalledCopyKeepsThePlayersDataInTheUsersFolder)
     person->key(shown->id, QStringLiteral("Return"));
     const auto question = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
     ASSERT_TRUE(question) << "no box titled " << kConfirmTitle.toStdString() << " appeared";
-    QTest::qWait(kPaceMs);
+    QTest::qWait(kReadTheQuestionMs);
     person->key(question->id, QStringLiteral("Return"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return userFile(kResultsName) == kResultsFile; }, kFileTimeoutMs))
         << "the results file holds " << userFile(kResultsName).toHex(' ').toStdString();

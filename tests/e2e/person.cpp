@@ -50,6 +50,13 @@ void Person::key(unsigned window, const QString &name) const
              name});
 }
 
+void Person::keys(unsigned window, const QStringList &names, int gapMs) const
+{
+    xdotool(QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window),
+                        QStringLiteral("key"), QStringLiteral("--delay"), QString::number(gapMs)}
+            + names);
+}
+
 void Person::hold(unsigned window, const QString &name, int ms) const
 {
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window), QStringLiteral("keydown"),

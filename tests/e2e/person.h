@@ -22,6 +22,9 @@ public:
     // Turns the mouse wheel over a point on the screen, `notches` steps away
     // from the person (towards, when negative), holding Ctrl meanwhile.
     void ctrlWheel(QPoint screen, int notches) const;
+    // Gives a window the keyboard focus and types keys one after another,
+    // gapMs apart, wherever the focus goes meanwhile.
+    void keys(unsigned window, const QStringList &names, int gapMs) const;
     // Gives a window the keyboard focus and rests a finger on a key for a
     // while: the X server repeats the key meanwhile, as it does for a person.
     void hold(unsigned window, const QString &name, int ms) const;

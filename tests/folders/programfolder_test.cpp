@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "filebytes.h"
 #include "tempfolder.h"
@@ -143,43 +147,159 @@ TEST_F(Installed, AReadOnlyProgramFolderSeedsTheUsersFolderOnce)
     EXPECT_EQ(readBytes(program() / "dat" / "my.dat"), kPlayerBytes);
 }
 
-TEST_F(Installed, SeedingCopiesWhatTheProgramHasAndMakesItWritable)
+TEST_F(Installed, SeedingCopiesTheBundledFilesAndMakesThemWritable)
 {
+    // Installed files are read-only for their users.
+    std::filesystem::permissions(program() / "dat" / "my.dat", std::filesystem::perms::owner_read
+                                                                   | std::filesystem::perms::group_read
+                                                                   | std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::replace);
+    const ProgramFolder folder = ProgramFolder::withUserData(program(), userData());
+    folders::seedUserData(folder);
+    EXPECT_EQ(folderListing(userData()), "my.dat\nname.dat\n");
+    EXPECT_EQ(readBytes(folder.playerFile()), kPlayerBytes);
+    const auto perms = std::filesystem::status(folder.playerFile()).permissions();
+    EXPECT_NE(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+}
+
+TEST_F(Installed, AMissingBundledFileIsReportedAndLeavesNothing)
+{
+    const ProgramFolder folder = ProgramFolder::withUserData(program(), userData());
+    for (const char *missing : {"name.dat", "my.dat"}) {
+        SCOPED_TRACE(missing);
+        const std::filesystem::path bundled = program() / "dat" / missing;
+        const std::string kept = readBytes(bundled);
+        std::filesystem::remove(bundled);
+        try {
+            folders::seedUserData(folder);
+            ADD_FAILURE() << "no error";
+        } catch (const folders::UserDataError &e) {
+            EXPECT_EQ(std::string(e.what()), "ﾌﾟﾚｲﾔｰﾃﾞｰﾀのﾌｫﾙﾀﾞ " + userData().string() + " を用意できません (同梱のﾌｧｲﾙ "
+                                                 + bundled.string() + " がありません)");
+        }
+        EXPECT_EQ(folderListing(userData().parent_path()), "") << "something was made";
+
+        // With the file back, the next start seeds the folder whole.
+        writeBytes(bundled, kept);
+        folders::seedUserData(folder);
+        EXPECT_EQ(folderListing(userData()), "my.dat\nname.dat\n");
+        std::filesystem::remove_all(userData());
+    }
+}
+
+TEST_F(Installed, AnEmptyFolderIsSeededAndAnyOtherIsTheUsers)
+{
+    const ProgramFolder folder = ProgramFolder::withUserData(program(), userData());
     struct Case {
         const char *name;
-        bool bundledName;          // the program ships name.dat
-        const char *userListing;   // the user's folder after the first start
+        std::vector<std::pair<const char *, const char *>> files;  // the folder's files before the start
+        const char *listing;                                          // and after it
     };
     const Case cases[] = {
-        {"both files", true, "my.dat\nname.dat\n"},
-        {"no bundled name list: the load will say so", false, "my.dat\n"},
+        {"an empty folder, as earlier versions left it", {}, "my.dat\nname.dat\n"},
+        {"only the user's record", {{"my.dat", "the user's own"}}, "my.dat\n"},
+        {"a file of the user's", {{"notes.txt", "mine"}}, "notes.txt\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(userData());
-        if (!c.bundledName)
-            std::filesystem::remove(program() / "dat" / "name.dat");
-        // Installed files are read-only for their users.
-        std::filesystem::permissions(program() / "dat" / "my.dat", std::filesystem::perms::owner_read
-                                                                       | std::filesystem::perms::group_read
-                                                                       | std::filesystem::perms::others_read,
-                                     std::filesystem::perm_options::replace);
-        const ProgramFolder folder = ProgramFolder::withUserData(program(), userData());
+        std::filesystem::create_directories(userData());
+        for (const auto &[name, bytes] : c.files)
+            writeBytes(userData() / name, bytes);
         folders::seedUserData(folder);
-        EXPECT_EQ(folderListing(userData()), c.userListing);
-        EXPECT_EQ(readBytes(folder.playerFile()), kPlayerBytes);
-        const auto perms = std::filesystem::status(folder.playerFile()).permissions();
-        EXPECT_NE(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+        EXPECT_EQ(folderListing(userData()), c.listing);
+        for (const auto &[name, bytes] : c.files)
+            EXPECT_EQ(readBytes(userData() / name), bytes);
     }
 }
 
-TEST_F(Installed, ASeedThatCannotBeWrittenThrowsAndLeavesNothing)
+// Where the user's folder cannot be made or filled, the reader is told which
+// folder and why, in the program's words, and nothing is left half made.
+TEST_F(Installed, ASeedThatCannotBeWrittenNamesTheFolderAndTheReason)
 {
-    // The user's data folder would have to lie under a plain file.
-    writeBytes(userData().parent_path() / "file", "x");
-    const ProgramFolder folder = ProgramFolder::withUserData(program(), userData().parent_path() / "file" / "mokemoke");
-    EXPECT_THROW(folders::seedUserData(folder), std::filesystem::filesystem_error);
-    EXPECT_EQ(folderListing(userData().parent_path()), "file\n");
+    struct Case {
+        const char *name;
+        std::function<std::filesystem::path(const std::filesystem::path &)> dataHome;  // given a scratch folder
+        const char *reason;
+    };
+    std::vector<std::unique_ptr<TmpfsMount>> mounts;
+    const auto mounted = [&](std::size_t bytes, bool readOnly) {
+        mounts.push_back(std::make_unique<TmpfsMount>(bytes));
+        if (!mounts.back()->mounted())
+            return std::filesystem::path();
+        if (readOnly)
+            mounts.back()->makeReadOnly();
+        return mounts.back()->path();
+    };
+    const Case cases[] = {
+        {"the data home is a file",
+         [](const std::filesystem::path &scratch) {
+             writeBytes(scratch / "file", "x");
+             return scratch / "file";
+         },
+         "ﾌｫﾙﾀﾞのあるべき所にﾌｧｲﾙがあります"},
+        {"a read-only data home", [&](const std::filesystem::path &) { return mounted(64 * 1024, true); },
+         "読み取り専用のﾃﾞｨｽｸです"},
+        // Room for the folders, none for the record.
+        {"a full disk", [&](const std::filesystem::path &) { return mounted(4096, false); }, "ﾃﾞｨｽｸがいっぱいです"},
+    };
+    writeBytes(program() / "dat" / "my.dat", std::string(64 * 1024, '0'));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder scratch;
+        const std::filesystem::path home = c.dataHome(scratch.path());
+        if (home.empty()) {
+            std::cout << "skipped (" << c.name << "): " << mounts.back()->why() << "\n";
+            continue;
+        }
+        const std::filesystem::path target = home / "share" / "mokemoke";
+        try {
+            folders::seedUserData(ProgramFolder::withUserData(program(), target));
+            ADD_FAILURE() << "no error";
+        } catch (const folders::UserDataError &e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "ﾌﾟﾚｲﾔｰﾃﾞｰﾀのﾌｫﾙﾀﾞ " + target.string() + " を用意できません (" + c.reason + ")")
+                << e.code().message();
+        }
+        std::error_code notAFolder;
+        if (std::filesystem::is_directory(home / "share", notAFolder)) {
+            EXPECT_EQ(folderListing(home / "share"), "") << "something was left half made";
+        }
+    }
 }
+
+TEST(UserDataHome, FollowsTheXdgRules)
+{
+    struct Case {
+        const char *name;
+        folders::UserEnvironment environment;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", {"/data/home", "/home/reader", "/home/pw"}, "/data/home"},
+        {"a relative XDG_DATA_HOME is ignored", {"data", "/home/reader", "/home/pw"}, "/home/reader/.local/share"},
+        {"an empty XDG_DATA_HOME is as none", {"", "/home/reader", "/home/pw"}, "/home/reader/.local/share"},
+        {"HOME", {std::nullopt, "/home/reader", "/home/pw"}, "/home/reader/.local/share"},
+        {"no HOME: the password database's home", {std::nullopt, std::nullopt, "/home/pw"}, "/home/pw/.local/share"},
+        {"an empty HOME is as none", {std::nullopt, "", "/home/pw"}, "/home/pw/.local/share"},
+        {"a relative HOME is as none", {std::nullopt, "reader", "/home/pw"}, "/home/pw/.local/share"},
+        {"no home anywhere: no data home, never the root folder", {std::nullopt, std::nullopt, std::nullopt}, {}},
+        {"a relative home anywhere", {"data", "reader", "pw"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(folders::dataHome(c.environment), c.expected);
+    }
+}
+
+#ifdef __linux__
+TEST(RunningProgram, ItsFolderHoldsThisTest)
+{
+    const std::filesystem::path folder = folders::runningProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(folder.is_absolute());
+    EXPECT_TRUE(std::filesystem::exists(folder / "folders_tests")) << folder;
+}
+#endif
 
 } // namespace

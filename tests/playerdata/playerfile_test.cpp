@@ -384,6 +384,36 @@ TEST(PlayerFileReader, PiecesOfAnySizeReadAsTheWholeFile)
     }
 }
 
+// Whether the reader took the whole file: a reset may write over a file only
+// when nothing in it went unread.
+TEST(PlayerFileReader, TellsWhetherAnythingFollowsTheLastLine)
+{
+    const std::string reset = crlfFile(resetFileLines());
+    struct Case {
+        const char *what;
+        std::string bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"the file as the program writes it", reset, true},
+        {"a short file", crlfFile({"name", "500"}), true},
+        {"an empty file", "", true},
+        {"an end mark as the last byte", reset + "\x1A", true},
+        {"an end mark inside, the rest after it", reset.substr(0, 40) + "\x1A" + reset.substr(40), false},
+        {"a line more than the file has", reset + "more\r\n", false},
+        {"a blank line more", reset + "\r\n", false},
+        {"the last line without its line end", reset.substr(0, reset.size() - 2), true},
+    };
+    for (const Case &c : cases) {
+        for (const std::size_t pieceSize : {1, 7, 64 * 1024}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(pieceSize));
+            PlayerData data{};
+            PiecesInput file(c.bytes, pieceSize);
+            EXPECT_EQ(readPlayerFile(file, data), c.whole);
+        }
+    }
+}
+
 TEST(PlayerFileReader, LinesEndingInLineFeedAloneAreAllOneText)
 {
     std::string file;

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "tempfolder.h"
 
 #ifndef _WIN32
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -131,6 +133,138 @@ TEST_F(SafeSave, TheNewFilesKeepTheOldOnesPermissionsAndGroup)
 }
 
 #endif
+
+#ifndef _WIN32
+
+// my.dat or 成績.txt kept elsewhere (a synced folder) and linked into place:
+// the save writes through the link and leaves it a link.
+TEST_F(SafeSave, ALinkedFileIsWrittenThroughAndStaysALink)
+{
+    struct Case {
+        const char *what;
+        bool relative;
+        bool chained;      // a link to a link
+        bool targetExists;  // a link that leads nowhere yet gets its file
+    };
+    const Case cases[] = {
+        {"an absolute link", false, false, true},
+        {"a relative link", true, false, true},
+        {"a link to a link", true, true, true},
+        {"a link to a file not yet there", false, false, false},
+    };
+    const TempFolder synced;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &link : {myDat(), results()}) {
+            const std::filesystem::path real = synced.path() / ("real-" + link.filename().string());
+            std::filesystem::remove(real);
+            std::filesystem::remove(link);
+            if (c.targetExists)
+                writeBytes(real, "the old data in the synced folder\r\n");
+            std::filesystem::path leadsTo = real;
+            if (c.relative)
+                leadsTo = std::filesystem::relative(real, link.parent_path());
+            if (c.chained) {
+                const std::filesystem::path middle = synced.path() / ("middle-" + link.filename().string());
+                std::filesystem::remove(middle);
+                std::filesystem::create_symlink(real.filename(), middle);
+                leadsTo = std::filesystem::relative(middle, link.parent_path());
+            }
+            std::filesystem::create_symlink(leadsTo, link);
+        }
+
+        SavePlayerData(folder(), resetData());
+
+        for (const auto &[link, bytes] : {std::pair{myDat(), crlfFile(resetFileLines())},
+                                          std::pair{results(), kResultsFileBytes}}) {
+            SCOPED_TRACE(link.filename().string());
+            ASSERT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link))) << "the link was replaced";
+            EXPECT_EQ(readBytes(synced.path() / ("real-" + link.filename().string())), bytes);
+        }
+        // No temporary stays behind, on either side of the links.
+        EXPECT_EQ(folderListing(dat()), "my.dat\n");
+        for (const auto &entry : std::filesystem::directory_iterator(synced.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(SafeSave, LinksInALoopAreAnErrorAndWriteNothing)
+{
+    std::filesystem::create_symlink("my.dat.other", myDat());
+    std::filesystem::create_symlink("my.dat", dat() / "my.dat.other");
+    try {
+        SavePlayerData(folder(), resetData());
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError &e) {
+        EXPECT_EQ(e.code(), ELOOP) << e.detail();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(myDat())));
+    EXPECT_EQ(folderListing(dat()), "my.dat\nmy.dat.other\n");
+    EXPECT_FALSE(std::filesystem::exists(results()));
+}
+
+#endif
+
+// A my.dat that was not read to its end holds data that the program never
+// saw: its bytes are kept beside it before a save writes over it.
+TEST_F(SafeSave, AFileNotReadWholeIsKeptBeforeItIsReplaced)
+{
+    const std::string unread = "name\r\n12x\r\n3\r\n";
+    {
+        SCOPED_TRACE("kept in a file of its own, never over an earlier one");
+        writeBytes(myDat(), unread);
+        writeBytes(dat() / "my.dat.unread-1", "an earlier kept copy");
+        PlayerFileState state;
+        SavePlayerData(folder(), resetData(), state);
+        EXPECT_EQ(state.keptCopy, dat() / "my.dat.unread-2");
+        EXPECT_EQ(bytesIfAny(dat() / "my.dat.unread-2"), unread);
+        EXPECT_EQ(readBytes(dat() / "my.dat.unread-1"), "an earlier kept copy");
+        EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
+        EXPECT_TRUE(state.readWhole) << "the file written is the program's own";
+        // The next save has nothing unread to keep.
+        SavePlayerData(folder(), resetData(), state);
+        EXPECT_TRUE(state.keptCopy.empty());
+        EXPECT_FALSE(std::filesystem::exists(dat() / "my.dat.unread-3"));
+    }
+    {
+        SCOPED_TRACE("no file: nothing to keep");
+        std::filesystem::remove(myDat());
+        PlayerFileState state;
+        SavePlayerData(folder(), resetData(), state);
+        EXPECT_TRUE(state.keptCopy.empty());
+        EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
+    }
+    {
+        SCOPED_TRACE("what loading tells");
+        PlayerFileState state;
+        auto data = std::make_unique<PlayerData>();
+        writeBytes(dat() / "name.dat", "");
+        writeBytes(myDat(), unread);
+        EXPECT_THROW(LoadPlayerData(folder(), *data, state), EInOutError);
+        EXPECT_FALSE(state.readWhole);
+        writeBytes(myDat(), crlfFile(resetFileLines()) + "a line after the last\r\n");
+        LoadPlayerData(folder(), *data, state);
+        EXPECT_FALSE(state.readWhole) << "a line after the last one went unread";
+        writeBytes(myDat(), crlfFile(resetFileLines()));
+        LoadPlayerData(folder(), *data, state);
+        EXPECT_TRUE(state.readWhole);
+        std::filesystem::remove(dat() / "name.dat");
+        EXPECT_THROW(LoadPlayerData(folder(), *data, state), EInOutError);
+        EXPECT_TRUE(state.readWhole) << "my.dat was read whole before name.dat failed";
+    }
+}
+
+TEST_F(SafeSave, AFileThatCannotBeKeptIsNotWrittenOver)
+{
+    // A folder where my.dat should be: nothing can read it to keep it.
+    std::filesystem::create_directory(myDat());
+    writeBytes(myDat() / "inside", "a user's file");
+    PlayerFileState state;
+    EXPECT_THROW(SavePlayerData(folder(), resetData(), state), EInOutError);
+    EXPECT_EQ(readBytes(myDat() / "inside"), "a user's file");
+    EXPECT_FALSE(std::filesystem::exists(results()));
+    EXPECT_FALSE(state.readWhole);
+}
 
 // Saves cut short as by kill -9: each temporary was written in part and then
 // given up without being removed.
