@@ -4,6 +4,7 @@
 #include "accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
 
 namespace {
 
@@ -47,11 +48,32 @@ private:
     }
 };
 
+// The caption strip: named by its line. It is a notification rather than a
+// plain label because a screen reader reads out a notification as it appears,
+// wherever the focus is, and leaves a changed label unread unless it has the
+// focus; the window tells of each new line as the notification appearing.
+class CaptionAccessible : public QAccessibleWidget {
+public:
+    explicit CaptionAccessible(QLabel *caption)
+        : QAccessibleWidget(caption, QAccessible::Notification)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<QLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
+    if (className == QLatin1StringView("CaptionStrip"))
+        return new CaptionAccessible(static_cast<QLabel *>(widget));
     struct Kind {
         QLatin1StringView className;
         QAccessible::Role role;

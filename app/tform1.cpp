@@ -608,9 +608,15 @@ void TForm1::setCaption(std::string_view text)
     if (m_history.isOpen())
         history->showLines(m_history);
     moji_l->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    // The story is told in this strip: a screen reader is told of every line.
+    // The story is told in this strip: a screen reader is told of every line,
+    // as a notification that appears (see accessibility.cpp), and the focus
+    // stays where it is.
     QAccessibleEvent changed(moji_l, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
+    if (!text.empty()) {
+        QAccessibleEvent shown(moji_l, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 void TForm1::setColours(story::Colour colour)

@@ -285,6 +285,8 @@ TEST_F(Accessible, TheWindowIsAFrameOfWhatCanBeSeen)
     // beyond the window's edge, nor the closed history.
     EXPECT_EQ(childNames(window), (QStringList{QStringLiteral("CLICK  > START"), QStringLiteral("題の絵。")}));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(form->cg)->role(), QAccessible::Graphic);
+    // Read out as it changes, wherever the focus is.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->moji_l)->role(), QAccessible::Notification);
 
     form->click_lMouseDown();
     // The picture on screen changes at the next frame, and so does its name.

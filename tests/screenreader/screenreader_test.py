@@ -217,7 +217,7 @@ class ScreenReader(unittest.TestCase):
 
     def _heard(self, event):
         try:
-            self.events.append((event.type, event.source.getRoleName(), event.source.name, event.any_data))
+            self.events.append((event.type, event.source.getRoleName(), event.source.name, event.detail1))
         except Exception as error:  # an object gone by the time it is asked
             self.events.append((event.type, None, None, repr(error)))
 
@@ -233,21 +233,26 @@ class ScreenReader(unittest.TestCase):
         roles = sorted((a.getRoleName(), a.name) for a in shown if a.getRoleName() != "filler")
         # The caption and the picture; not the hidden background holder, and
         # not the bullet, which lies beyond the window's edge.
-        self.assertEqual(roles, sorted([("label", START_CAPTION), ("image", session.descriptions["00.bmp"])]))
+        self.assertEqual(roles, sorted([("notification", START_CAPTION),
+                                        ("image", session.descriptions["00.bmp"])]))
         self.assertFalse([a for a in shown if a.name == "●"])
 
-        self.listen("object:property-change:accessible-name", "focus:", "object:state-changed:focused")
+        self.listen("object:property-change:accessible-name", "object:state-changed:showing", "focus:",
+                    "object:state-changed:focused")
         window = session.window()
         time.sleep(PACE)
         session.xdotool("mousemove", "--window", window, "150", "100", "click", "1")
 
-        # Step 1: "！" under the first picture of the story.
-        self._wait(lambda: any(e[0] == "object:property-change:accessible-name" and e[1] == "label"
-                               and e[2] == "！" for e in self.events), "the caption's change")
+        # Step 1: "！" under the first picture of the story. A screen reader
+        # reads a notification out as it appears, wherever the focus is.
+        self._wait(lambda: any(e[0] == "object:state-changed:showing" and e[1] == "notification"
+                               and e[2] == "！" and e[3] for e in self.events), "the caption's announcement")
+        self.assertTrue(any(e[0] == "object:property-change:accessible-name" and e[1] == "notification"
+                            and e[2] == "！" for e in self.events), self.events)
         self._wait(lambda: any(e[0] == "object:property-change:accessible-name" and e[1] == "image"
                                and e[2] == session.descriptions["01.bmp"] for e in self.events),
                    "the picture's change")
-        self.assertEqual([a.name for a in self._named(frame, "label")], ["！"])
+        self.assertEqual([a.name for a in self._named(frame, "notification")], ["！"])
         self.assertEqual([a.name for a in self._named(frame, "image")], [session.descriptions["01.bmp"]])
         # The reader is told without the focus moving anywhere.
         self.assertFalse([e for e in self.events if e[0].startswith(("focus", "object:state-changed:focused"))],
