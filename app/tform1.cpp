@@ -234,9 +234,8 @@ void TForm1::loadStartPicture(const render::PictureFile &read)
     // frame, as if the story had shown it.
     cg->setPicture(read.picture);
     haikei->setPicture(read.picture);
-    const QString shows = QString::fromStdString(std::string(m_descriptions.of(StartupFiles::kTitlePicture)));
-    cg->setAccessibleName(shows);
-    haikei->setAccessibleName(shows);
+    m_heldShows = QString::fromStdString(std::string(m_descriptions.of(StartupFiles::kTitlePicture)));
+    cg->setAccessibleName(m_heldShows);
     wakeFrames();
 }
 
@@ -301,8 +300,8 @@ void TForm1::Timer1Timer()
         if (tick.repaint) {
             cg->update();
             // The picture on screen is the one held: so is what it shows.
-            if (cg->accessibleName() != haikei->accessibleName())
-                cg->setAccessibleName(haikei->accessibleName());
+            if (cg->accessibleName() != m_heldShows)
+                cg->setAccessibleName(m_heldShows);
         }
         if (!tick.load.empty())
             ShowPicture(tick.load);
@@ -597,7 +596,7 @@ void TForm1::ShowPicture(std::string_view file)
     // Held in the scene's own format, so that each frame is a plain copy.
     if (read) {
         haikei->setPicture(read.picture.convertToFormat(QImage::Format_RGB888));
-        haikei->setAccessibleName(QString::fromStdString(std::string(m_descriptions.of(file))));
+        m_heldShows = QString::fromStdString(std::string(m_descriptions.of(file)));
         wakeFrames();
     }
 }

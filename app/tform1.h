@@ -171,4 +171,7 @@ private:
     story::CaptionHistory m_history;
     // What each picture shows, for a screen reader; read once at start.
     render::PictureDescriptions m_descriptions;
+    // What the picture held in haikei shows; the picture on screen takes it
+    // as its name when it is drawn.
+    QString m_heldShows;
 };

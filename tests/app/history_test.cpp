@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -24,6 +25,7 @@
 #include "picturebox.h"
 #include "testprogramfolder.h"
 #include "tform1.h"
+#include "zoomsetting.h"
 
 namespace {
 
@@ -35,6 +37,11 @@ const QString kThirdLine = QStringLiteral("ぼくの顔が見えるかい？");
 
 class History : public ::testing::Test {
 protected:
+    // The zoom a test sets is kept for the next window: each test starts at 1x
+    // and leaves none behind.
+    void SetUp() override { QFile::remove(render::ZoomSetting::userFile()); }
+    void TearDown() override { QFile::remove(render::ZoomSetting::userFile()); }
+
     std::unique_ptr<TForm1> open()
     {
         auto form = std::make_unique<TForm1>(folder.programFolder(), [this] { return now; });
@@ -103,6 +110,26 @@ TEST_F(History, AfterADoubleClickHoldsBothLines)
     // Over the picture, the caption strip still under it.
     EXPECT_EQ(form->history->geometry(), form->cg->geometry());
     EXPECT_TRUE(form->moji_l->isVisible());
+}
+
+TEST_F(History, AStepThatEmptiesTheCaptionAddsNothing)
+{
+    auto form = open();
+    // Step 22 empties the caption as the brick breaks; the animation's frames
+    // run before the next click is taken.
+    for (int step = 1; step <= 23; ++step) {
+        form->click_lMouseDown();
+        for (int i = 0; i < 9; ++i)
+            frame(*form);
+    }
+    ASSERT_EQ(form->story().StoryStep, 23);
+    key(*form, Qt::Key_Up);
+    const QStringList lines = shownLines(*form);
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines.front(), kFirstLine);
+    EXPECT_EQ(lines[20], QStringLiteral("※【レンガを壊す】"));
+    EXPECT_EQ(lines[21], QStringLiteral("どうだ？これが僕とあいつの違いなんだ"));
+    EXPECT_FALSE(lines.contains(QString()));
 }
 
 TEST_F(History, OpensScrollsAndClosesByKeysWheelAndPresses)
