@@ -258,12 +258,12 @@ class ScreenReader(unittest.TestCase):
         self.assertFalse([e for e in self.events if e[0].startswith(("focus", "object:state-changed:focused"))],
                          self.events)
 
-    def test_the_history_is_a_list_of_the_lines(self):
+    def test_the_history_after_a_double_click_is_a_list_of_both_lines(self):
         session, frame = self.open()
         window = session.window()
-        for _ in range(2):
-            time.sleep(PACE)
-            session.xdotool("mousemove", "--window", window, "150", "100", "click", "1")
+        time.sleep(PACE)
+        # A double click: two steps, and both lines are kept.
+        session.xdotool("mousemove", "--window", window, "150", "100", "click", "--repeat", "2", "--delay", "80", "1")
         time.sleep(PACE)
         session.xdotool("key", "--window", window, "Up")
         lists = self._wait(lambda: self._named(frame, "list"), "the history's list")
