@@ -16,11 +16,13 @@
 
 #include <stdexcept>
 
+#include "accessibility.h"
 #include "appicon.h"
 #include "apptitle.h"
 #include "captionstrip.h"
 #include "confirmbox.h"
 #include "errorbox.h"
+#include "historyview.h"
 #include "paths.h"
 #include "picturebox.h"
 #include "picturefile.h"
@@ -78,6 +80,7 @@ TForm1::TForm1(folders::ProgramFolder folder, std::unique_ptr<sound::TWaveMix> s
     , WaveMix1(std::move(switchedOn))
     , m_frames([this] { wakeFrames(); }, std::move(clock))
 {
+    installAccessibility();
     buildLayout();
     errorbox::guard([this] { FormCreate(); });
 }
@@ -105,7 +108,11 @@ void TForm1::buildLayout()
     WaveMix1->SetActivated(true);
     WaveMix1->SetChannels(sound::EffectSlots::kChannelMask);
 
-    stage = new QWidget(this);
+    m_descriptions = render::readPictureDescriptions(m_folder.pictures() / render::kDescriptionsFile);
+    for (const std::string &problem : m_descriptions.problems)
+        qWarning("mokemoke: a picture description is left out: %s", problem.c_str());
+
+    stage = new SceneStage(this);
     stage->setObjectName(QStringLiteral("stage"));
     // Presses on it are presses on the window.
     stage->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -125,6 +132,11 @@ void TForm1::buildLayout()
 
     cg = new PictureBox(stage);
     cg->setObjectName(QStringLiteral("cg"));
+
+    // Over the picture, hidden until it is opened.
+    history = new HistoryView(stage);
+    history->setObjectName(QStringLiteral("history"));
+    history->hide();
 
     click_l = new QLabel(QStringLiteral("●"), stage);
     click_l->setObjectName(QStringLiteral("click_l"));
@@ -160,13 +172,19 @@ void TForm1::addCommands()
         QList<QKeySequence> keys;
         void (TForm1::*run)();
     };
+    // The history's keys open it or scroll it; Enter and F12 keep their
+    // meaning while it is open (keyPressEvent).
     const Command commands[] = {
         {QKeySequence::keyBindings(QKeySequence::ZoomIn) << QKeySequence(Qt::CTRL | Qt::Key_Equal),
          &TForm1::zoomIn},
         {QKeySequence::keyBindings(QKeySequence::ZoomOut), &TForm1::zoomOut},
         {{QKeySequence(Qt::CTRL | Qt::Key_0)}, &TForm1::zoomReset},
         {{QKeySequence(Qt::Key_F11)}, &TForm1::toggleFullScreen},
-        {{QKeySequence(Qt::Key_Escape)}, &TForm1::leaveFullScreen},
+        {{QKeySequence(Qt::Key_Escape)}, &TForm1::escape},
+        {{QKeySequence(Qt::Key_Up)}, &TForm1::historyLineBack},
+        {{QKeySequence(Qt::Key_PageUp)}, &TForm1::historyPageBack},
+        {{QKeySequence(Qt::Key_Down)}, &TForm1::historyLineOn},
+        {{QKeySequence(Qt::Key_PageDown)}, &TForm1::historyPageOn},
     };
     for (const Command &c : commands) {
         auto *action = new QAction(this);
@@ -214,6 +232,8 @@ void TForm1::loadStartPicture(const render::PictureFile &read)
     // frame, as if the story had shown it.
     cg->setPicture(read.picture);
     haikei->setPicture(read.picture);
+    m_heldShows = QString::fromStdString(std::string(m_descriptions.of(StartupFiles::kTitlePicture)));
+    cg->setAccessibleName(m_heldShows);
     wakeFrames();
 }
 
@@ -275,8 +295,12 @@ void TForm1::Timer1Timer()
     // A failed frame is shown and the timer keeps running.
     errorbox::guard([&] {
         const render::Tick tick = m_frames.tick(cg->bitmap(), haikei->picture());
-        if (tick.repaint)
+        if (tick.repaint) {
             cg->update();
+            // The picture on screen is the one held: so is what it shows.
+            if (cg->accessibleName() != m_heldShows)
+                cg->setAccessibleName(m_heldShows);
+        }
         if (!tick.load.empty())
             ShowPicture(tick.load);
         settled = tick.settled;
@@ -325,7 +349,79 @@ void TForm1::FormKeyDown(int virtualKey)
 void TForm1::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+    // A reader looking back is not moving the story on: the press only
+    // brings the reader back to it.
+    if (m_history.isOpen()) {
+        closeHistory();
+        return;
+    }
     click_lMouseDown();
+}
+
+void TForm1::openHistory()
+{
+    if (m_history.isOpen() || !m_history.open())
+        return;
+    showHistory();
+}
+
+void TForm1::scrollHistory(int lines)
+{
+    m_history.scroll(lines);
+    showHistory();
+}
+
+void TForm1::closeHistory()
+{
+    m_history.close();
+    showHistory();
+}
+
+void TForm1::showHistory()
+{
+    if (!m_history.isOpen()) {
+        history->hide();
+        return;
+    }
+    // The caption's own colours as they are now (black and white late in the story).
+    const QPalette strip = moji_l->palette();
+    history->setLook(designFont(zoom()), strip.color(QPalette::Window), strip.color(QPalette::WindowText));
+    history->setGeometry(cg->geometry());
+    history->show();
+    history->raise();
+    history->showLines(m_history);
+}
+
+// Up and Page Up open the history at its newest line; once open they look
+// further back. Down and Page Down scroll towards the newest line and close
+// the history past it; with the history closed they do nothing.
+void TForm1::historyLineBack()
+{
+    if (!m_history.isOpen())
+        openHistory();
+    else
+        scrollHistory(-1);
+}
+
+void TForm1::historyPageBack()
+{
+    if (!m_history.isOpen())
+        openHistory();
+    else
+        scrollHistory(-history->pageLines());
+}
+
+void TForm1::historyLineOn() { scrollHistory(1); }
+void TForm1::historyPageOn() { scrollHistory(history->pageLines()); }
+
+void TForm1::escape()
+{
+    // The history lies over the picture and is closed first; a second
+    // Escape then leaves full screen.
+    if (m_history.isOpen())
+        closeHistory();
+    else
+        leaveFullScreen();
 }
 
 void TForm1::zoomIn() { zoomBy(render::ZoomStep::In); }
@@ -412,15 +508,22 @@ void TForm1::layOut()
     moji_l->setZoom(zoom);
     click_l->setGeometry(render::zoomed(kBulletRect, zoom));
     click_l->setFont(designFont(zoom));
+    if (m_history.isOpen())
+        showHistory();
 }
 
 void TForm1::wheelEvent(QWheelEvent *event)
 {
+    event->accept();
     if (!(event->modifiers() & Qt::ControlModifier)) {
-        QWidget::wheelEvent(event);
+        // Up looks back (and opens the history), down comes forward again.
+        m_historyWheelAngle += event->angleDelta().y();
+        for (; m_historyWheelAngle >= kWheelNotch; m_historyWheelAngle -= kWheelNotch)
+            historyLineBack();
+        for (; m_historyWheelAngle <= -kWheelNotch; m_historyWheelAngle += kWheelNotch)
+            scrollHistory(1);
         return;
     }
-    event->accept();
     m_wheelAngle += event->angleDelta().y();
     for (; m_wheelAngle >= kWheelNotch; m_wheelAngle -= kWheelNotch)
         zoomBy(render::ZoomStep::In);
@@ -491,16 +594,26 @@ void TForm1::ShowPicture(std::string_view file)
     // Held in the scene's own format, so that each frame is a plain copy.
     if (read) {
         haikei->setPicture(read.picture.convertToFormat(QImage::Format_RGB888));
+        m_heldShows = QString::fromStdString(std::string(m_descriptions.of(file)));
         wakeFrames();
     }
 }
 
 void TForm1::setCaption(std::string_view text)
 {
+    m_history.add(text);
+    if (m_history.isOpen())
+        history->showLines(m_history);
     moji_l->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    // The story is told in this strip: a screen reader is told of every line.
+    // The story is told in this strip: a screen reader is told of every line,
+    // as a notification that appears (see accessibility.cpp), and the focus
+    // stays where it is.
     QAccessibleEvent changed(moji_l, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
+    if (!text.empty()) {
+        QAccessibleEvent shown(moji_l, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 void TForm1::setColours(story::Colour colour)
@@ -508,6 +621,8 @@ void TForm1::setColours(story::Colour colour)
     const QColor c = colour == story::Colour::Black ? QColor(Qt::black) : QColor(Qt::white);
     setWindowColour(c);
     setBackground(moji_l, c);
+    if (m_history.isOpen())
+        showHistory();
 }
 
 std::filesystem::path TForm1::picturePath(std::string_view file) const

@@ -8,9 +8,11 @@
 #include <future>
 #include <memory>
 
+#include "captionhistory.h"
 #include "captionstrip.h"
 #include "effectslots.h"
 #include "frameloop.h"
+#include "picturedescriptions.h"
 #include "playerdata.h"
 #include "programfolder.h"
 #include "startupfiles.h"
@@ -21,6 +23,7 @@
 
 class QLabel;
 class QTimer;
+class HistoryView;
 class PictureBox;
 
 // The story window. It builds the controls and wires the parts together: the
@@ -80,12 +83,22 @@ public:
     // The zoom the scene is drawn at now.
     int zoom() const;
 
+    // The caption history over the picture (the wheel, Page Up or Up opens
+    // it; a press, Escape, or scrolling down past the newest line closes it).
+    // While it is open a press only closes it: the story waits.
+    const story::CaptionHistory &captionHistory() const { return m_history; }
+    void openHistory();
+    // Scrolls by lines; negative looks further back.
+    void scrollHistory(int lines);
+    void closeHistory();
+
     // The controls, in the order they are declared in the layout.
     CaptionStrip *moji_l = nullptr;
     PictureBox *cg = nullptr;
     QLabel *click_l = nullptr;
     QTimer *Timer1 = nullptr;
     PictureBox *haikei = nullptr;
+    HistoryView *history = nullptr;
     // Holds the picture, the caption strip and the bullet at the zoom in
     // force; around it the window's own colour shows (in full screen).
     QWidget *stage = nullptr;
@@ -111,6 +124,12 @@ private:
     void zoomIn();
     void zoomOut();
     void zoomReset();
+    void escape();
+    void historyLineBack();
+    void historyPageBack();
+    void historyLineOn();
+    void historyPageOn();
+    void showHistory();
     void layOut();
     int largestWindowZoom() const;
 
@@ -145,6 +164,14 @@ private:
     QSize m_size1x = kDesignedClientSize;
     // Where the window was before full screen, to come back to.
     QPoint m_windowedAt;
-    // A wheel's turn not yet a whole notch (a touchpad sends parts of one).
+    // A wheel's turn not yet a whole notch (a touchpad sends parts of one):
+    // with Ctrl, for the zoom; without, for the history.
     int m_wheelAngle = 0;
+    int m_historyWheelAngle = 0;
+    story::CaptionHistory m_history;
+    // What each picture shows, for a screen reader; read once at start.
+    render::PictureDescriptions m_descriptions;
+    // What the picture held in haikei shows; the picture on screen takes it
+    // as its name when it is drawn.
+    QString m_heldShows;
 };

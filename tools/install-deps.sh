@@ -12,6 +12,7 @@ if [[ "${1:-}" == "--test" ]]; then
              pulseaudio pulseaudio-utils xvfb xdotool x11-utils libxcb1-dev
              pipewire pipewire-pulse wireplumber dbus
              weston qt6-wayland
+             at-spi2-core python3-pyatspi
              clang libclang-rt-14-dev
              dpkg-dev file desktop-file-utils appstream lintian)
 fi

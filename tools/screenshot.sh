@@ -4,7 +4,8 @@
 #
 # Takes the pictures in docs/: the story window a few clicks in, a caption
 # line under its picture, at 1x (screenshot.png), at 2x (screenshot-2x.png)
-# and full screen on a 1024 x 768 screen (screenshot-fullscreen.png). Builds
+# and full screen on a 1024 x 768 screen (screenshot-fullscreen.png), and the
+# caption history opened over the picture at 2x (screenshot-history.png). Builds
 # what it needs in the tests' build folder (default ./build/test, or the first
 # argument), shows the program on a private X display with its sound going
 # nowhere and its settings in a folder of their own, and stops everything it
@@ -52,7 +53,7 @@ export XDG_CONFIG_HOME=$config
 mkdir -p "$config/mokemoke" "$docs"
 
 # Starts the program at a zoom, clicks it to the step, and saves its window;
-# with "full", presses F11 first.
+# with "full", presses F11 first; with "history", opens the caption history.
 shoot() {
   local zoom=$1 out=$2 full=${3:-}
   printf '[window]\nzoom=%s\n' "$zoom" >"$config/mokemoke/mokemoke.conf"
@@ -70,6 +71,9 @@ shoot() {
   if [[ $full == full ]]; then
     xdotool windowfocus --sync "$window" key F11
   fi
+  if [[ $full == history ]]; then
+    xdotool windowfocus --sync "$window" key Up
+  fi
   # The picture follows at the next frame, a tenth of a second later.
   sleep 0.5
   "$build/tools/windowshot" "$DISPLAY" "$title" "$out"
@@ -81,3 +85,4 @@ shoot() {
 shoot 1 "$docs/screenshot.png"
 shoot 2 "$docs/screenshot-2x.png"
 shoot 1 "$docs/screenshot-fullscreen.png" full
+shoot 2 "$docs/screenshot-history.png" history

@@ -216,7 +216,8 @@ TEST_F(ZoomWindow, CtrlAndTheWheelZoomOneStepANotch)
     EXPECT_EQ(form->zoom(), 3);
     wheel(*form, -240);
     EXPECT_EQ(form->zoom(), 1);
-    // Without Ctrl the wheel does nothing.
+    // Without Ctrl the wheel does not zoom: it opens the caption history,
+    // which has no line before the first click.
     wheel(*form, 120, Qt::NoModifier);
     EXPECT_EQ(form->zoom(), 1);
     EXPECT_EQ(form->story().StoryStep, 0);

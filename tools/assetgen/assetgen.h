@@ -11,7 +11,7 @@ class ProgramFolder;
 // The bundled story is made by our own code at build time: each writer fills
 // its folder and throws std::runtime_error naming the file it could not write.
 namespace assetgen {
-void writePictures(const std::filesystem::path &cgDir);   // cg/00.bmp .. cg/12.bmp
+void writePictures(const std::filesystem::path &cgDir);   // cg/00.bmp .. cg/12.bmp, cg/descriptions.txt
 // The sizes in which desktops look for a program's icon.
 inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 void writeIcons(const std::filesystem::path &iconDir);     // <iconDir>/<n>x<n>/mokemoke.png

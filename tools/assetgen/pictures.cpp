@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <numbers>
 #include <stdexcept>
@@ -1146,19 +1147,53 @@ void assetgen::writePictures(const std::filesystem::path &cgDir)
 {
     const WallScene wall;
     using Draw = std::function<void(QPainter &)>;
-    std::vector<Draw> pictures{drawTitle, drawStoryteller};
-    for (const BreakMoment &m : Moments)
-        pictures.push_back([&wall, m](QPainter &p) { drawWallScene(p, wall, m, Daytime, heroAtWall(m)); });
-    pictures.push_back([&wall](QPainter &p) { drawFidget(p, wall, -1); });
-    pictures.push_back([&wall](QPainter &p) { drawFidget(p, wall, 1); });
-    pictures.push_back(drawNightScene);
+    // Each picture with what it shows, for those who hear the story read out:
+    // one sentence that says what the drawing below it draws.
+    struct Picture {
+        Draw draw;
+        const char *shows;
+    };
+    std::vector<Picture> pictures{
+        {drawTitle, "「もけもけねふ」の題字の下で、小さなもけもけが草の上に立っている絵。"},
+        {drawStoryteller, "晴れた草原に、顔の見えないもけもけが大きく立っている絵。"},
+    };
+    // The wall's moments, in the order of Moments.
+    constexpr const char *kWallShows[] = {
+        "昼の野原で、もけもけが片手を上げてレンガの壁を指している絵。",
+        "もけもけの横のレンガの壁に、ひびが入り始めた絵。",
+        "ひびが広がったレンガの壁がふくらみ、すき間から光がもれている絵。",
+        "まぶしい光とともに、レンガの壁がはじけ飛んだ絵。",
+        "レンガのかけらが飛び散り、土けむりがもくもくと立ちのぼる絵。",
+        "レンガのかけらが地面に落ち、土けむりが広がっていく絵。",
+        "土けむりが静まり、がれきが積もっていく絵。",
+        "がれきの山の横で、もけもけが両手を上げて胸を張っている絵。",
+    };
+    static_assert(std::size(kWallShows) == Moments.size());
+    for (std::size_t i = 0; i < Moments.size(); ++i) {
+        const BreakMoment m = Moments[i];
+        pictures.push_back({[&wall, m](QPainter &p) { drawWallScene(p, wall, m, Daytime, heroAtWall(m)); },
+                            kWallShows[i]});
+    }
+    pictures.push_back({[&wall](QPainter &p) { drawFidget(p, wall, -1); },
+                        "夕暮れのがれきの山の横で、もけもけが左手を少し上げて体を揺らしている絵。"});
+    pictures.push_back({[&wall](QPainter &p) { drawFidget(p, wall, 1); },
+                        "夕暮れのがれきの山の横で、もけもけが右手を少し上げて体を揺らしている絵。"});
+    pictures.push_back({drawNightScene, "星の出た暗い夜の野原に、もけもけがひとりで立っている絵。"});
 
+    std::string descriptions;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         Canvas canvas;
-        pictures[i](canvas.painter());
+        pictures[i].draw(canvas.painter());
         const std::string name = (i < 10 ? "0" : "") + std::to_string(i) + ".bmp";
         canvas.save(cgDir / name);
+        descriptions += name + "\t" + pictures[i].shows + "\n";
     }
+    const std::filesystem::path file = cgDir / "descriptions.txt";
+    std::ofstream out(file, std::ios::binary);
+    out << descriptions;
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
 }
 
 void assetgen::writeIcons(const std::filesystem::path &iconDir)

@@ -1,0 +1,106 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "accessibility.h"
+
+#include <QAccessibleWidget>
+#include <QLabel>
+
+namespace {
+
+// A control lists as its children only those that are shown and lie, at
+// least in part, inside the window: what a sighted reader sees of it.
+class InViewAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    int childCount() const override { return int(inView().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> shown = inView();
+        if (index < 0 || index >= shown.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(shown[index]);
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        return int(inView().indexOf(qobject_cast<QWidget *>(child->object())));
+    }
+
+private:
+    QList<QWidget *> inView() const
+    {
+        QList<QWidget *> shown;
+        const QWidget *top = widget()->window();
+        for (QObject *o : widget()->children()) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (!w || w->isWindow() || w->isHidden())
+                continue;
+            if (!QRect(w->mapTo(top, QPoint(0, 0)), w->size()).intersects(top->rect()))
+                continue;
+            shown.append(w);
+        }
+        return shown;
+    }
+};
+
+// The caption strip: named by its line. It is a notification rather than a
+// plain label because a screen reader reads out a notification as it appears,
+// wherever the focus is, and leaves a changed label unread unless it has the
+// focus; the window tells of each new line as the notification appearing.
+class CaptionAccessible : public QAccessibleWidget {
+public:
+    explicit CaptionAccessible(QLabel *caption)
+        : QAccessibleWidget(caption, QAccessible::Notification)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<QLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    if (className == QLatin1StringView("CaptionStrip"))
+        return new CaptionAccessible(static_cast<QLabel *>(widget));
+    struct Kind {
+        QLatin1StringView className;
+        QAccessible::Role role;
+        bool inViewOnly;
+    };
+    static constexpr Kind kKinds[] = {
+        {QLatin1StringView("TForm1"), QAccessible::Window, true},
+        {QLatin1StringView("SceneStage"), QAccessible::Client, true},
+        {QLatin1StringView("PictureBox"), QAccessible::Graphic, false},
+    };
+    for (const Kind &k : kKinds) {
+        if (className != k.className)
+            continue;
+        if (k.inViewOnly)
+            return new InViewAccessible(widget, k.role);
+        return new QAccessibleWidget(widget, k.role);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibility()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(accessibleFor);
+}

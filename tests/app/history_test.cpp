@@ -1,0 +1,368 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+// The caption history and what a screen reader is shown, through the real
+// window: its keys, wheel and presses, and its accessibility tree.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "filebytes.h"
+#include "historyview.h"
+#include "modalbox.h"
+#include "picturebox.h"
+#include "testprogramfolder.h"
+#include "tform1.h"
+#include "zoomsetting.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kFirstLine = QStringLiteral("！");
+const QString kSecondLine = QStringLiteral("ぼくはもけもけ。");
+const QString kThirdLine = QStringLiteral("ぼくの顔が見えるかい？");
+
+class History : public ::testing::Test {
+protected:
+    // The zoom a test sets is kept for the next window: each test starts at 1x
+    // and leaves none behind.
+    void SetUp() override { QFile::remove(render::ZoomSetting::userFile()); }
+    void TearDown() override { QFile::remove(render::ZoomSetting::userFile()); }
+
+    std::unique_ptr<TForm1> open()
+    {
+        auto form = std::make_unique<TForm1>(folder.programFolder(), [this] { return now; });
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return form;
+    }
+
+    void frame(TForm1 &form)
+    {
+        now += 110ms;
+        form.Timer1Timer();
+    }
+
+    // Presses as the platform delivers them: a double click is a press, a
+    // release, a second press and a release.
+    static void press(TForm1 &form, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(form.windowHandle(), button, {}, QPoint(150, 100));
+        QTest::mouseRelease(form.windowHandle(), button, {}, QPoint(150, 100));
+    }
+    static void doubleClick(TForm1 &form) { QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(150, 100)); }
+
+    static void key(TForm1 &form, Qt::Key key) { QTest::keyClick(&form, key); }
+
+    static void wheel(TForm1 &form, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPointF at(150, 100);
+        QWheelEvent event(at, form.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&form, &event);
+    }
+
+    static QStringList shownLines(const TForm1 &form)
+    {
+        QStringList lines;
+        for (int i = 0; i < form.history->count(); ++i)
+            lines << form.history->item(i)->text();
+        return lines;
+    }
+    static bool historyShown(const TForm1 &form) { return form.history->isVisible(); }
+    // The line the history is scrolled to, as it shows it.
+    static int currentRow(const TForm1 &form) { return form.history->currentRow(); }
+
+    static void clicks(TForm1 &form, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            form.click_lMouseDown();
+    }
+
+    TestProgramFolder folder;
+    render::FrameClock::time_point now = render::FrameClock::time_point{} + 1000h;
+};
+
+TEST_F(History, AfterADoubleClickHoldsBothLines)
+{
+    auto form = open();
+    doubleClick(*form);
+    ASSERT_EQ(form->story().StoryStep, 2);
+    EXPECT_EQ(form->moji_l->text(), kSecondLine);
+
+    wheel(*form, 120);
+    ASSERT_TRUE(historyShown(*form));
+    EXPECT_EQ(shownLines(*form), (QStringList{kFirstLine, kSecondLine}));
+    EXPECT_EQ(currentRow(*form), 1);
+    // Over the picture, the caption strip still under it.
+    EXPECT_EQ(form->history->geometry(), form->cg->geometry());
+    EXPECT_TRUE(form->moji_l->isVisible());
+}
+
+TEST_F(History, AStepThatEmptiesTheCaptionAddsNothing)
+{
+    auto form = open();
+    // Step 22 empties the caption as the brick breaks; the animation's frames
+    // run before the next click is taken.
+    for (int step = 1; step <= 23; ++step) {
+        form->click_lMouseDown();
+        for (int i = 0; i < 9; ++i)
+            frame(*form);
+    }
+    ASSERT_EQ(form->story().StoryStep, 23);
+    key(*form, Qt::Key_Up);
+    const QStringList lines = shownLines(*form);
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines.front(), kFirstLine);
+    EXPECT_EQ(lines[20], QStringLiteral("※【レンガを壊す】"));
+    EXPECT_EQ(lines[21], QStringLiteral("どうだ？これが僕とあいつの違いなんだ"));
+    EXPECT_FALSE(lines.contains(QString()));
+}
+
+TEST_F(History, OpensScrollsAndClosesByKeysWheelAndPresses)
+{
+    struct Case {
+        const char *name;
+        std::function<void(History &, TForm1 &)> open;
+        std::function<void(History &, TForm1 &)> close;
+    };
+    const Case cases[] = {
+        {"Up, then Escape", [](History &, TForm1 &f) { key(f, Qt::Key_Up); },
+         [](History &, TForm1 &f) { key(f, Qt::Key_Escape); }},
+        {"Page Up, then a left press", [](History &, TForm1 &f) { key(f, Qt::Key_PageUp); },
+         [](History &, TForm1 &f) { press(f); }},
+        {"the wheel, then a right press", [](History &, TForm1 &f) { wheel(f, 120); },
+         [](History &, TForm1 &f) { press(f, Qt::RightButton); }},
+        {"the wheel, then a middle press", [](History &, TForm1 &f) { wheel(f, 120); },
+         [](History &, TForm1 &f) { press(f, Qt::MiddleButton); }},
+        {"Up, then Down at the newest line", [](History &, TForm1 &f) { key(f, Qt::Key_Up); },
+         [](History &, TForm1 &f) { key(f, Qt::Key_Down); }},
+        {"Up, then Page Down at the newest line", [](History &, TForm1 &f) { key(f, Qt::Key_Up); },
+         [](History &, TForm1 &f) { key(f, Qt::Key_PageDown); }},
+        {"the wheel up, then down past the newest line", [](History &, TForm1 &f) { wheel(f, 120); },
+         [](History &, TForm1 &f) { wheel(f, -120); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = open();
+        clicks(*form, 3);
+        c.open(*this, *form);
+        ASSERT_TRUE(historyShown(*form));
+        EXPECT_EQ(shownLines(*form), (QStringList{kFirstLine, kSecondLine, kThirdLine}));
+        EXPECT_EQ(currentRow(*form), 2);
+        c.close(*this, *form);
+        EXPECT_FALSE(historyShown(*form));
+        // Closing is all the press did: the story waited.
+        EXPECT_EQ(form->story().StoryStep, 3);
+        EXPECT_EQ(form->moji_l->text(), kThirdLine);
+        // The next press moves the story on again.
+        press(*form);
+        EXPECT_EQ(form->story().StoryStep, 4);
+    }
+}
+
+TEST_F(History, ScrollsBackAndForthWithinItsLines)
+{
+    auto form = open();
+    clicks(*form, 5);
+    key(*form, Qt::Key_Up);
+    ASSERT_EQ(currentRow(*form), 4);
+    key(*form, Qt::Key_Up);
+    EXPECT_EQ(currentRow(*form), 3);
+    wheel(*form, 240);
+    EXPECT_EQ(currentRow(*form), 1);
+    // A touchpad sends a notch in parts.
+    wheel(*form, 60);
+    EXPECT_EQ(currentRow(*form), 1);
+    wheel(*form, 60);
+    EXPECT_EQ(currentRow(*form), 0);
+    // Back at the oldest line it stays.
+    key(*form, Qt::Key_PageUp);
+    EXPECT_EQ(currentRow(*form), 0);
+    key(*form, Qt::Key_Down);
+    EXPECT_EQ(currentRow(*form), 1);
+    // A page forward stops at the newest line; one more closes.
+    key(*form, Qt::Key_PageDown);
+    EXPECT_EQ(currentRow(*form), 4);
+    EXPECT_TRUE(historyShown(*form));
+    key(*form, Qt::Key_PageDown);
+    EXPECT_FALSE(historyShown(*form));
+    // Opened again, it is at the newest line.
+    key(*form, Qt::Key_Up);
+    EXPECT_EQ(currentRow(*form), 4);
+}
+
+TEST_F(History, NothingOpensBeforeTheFirstLineAndDownAloneDoesNothing)
+{
+    auto form = open();
+    for (const Qt::Key k : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_PageDown})
+        key(*form, k);
+    wheel(*form, 120);
+    EXPECT_FALSE(historyShown(*form));
+    form->click_lMouseDown();
+    key(*form, Qt::Key_Down);
+    wheel(*form, -120);
+    EXPECT_FALSE(historyShown(*form));
+    EXPECT_EQ(form->story().StoryStep, 1);
+}
+
+TEST_F(History, EnterInsideItStillAsksToResetAndTheHistoryStaysOpen)
+{
+    auto form = open();
+    clicks(*form, 2);
+    key(*form, Qt::Key_Up);
+    ASSERT_TRUE(historyShown(*form));
+    const std::string before = readBytes(folder.programFolder().playerFile());
+    {
+        ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("いいえ(&N)")));
+        key(*form, Qt::Key_Return);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].text, QStringLiteral("初期化しますがよろしいですか？"));
+    }
+    EXPECT_EQ(readBytes(folder.programFolder().playerFile()), before);
+    EXPECT_TRUE(historyShown(*form));
+    EXPECT_EQ(form->story().StoryStep, 2);
+}
+
+TEST_F(History, EscapeClosesTheHistoryBeforeLeavingFullScreen)
+{
+    auto form = open();
+    clicks(*form, 1);
+    key(*form, Qt::Key_F11);
+    ASSERT_TRUE(form->isFullScreen());
+    key(*form, Qt::Key_Up);
+    ASSERT_TRUE(historyShown(*form));
+    // At the full-screen zoom, over the picture.
+    EXPECT_EQ(form->history->geometry(), form->cg->geometry());
+    EXPECT_EQ(form->history->font().pixelSize(), 15 * form->zoom());
+    key(*form, Qt::Key_Escape);
+    EXPECT_FALSE(historyShown(*form));
+    EXPECT_TRUE(form->isFullScreen());
+    key(*form, Qt::Key_Escape);
+    EXPECT_FALSE(form->isFullScreen());
+}
+
+TEST_F(History, LooksLikeTheCaptionStripAtEveryZoom)
+{
+    auto form = open();
+    clicks(*form, 1);
+    for (const int zoom : {1, 2}) {
+        SCOPED_TRACE(zoom);
+        if (zoom == 2)
+            QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+        ASSERT_EQ(form->zoom(), zoom);
+        key(*form, Qt::Key_Up);
+        ASSERT_TRUE(historyShown(*form));
+        EXPECT_EQ(form->history->geometry(), form->cg->geometry());
+        EXPECT_EQ(form->history->font().pixelSize(), 15 * zoom);
+        EXPECT_TRUE(form->history->font().bold());
+        EXPECT_EQ(form->history->font().family(), form->moji_l->font().family());
+        EXPECT_EQ(form->history->palette().color(QPalette::Base), QColor(198, 224, 244));
+        EXPECT_EQ(form->history->palette().color(QPalette::Text), QColor(128, 128, 128));
+        // The line is drawn: the view holds the caption's grey.
+        const QImage shot = form->history->grab().toImage();
+        bool grey = false;
+        for (int y = 0; y < shot.height() && !grey; ++y)
+            for (int x = 0; x < shot.width() && !grey; ++x)
+                grey = shot.pixelColor(x, y) == QColor(128, 128, 128);
+        EXPECT_TRUE(grey);
+        key(*form, Qt::Key_Escape);
+    }
+}
+
+// What a screen reader is shown, through the toolkit's accessibility interface
+// (the AT-SPI test shows the same through the desktop's own bus).
+class Accessible : public History {
+protected:
+    static QStringList childNames(QAccessibleInterface *of)
+    {
+        QStringList names;
+        for (int i = 0; i < of->childCount(); ++i) {
+            QAccessibleInterface *child = of->child(i);
+            if (child->role() == QAccessible::Client)
+                names << childNames(child);
+            else
+                names << child->text(QAccessible::Name);
+        }
+        return names;
+    }
+};
+
+TEST_F(Accessible, TheWindowIsAFrameOfWhatCanBeSeen)
+{
+    writeBytes(folder.cg("descriptions.txt"), "00.bmp\t題の絵。\n01.bmp\t草原の絵。\n");
+    auto form = open();
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("もけもけねふ"));
+    // The caption and the picture: neither the hidden holder nor the bullet
+    // beyond the window's edge, nor the closed history.
+    EXPECT_EQ(childNames(window), (QStringList{QStringLiteral("CLICK  > START"), QStringLiteral("題の絵。")}));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->cg)->role(), QAccessible::Graphic);
+    // Read out as it changes, wherever the focus is.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->moji_l)->role(), QAccessible::Notification);
+
+    form->click_lMouseDown();
+    // The picture on screen changes at the next frame, and so does its name.
+    EXPECT_EQ(form->cg->accessibleName(), QStringLiteral("題の絵。"));
+    frame(*form);
+    EXPECT_EQ(childNames(window), (QStringList{QStringLiteral("！"), QStringLiteral("草原の絵。")}));
+
+    // The open history is a list of its lines.
+    key(*form, Qt::Key_Up);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(form->history);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(childNames(window).size(), 3);
+    ASSERT_GE(list->childCount(), 1);
+    EXPECT_EQ(list->child(list->childCount() - 1)->text(QAccessible::Name), kFirstLine);
+}
+
+TEST_F(Accessible, PicturesWithoutALineOrWithoutAFileHaveNoDescription)
+{
+    struct Case {
+        const char *name;
+        std::optional<std::string> file;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt},
+        {"no line for the picture", "01.bmp\t草原の絵。\n"},
+        {"garbage", std::string("\x00\xff\x01\xfe", 4) + std::string(100, '\n')},
+        {"a Shift-JIS file", "00.bmp\t\x91\xe8\x82\xcc\x8a\x47\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.remove(folder.cg("descriptions.txt"));
+        if (c.file)
+            writeBytes(folder.cg("descriptions.txt"), *c.file);
+        auto form = open();
+        EXPECT_EQ(form->cg->accessibleName(), QString());
+        EXPECT_EQ(form->moji_l->text(), QStringLiteral("CLICK  > START"));
+        form->click_lMouseDown();
+        frame(*form);
+        EXPECT_EQ(form->moji_l->text(), kFirstLine);
+    }
+}
+
+TEST_F(Accessible, TheBulletIsShownWhenTheWindowKeepsItsDesignedSize)
+{
+    folder.remove(folder.cg("00.bmp"));
+    ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
+    auto form = open();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(childNames(QAccessible::queryAccessibleInterface(form.get())).contains(QStringLiteral("●")));
+}
+
+} // namespace

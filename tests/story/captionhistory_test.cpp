@@ -1,0 +1,89 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "captionhistory.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+story::CaptionHistory withLines(const Lines &lines)
+{
+    story::CaptionHistory history;
+    for (const std::string &line : lines)
+        history.add(line);
+    return history;
+}
+
+TEST(CaptionHistory, KeepsEveryShownLineOldestFirstButNoEmptyCaption)
+{
+    const story::CaptionHistory history = withLines({"！", "ぼくはもけもけ。", "", "・・・", "・・・"});
+    // A line shown twice was read twice: both are kept.
+    EXPECT_EQ(history.lines(), (Lines{"！", "ぼくはもけもけ。", "・・・", "・・・"}));
+    EXPECT_FALSE(history.isOpen());
+}
+
+TEST(CaptionHistory, OpensAtTheNewestLineAndNotWhenEmpty)
+{
+    story::CaptionHistory empty;
+    EXPECT_FALSE(empty.open());
+    EXPECT_FALSE(empty.isOpen());
+
+    story::CaptionHistory history = withLines({"a", "b", "c"});
+    EXPECT_TRUE(history.open());
+    EXPECT_EQ(history.current(), 2u);
+    // Lines shown while it is open are kept and do not move the view.
+    history.add("d");
+    EXPECT_EQ(history.current(), 2u);
+    history.close();
+    EXPECT_FALSE(history.isOpen());
+    history.open();
+    EXPECT_EQ(history.current(), 3u);
+}
+
+TEST(CaptionHistory, ScrollsWithinItsLinesAndClosesPastTheNewest)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> scrolls;
+        bool open;
+        std::size_t current;
+    };
+    const Case cases[] = {
+        {"one line back", {-1}, true, 3},
+        {"a page back stops at the oldest", {-10}, true, 0},
+        {"back and forth", {-3, 2}, true, 3},
+        {"a page forward stops at the newest", {-3, 10}, true, 4},
+        {"forward at the newest closes", {1}, false, 4},
+        {"forward to the newest, then once more closes", {-2, 2, 1}, false, 4},
+        {"nothing", {0}, true, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        story::CaptionHistory history = withLines({"a", "b", "c", "d", "e"});
+        history.open();
+        for (const int lines : c.scrolls)
+            history.scroll(lines);
+        EXPECT_EQ(history.isOpen(), c.open);
+        if (c.open) {
+            EXPECT_EQ(history.current(), c.current);
+        }
+    }
+}
+
+TEST(CaptionHistory, ScrollingAClosedHistoryDoesNothing)
+{
+    story::CaptionHistory history = withLines({"a", "b"});
+    history.scroll(-1);
+    history.scroll(1);
+    EXPECT_FALSE(history.isOpen());
+    history.open();
+    EXPECT_EQ(history.current(), 1u);
+}
+
+} // namespace
