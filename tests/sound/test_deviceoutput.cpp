@@ -14,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,24 +129,33 @@ private:
     std::thread m_pump;
 };
 
-// Runs `call` on a thread of its own; whether it came back before a hang. What
-// it throws is thrown here. A call that hangs is left behind.
+// Runs `call` on a thread of its own; whether it came back before a hang. A
+// mixer error it throws is thrown here again, made afresh from its message:
+// an exception object shared between threads is reference-counted inside the
+// C++ runtime, out of ThreadSanitizer's sight. A call that hangs is left behind.
 template <typename Call>
 bool returns(Call call)
 {
-    auto outcome = std::make_shared<std::promise<void>>();
-    std::future<void> done = outcome->get_future();
+    struct Outcome {
+        std::promise<void> done;
+        std::optional<std::string> error;  // written before `done` is set
+    };
+    auto outcome = std::make_shared<Outcome>();
+    std::future<void> done = outcome->done.get_future();
     std::thread([outcome, call = std::move(call)]() mutable {
         try {
             call();
-            outcome->set_value();
+        } catch (const EWaveMixError &e) {
+            outcome->error = e.what();
         } catch (...) {
-            outcome->set_exception(std::current_exception());
+            outcome->error = "not a mixer error";
         }
+        outcome->done.set_value();
     }).detach();
     if (done.wait_for(kHang) != std::future_status::ready)
         return false;
-    done.get();
+    if (outcome->error)
+        throw EWaveMixError(*outcome->error);
     return true;
 }
 
