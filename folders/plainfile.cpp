@@ -126,6 +126,22 @@ std::ptrdiff_t PlainFile::read(void *into, std::size_t bytes)
     return readFd(m_fd, into, bytes);
 }
 
+bool PlainFile::readAll(std::string &into, std::size_t most)
+{
+    into.reserve(into.size() + std::size_t(std::min<std::uint64_t>(m_size, most) + 1));
+    char chunk[16384];
+    for (std::size_t got = 0; got <= most;) {
+        const std::ptrdiff_t n = read(chunk, std::min(sizeof chunk, most - got + 1));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        into.append(chunk, std::size_t(n));
+        got += std::size_t(n);
+    }
+    return true;
+}
+
 int PlainFile::release() { return std::exchange(m_fd, -1); }
 
 void PlainFile::close() noexcept

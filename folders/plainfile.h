@@ -38,6 +38,10 @@ public:
     std::uint64_t size() const { return m_size; }
     // Up to `bytes` bytes; 0 at the end, -1 on an error (errno says which).
     std::ptrdiff_t read(void *into, std::size_t bytes);
+    // Appends the rest of the file to `into`, but no more than `most` + 1
+    // bytes, so that a file longer than `most` shows as such however it grew
+    // since it was opened. False on a read error (errno says which).
+    bool readAll(std::string &into, std::size_t most);
     // The C library's file descriptor, still this object's.
     int descriptor() const { return m_fd; }
     // The descriptor, now the caller's to close.

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 #include <string>
 #include <system_error>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "pathtext.h"
+#include "plainfile.h"
 #include "uniquename.h"
 
 #ifdef _WIN32
@@ -95,10 +95,13 @@ void copySmallFile(const std::filesystem::path &from, const std::filesystem::pat
 #ifdef _WIN32
     std::filesystem::copy_file(from, to);
 #else
-    std::ifstream input(from, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-    if (!input && !input.eof())
-        throw std::filesystem::filesystem_error("cannot read", from, std::error_code(EIO, std::generic_category()));
+    // Only a plain file is copied: a pipe in its place would never end.
+    PlainFile input(from);
+    std::string bytes;
+    if (!input.isOpen() || !input.readAll(bytes, bytes.max_size()))
+        throw std::filesystem::filesystem_error("cannot read", from,
+                                                std::error_code(input.isOpen() ? errno : input.error(),
+                                                                std::generic_category()));
     const auto fail = [&](int error) {
         throw std::filesystem::filesystem_error("cannot write", to, std::error_code(error, std::generic_category()));
     };

@@ -36,6 +36,15 @@ TEST(PlainFile, APlainFileIsReadWholeAndItsSizeKnown)
     ASSERT_TRUE(file.isOpen()) << file.why();
     EXPECT_EQ(file.size(), bytes.size());
     EXPECT_EQ(readAll(file), bytes);
+
+    // Whole, or cut one byte past a limit so that the caller sees it was longer.
+    for (const std::size_t most : {std::size_t(100), bytes.size(), std::size_t(4)}) {
+        SCOPED_TRACE(most);
+        folders::PlainFile again(folder.path() / "00.bmp");
+        std::string into = "kept:";
+        ASSERT_TRUE(again.readAll(into, most));
+        EXPECT_EQ(into, "kept:" + bytes.substr(0, most + 1));
+    }
 }
 
 TEST(PlainFile, AnythingElseIsRefusedWithItsReason)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "filebytes.h"
+#include "pipefile.h"
 #include "tempfolder.h"
 #include "tmpfsmount.h"
 
@@ -185,6 +186,19 @@ TEST_F(Installed, AMissingBundledFileIsReportedAndLeavesNothing)
         EXPECT_EQ(folderListing(userData()), "my.dat\nname.dat\n");
         std::filesystem::remove_all(userData());
     }
+}
+
+TEST_F(Installed, ABundledFileThatIsNoPlainFileIsRefusedWithoutWaiting)
+{
+    const std::filesystem::path bundled = program() / "dat" / "name.dat";
+    std::filesystem::remove(bundled);
+    PipeFile pipe(bundled);  // a named pipe with no writer
+    if (!pipe.made())
+        GTEST_SKIP() << "named pipes are made with POSIX calls";
+    const ProgramFolder folder = ProgramFolder::withUserData(program(), userData());
+    EXPECT_THROW(folders::seedUserData(folder), folders::UserDataError);
+    EXPECT_FALSE(pipe.waitedOn()) << "the copy waited on the pipe";
+    EXPECT_EQ(folderListing(userData().parent_path()), "") << "something was left";
 }
 
 TEST_F(Installed, AnEmptyFolderIsSeededAndAnyOtherIsTheUsers)
