@@ -15,6 +15,7 @@ StartupFiles StartupFiles::read(const folders::ProgramFolder &folder)
     // frame is drawn into it, and pictures of any depth land alike.
     if (files.title)
         files.title.picture = files.title.picture.convertToFormat(QImage::Format_RGB888);
+    files.descriptions = render::readPictureDescriptions(folder.pictures() / render::kDescriptionsFile);
     // Large (thousands of fields): kept off the reading thread's stack.
     files.data = std::make_unique<playerdata::PlayerData>();
     try {

@@ -7,12 +7,13 @@
 #include <memory>
 #include <string_view>
 
+#include "picturedescriptions.h"
 #include "picturefile.h"
 #include "playerdata.h"
 #include "programfolder.h"
 
-// What the window reads from disk as it opens: the title picture and the
-// player data. Reading them costs milliseconds (the image plugins, thousands
+// What the window reads from disk as it opens: the title picture, the
+// pictures' descriptions and the player data. Reading them costs milliseconds (the image plugins, thousands
 // of lines of data) that need no window, so the program reads them on a
 // thread of their own while the window is being built. Nothing is reported
 // here: the window reports each outcome at its own step of start-up, so the
@@ -23,6 +24,8 @@ struct StartupFiles {
 
     // The title picture, already in the scene's format when it was read.
     render::PictureFile title;
+    // What each picture shows, for screen readers.
+    render::PictureDescriptions descriptions;
     // The player data as far as it was read; dataFailure holds what reading it
     // threw, if anything.
     std::unique_ptr<playerdata::PlayerData> data;
@@ -30,10 +33,10 @@ struct StartupFiles {
     // Whether my.dat was read to its end: a reset keeps the bytes of one that was not.
     playerdata::PlayerFileState playerFile;
 
-    // Reads both, here and now.
+    // Reads them all, here and now.
     static StartupFiles read(const folders::ProgramFolder &folder);
-    // Reads both on a thread of its own, starting now.
+    // Reads them on a thread of its own, starting now.
     static std::future<StartupFiles> readAhead(folders::ProgramFolder folder);
-    // Reads both when the result is first asked for, on the thread that asks.
+    // Reads them when the result is first asked for, on the thread that asks.
     static std::future<StartupFiles> readWhenAsked(folders::ProgramFolder folder);
 };

@@ -108,10 +108,6 @@ void TForm1::buildLayout()
     WaveMix1->SetActivated(true);
     WaveMix1->SetChannels(sound::EffectSlots::kChannelMask);
 
-    m_descriptions = render::readPictureDescriptions(m_folder.pictures() / render::kDescriptionsFile);
-    for (const std::string &problem : m_descriptions.problems)
-        qWarning("mokemoke: a picture description is left out: %s", problem.c_str());
-
     stage = new SceneStage(this);
     stage->setObjectName(QStringLiteral("stage"));
     // Presses on it are presses on the window.
@@ -201,6 +197,9 @@ void TForm1::FormCreate()
 {
     WaveSlots->fill(story::kClickSound);
     StartupFiles read = m_startupFiles.get();
+    m_descriptions = std::move(read.descriptions);
+    for (const std::string &problem : m_descriptions.problems)
+        qWarning("mokemoke: a picture description is left out: %s", problem.c_str());
     // Taken even when the title picture stops start-up before its data step
     // is reported: a reset then still keeps what the file held.
     takePlayerData(read);

@@ -3,8 +3,10 @@
 
 #include "picturedescriptions.h"
 
-#include <fstream>
-#include <system_error>
+#include <cerrno>
+
+#include "pathtext.h"
+#include "plainfile.h"
 
 namespace render {
 
@@ -126,39 +128,28 @@ PictureDescriptions parsePictureDescriptions(std::string_view text)
 PictureDescriptions readPictureDescriptions(const std::filesystem::path &file)
 {
     PictureDescriptions none;
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(file, error);
-    if (!std::filesystem::exists(status))
-        return none;
-    if (!std::filesystem::is_regular_file(status)) {
-        none.problems.push_back(file.string() + " is not a plain file");
-        return none;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) {
-        none.problems.push_back(file.string() + ": " + error.message());
+    const std::string name = folders::utf8Text(file);
+    folders::PlainFile plain(file);
+    if (!plain.isOpen()) {
+        // No file (or no pictures folder): the pictures have no descriptions.
+        if (plain.error() == ENOENT || plain.error() == ENOTDIR)
+            return none;
+        none.problems.push_back(plain.notPlain() ? name + " is not a plain file"
+                                                 : name + " cannot be opened (" + plain.why() + ")");
         return none;
     }
-    if (size > kMostDescriptionBytes) {
-        none.problems.push_back(file.string() + " is " + std::to_string(size) + " bytes, more than the "
+    if (plain.size() > kMostDescriptionBytes) {
+        none.problems.push_back(name + " is " + std::to_string(plain.size()) + " bytes, more than the "
                                 + std::to_string(kMostDescriptionBytes) + " a description file can be");
         return none;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        none.problems.push_back(file.string() + " cannot be opened");
-        return none;
-    }
-    // Read no more than the limit even if the file grew since it was measured.
-    std::string text(static_cast<std::size_t>(kMostDescriptionBytes) + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) {
-        none.problems.push_back(file.string() + " could not be read to its end");
+    std::string text;
+    if (!plain.readAll(text, kMostDescriptionBytes)) {
+        none.problems.push_back(name + " could not be read to its end");
         return none;
     }
     if (text.size() > kMostDescriptionBytes) {
-        none.problems.push_back(file.string() + " grew past " + std::to_string(kMostDescriptionBytes)
+        none.problems.push_back(name + " grew past " + std::to_string(kMostDescriptionBytes)
                                 + " bytes while it was read");
         return none;
     }

@@ -32,7 +32,7 @@ inline constexpr std::string_view kDescriptionsFile = "descriptions.txt";
 inline constexpr std::uintmax_t kMostDescriptionBytes = 256 * 1024;
 
 PictureDescriptions parsePictureDescriptions(std::string_view text);
-// Reads the file if it is a plain one (a pipe would block the window's thread).
+// Reads the file if it is a plain one (a pipe would block whoever reads it).
 PictureDescriptions readPictureDescriptions(const std::filesystem::path &file);
 
 } // namespace render
