@@ -42,6 +42,16 @@ constexpr QRect kBulletRect{304, 216, 17, 15};
 // One notch of a mouse wheel, in eighths of a degree.
 constexpr int kWheelNotch = 120;
 
+// The whole notches in `angle` after adding `turn` to it (up positive), taken
+// out of it: a touchpad's small steps add up to a notch.
+int takeNotches(int &angle, int turn)
+{
+    angle += turn;
+    const int notches = angle / kWheelNotch;
+    angle -= notches * kWheelNotch;
+    return notches;
+}
+
 class EPictureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -443,7 +453,7 @@ void TForm1::zoomBy(render::ZoomStep step)
     const QSize margins = frame.size() - size();
     layOut();
     // The window grows around its middle and stays on its screen.
-    const QScreen *at = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QScreen *at = currentScreen();
     move(render::keptInside(frame, size() + margins, at->availableGeometry()));
 }
 
@@ -463,7 +473,7 @@ void TForm1::toggleFullScreen()
     // kiosk, a bare X server) nobody would: it is asked for directly, which a
     // window manager's own full screen matches. (The widget's own geometry
     // call would end its full-screen state.)
-    const QScreen *at = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QScreen *at = currentScreen();
     windowHandle()->setGeometry(at->geometry());
 }
 
@@ -481,9 +491,15 @@ int TForm1::zoom() const
     return cg->zoom();
 }
 
+const QScreen *TForm1::currentScreen() const
+{
+    // A window not yet shown has no screen of its own: it opens on the primary.
+    return screen() ? screen() : QGuiApplication::primaryScreen();
+}
+
 int TForm1::largestWindowZoom() const
 {
-    const QScreen *at = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QScreen *at = currentScreen();
     // The frame is known once the window manager has framed the window; until
     // then it counts as none.
     return render::largestZoom(m_size1x, at->availableGeometry().size(), frameGeometry().size() - size());
@@ -514,19 +530,20 @@ void TForm1::layOut()
 void TForm1::wheelEvent(QWheelEvent *event)
 {
     event->accept();
+    const int turn = event->angleDelta().y();
     if (!(event->modifiers() & Qt::ControlModifier)) {
         // Up looks back (and opens the history), down comes forward again.
-        m_historyWheelAngle += event->angleDelta().y();
-        for (; m_historyWheelAngle >= kWheelNotch; m_historyWheelAngle -= kWheelNotch)
+        const int notches = takeNotches(m_historyWheelAngle, turn);
+        for (int i = 0; i < notches; ++i)
             historyLineBack();
-        for (; m_historyWheelAngle <= -kWheelNotch; m_historyWheelAngle += kWheelNotch)
+        for (int i = 0; i > notches; --i)
             scrollHistory(1);
         return;
     }
-    m_wheelAngle += event->angleDelta().y();
-    for (; m_wheelAngle >= kWheelNotch; m_wheelAngle -= kWheelNotch)
+    const int notches = takeNotches(m_wheelAngle, turn);
+    for (int i = 0; i < notches; ++i)
         zoomBy(render::ZoomStep::In);
-    for (; m_wheelAngle <= -kWheelNotch; m_wheelAngle += kWheelNotch)
+    for (int i = 0; i > notches; --i)
         zoomBy(render::ZoomStep::Out);
 }
 

@@ -23,6 +23,7 @@
 
 class QLabel;
 class QTimer;
+class QScreen;
 class HistoryView;
 class PictureBox;
 
@@ -131,6 +132,7 @@ private:
     void historyPageOn();
     void showHistory();
     void layOut();
+    const QScreen *currentScreen() const;
     int largestWindowZoom() const;
 
     // story::StoryView
