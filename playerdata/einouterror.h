@@ -14,6 +14,8 @@ namespace playerdata {
 // text of a bad number) for logs and developers.
 class EInOutError : public std::runtime_error {
 public:
+    // Code of a file that is not there.
+    static constexpr int kFileNotFound = 2;
     // Code of a number line that is not a number.
     static constexpr int kInvalidNumber = 106;
 

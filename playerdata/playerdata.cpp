@@ -20,8 +20,6 @@ namespace playerdata {
 
 namespace {
 
-constexpr int kFileNotFound = 2;  // the code of a missing file
-
 // "★ソルベーナ ver1.0" CR LF CR LF CR LF in Shift-JIS, as bytes: the second
 // byte of ソ is 5C, which a text literal would take for a backslash.
 constexpr std::array<unsigned char, 25> kResultsFile{
@@ -63,7 +61,7 @@ std::filesystem::path keepUnreadFile(FileSystem &files, const std::filesystem::p
                 bytes += chunk;
         });
     } catch (const EInOutError &e) {
-        if (e.code() == kFileNotFound)
+        if (e.code() == EInOutError::kFileNotFound)
             return {};
         throw;
     }

@@ -27,7 +27,7 @@ namespace playerdata {
 namespace {
 
 // Codes of the program's table that are named here.
-constexpr int kFileNotFound = 2;
+constexpr int kFileNotFound = EInOutError::kFileNotFound;
 constexpr int kPathNotFound = 3;
 constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
