@@ -205,15 +205,7 @@ protected:
         if (display.isEmpty() || sink.isEmpty())
             GTEST_SKIP() << "needs MOKEMOKE_TEST_DISPLAY (an X display) and MOKEMOKE_TEST_SINK (a PulseAudio "
                             "sink, with PULSE_SERVER); ./test.sh provides them";
-        // One connection for all the tests: while it is open the X server
-        // keeps running instead of resetting between programs.
-        static std::unique_ptr<XDisplay> shared;
-        if (!shared || !shared->usable()) {
-            // A server that is just resetting refuses connections for a moment.
-            static_cast<void>(QTest::qWaitFor(
-                [&] { return (shared = std::make_unique<XDisplay>(display))->usable(); }, kStartTimeoutMs));
-        }
-        x = shared.get();
+        x = &XDisplay::shared(display, std::chrono::milliseconds(kStartTimeoutMs));
         ASSERT_TRUE(x->usable()) << x->error().toStdString();
         person = std::make_unique<Person>(display);
         program = std::make_unique<ProgramRun>(display);

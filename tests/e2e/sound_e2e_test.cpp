@@ -294,7 +294,7 @@ protected:
             server = std::make_unique<OwnPulseAudio>();
         if (const QString missing = server->missing(); !missing.isEmpty())
             GTEST_SKIP() << "needs " << missing.toStdString() << " to run a sound server of the test's own";
-        (void)QTest::qWaitFor([&] { return (x = std::make_unique<XDisplay>(display))->usable(); }, kStartTimeoutMs);
+        x = &XDisplay::shared(display, std::chrono::milliseconds(kStartTimeoutMs));
         ASSERT_TRUE(x->usable()) << x->error().toStdString();
         person = std::make_unique<Person>(display);
         ASSERT_TRUE(server->start()) << "the test's own " << server->name() << " did not start";
@@ -408,7 +408,7 @@ protected:
 
     std::unique_ptr<OwnSoundServer> server;
     std::unique_ptr<ScopedEnvironment> pointed;
-    std::unique_ptr<XDisplay> x;
+    XDisplay *x = nullptr;
     std::unique_ptr<Person> person;
     std::unique_ptr<ProgramRun> program;
     QPoint origin;
@@ -546,7 +546,7 @@ TEST(SoundServerNoAnswer, TheStartEndsWithTheErrorBoxWithinItsLimit)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket);
     ScopedEnvironment pointed(env);
-    XDisplay x(display);
+    XDisplay &x = XDisplay::shared(display, std::chrono::milliseconds(kStartTimeoutMs));
     ASSERT_TRUE(x.usable()) << x.error().toStdString();
     Person person(display);
     ProgramRun program(display);

@@ -86,13 +86,7 @@ protected:
         display = qEnvironmentVariable("MOKEMOKE_TEST_DISPLAY");
         if (display.isEmpty())
             GTEST_SKIP() << "needs MOKEMOKE_TEST_DISPLAY (an X display); ./test.sh provides it";
-        // One connection for all the tests, as the other end-to-end tests
-        // keep: the X server does not reset between programs meanwhile.
-        static std::unique_ptr<XDisplay> shared;
-        if (!shared || !shared->usable())
-            static_cast<void>(QTest::qWaitFor(
-                [&] { return (shared = std::make_unique<XDisplay>(display))->usable(); }, kStartTimeoutMs));
-        x = shared.get();
+        x = &XDisplay::shared(display, std::chrono::milliseconds(kStartTimeoutMs));
         ASSERT_TRUE(x->usable()) << x->error().toStdString();
         person = std::make_unique<Person>(display);
         program = std::make_unique<ProgramRun>(display);

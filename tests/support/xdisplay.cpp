@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "xcbreply.h"
 
 XDisplay::XDisplay(const QString &name)
+    : m_name(name)
 {
     int screenNumber = 0;
     xcb_connection_t *c = xcb_connect(name.toLocal8Bit().constData(), &screenNumber);
@@ -41,6 +43,21 @@ XDisplay::~XDisplay()
 {
     if (m_connection)
         xcb_disconnect(m_connection);
+}
+
+XDisplay &XDisplay::shared(const QString &name, std::chrono::milliseconds wait)
+{
+    static std::unique_ptr<XDisplay> kept;
+    if (kept && kept->usable() && kept->m_name == name)
+        return *kept;
+    const auto giveUp = std::chrono::steady_clock::now() + wait;
+    do {
+        kept = std::make_unique<XDisplay>(name);
+        if (kept->usable())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < giveUp);
+    return *kept;
 }
 
 QSize XDisplay::screenSize() const { return m_screenSize; }

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,13 @@ public:
     ~XDisplay();
     XDisplay(const XDisplay &) = delete;
     XDisplay &operator=(const XDisplay &) = delete;
+
+    // One connection to the named display for the whole test program, kept
+    // open: while it is, the X server keeps running instead of resetting
+    // between the programs that the tests start. A server that is just
+    // resetting refuses connections for a moment, so connecting is tried
+    // again for up to `wait`. Check usable() on what comes back.
+    static XDisplay &shared(const QString &name, std::chrono::milliseconds wait);
 
     bool usable() const { return m_connection != nullptr && m_error.isEmpty(); }
     const QString &error() const { return m_error; }
@@ -49,5 +57,6 @@ private:
     xcb_connection_t *m_connection = nullptr;
     WindowId m_root = 0;
     QSize m_screenSize;
+    QString m_name;
     QString m_error;
 };
