@@ -80,7 +80,7 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
         bool inViewOnly;
     };
     static constexpr Kind kKinds[] = {
-        {QLatin1StringView("TForm1"), QAccessible::Window, true},
+        {QLatin1StringView("StoryWindow"), QAccessible::Window, true},
         {QLatin1StringView("SceneStage"), QAccessible::Client, true},
         {QLatin1StringView("PictureBox"), QAccessible::Graphic, false},
     };

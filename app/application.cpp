@@ -11,7 +11,7 @@
 #include "errorbox.h"
 #include "heldkeyfilter.h"
 #include "paths.h"
-#include "tform1.h"
+#include "storywindow.h"
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -24,20 +24,11 @@ Application::Application(int &argc, char **argv)
     installEventFilter(new HeldKeyFilter(this));
 }
 
-bool Application::notify(QObject *receiver, QEvent *event)
-{
-    bool handled = false;
-    // Handlers (clicks, keys, ticks) may fail; the failure is shown and the
-    // program runs on, as it does after a failed start-up step.
-    errorbox::guard([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
-}
-
 void Application::installFontSubstitutions()
 {
     // The design font exists on Japanese Windows; elsewhere a proportional
     // Japanese gothic of the same feel stands in, in this order of preference.
-    QFont::insertSubstitutions(TForm1::kDesignFontFamily,
+    QFont::insertSubstitutions(StoryWindow::kDesignFontFamily,
                                {QStringLiteral("IPAPGothic"), QStringLiteral("IPAPゴシック"),
                                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Source Han Sans JP"),
                                 QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"),

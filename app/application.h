@@ -8,15 +8,14 @@
 
 #include "programfolder.h"
 
-// The application object: its title, the design font's stand-ins, the filter
-// that keeps a held key's repeats out of every window, and the one place where
-// a failure that escapes an event handler is caught and shown.
+// The application object: its title, the design font's stand-ins and the
+// filter that keeps a held key's repeats out of every window. (Failures are
+// shown by the window, at the call that failed: none is thrown through the
+// toolkit's event dispatch.)
 class Application : public QApplication {
     Q_OBJECT
 public:
     Application(int &argc, char **argv);
-
-    bool notify(QObject *receiver, QEvent *event) override;
 
     // Where the program's files lie: beside the executable, with the player
     // data too when that folder can be written; otherwise the player data

@@ -12,9 +12,11 @@ bool HeldKeyFilter::eventFilter(QObject *watched, QEvent *event)
     // buttons' mnemonics (Alt+Y) from seeing a repeat.
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
-    // A key event reaches its window first, then is passed on to the widget
-    // with the focus: judged once, where it enters.
-    if (!watched->isWindowType())
+    // A key press or release reaches its window first, then is passed on to
+    // the widget with the focus: judged once, where it enters. The shortcut
+    // check is sent once, straight to the object with the focus, before any
+    // window shortcut (the reset keys among them) may run: judged there.
+    if (type != QEvent::ShortcutOverride && !watched->isWindowType())
         return false;
     const auto *key = static_cast<const QKeyEvent *>(event);
     bool repeat = key->isAutoRepeat();

@@ -11,7 +11,8 @@
 #include "errorbox.h"
 #include "sdlaudio.h"
 #include "startupfiles.h"
-#include "tform1.h"
+#include "storysession.h"
+#include "storywindow.h"
 #include "wavemix.h"
 
 int main(int argc, char **argv)
@@ -44,17 +45,18 @@ int main(int argc, char **argv)
 
     const folders::ProgramFolder folder = Application::programFolder();
     // Read while the window is built; the window reports what was read.
-    std::future<StartupFiles> startupFiles = StartupFiles::readAhead(folder);
+    std::future<session::StartupFiles> startupFiles = session::StartupFiles::readAhead(folder);
 
-    std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<session::StorySession> session;
     try {
-        Form1 = std::make_unique<TForm1>(folder, mixer.get(), std::move(startupFiles));
+        session = std::make_unique<session::StorySession>(folder, mixer.get(), std::move(startupFiles));
     } catch (...) {
-        // Only the mixer can keep the window from being made: without sound
+        // Only the mixer can keep the story from being told: without sound
         // output the program cannot start.
         errorbox::show(errorbox::messageOf(std::current_exception()));
         return 1;
     }
-    Form1->show();
+    StoryWindow window(std::move(session));
+    window.show();
     return Application::exec();
 }

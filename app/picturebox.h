@@ -14,8 +14,6 @@ public:
 
     const QImage &picture() const { return m_picture; }
     void setPicture(QImage picture);
-    // For drawing into the picture in place; call update() afterwards.
-    QImage &bitmap() { return m_picture; }
 
     int zoom() const { return m_zoom; }
     // Each picture pixel becomes zoom x zoom pixels of the window.

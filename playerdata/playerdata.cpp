@@ -125,4 +125,17 @@ void SavePlayerData(const folders::ProgramFolder &folder, const PlayerData &data
     writeFileSafely(files, folder.resultsFile(), resultsFileBytes());
 }
 
+void resetGameData(PlayerData &data)
+{
+    applyGameDefaults(data.PlayerRecord);
+}
+
+void resetAllData(PlayerData &data)
+{
+    // The kept data goes first, so the game reset that follows sees no ending
+    // and gives the start money.
+    clearKeptData(data.PlayerRecord);
+    resetGameData(data);
+}
+
 } // namespace playerdata

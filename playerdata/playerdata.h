@@ -38,6 +38,13 @@ struct PlayerFileState {
     std::filesystem::path keptCopy;  // where the last save kept the unread file's bytes; empty if nowhere
 };
 
+// The two resets the program offers, in memory; a save writes them out.
+// The game reset sets the record to its defaults (see applyGameDefaults); the
+// full reset first clears what the game reset keeps (clear counts, endings),
+// so that it then gives the start money.
+void resetGameData(PlayerData &data);
+void resetAllData(PlayerData &data);
+
 // Reads the folder's player file (my.dat) into PlayerRecord and ExtraValue,
 // then, only when that succeeded, its name file (name.dat) into names.
 // Neither file is ever created. Throws EInOutError: a missing my.dat (code 2)

@@ -3,27 +3,15 @@
 
 #include "frameloop.h"
 
-#include <array>
-
 #include "scene.h"
 
 namespace render {
-
-namespace {
-
-// The brick animation, by the value BreakFrame reaches at a frame: the picture
-// to load for the next frame. The value after the last one ends the animation.
-constexpr std::array<std::string_view, 9> kBreakPictures = {
-    "", "", "03.bmp", "04.bmp", "05.bmp", "06.bmp", "07.bmp", "08.bmp", "09.bmp"};
-constexpr std::int32_t kBreakEnd = static_cast<std::int32_t>(kBreakPictures.size());
-
-} // namespace
 
 Tick FrameLoop::tick(QImage &scene, const QImage &background)
 {
     Tick result;
     if (m_pacer.frameDue())
-        result = RenderFrame(scene, background);
+        result = renderFrame(scene, background);
     // A picture asked for here is only loaded after the tick, but one is asked
     // for only while the animation runs, and a running animation never settles.
     result.settled = settled(background);
@@ -32,11 +20,11 @@ Tick FrameLoop::tick(QImage &scene, const QImage &background)
 
 void FrameLoop::startBreak()
 {
-    BreakFrame = 1;
+    m_breakFrame = 1;
     m_wake();
 }
 
-Tick FrameLoop::RenderFrame(QImage &scene, const QImage &background)
+Tick FrameLoop::renderFrame(QImage &scene, const QImage &background)
 {
     Tick result;
     // Drawing the same picture again changes no pixel: only a new picture (or
@@ -51,19 +39,19 @@ Tick FrameLoop::RenderFrame(QImage &scene, const QImage &background)
 
 std::string_view FrameLoop::advanceBreak()
 {
-    if (BreakFrame < 1)
+    if (m_breakFrame < 1)
         return {};
-    ++BreakFrame;
-    if (BreakFrame >= kBreakEnd) {
-        BreakFrame = 0;
+    ++m_breakFrame;
+    if (m_breakFrame >= static_cast<std::int32_t>(m_breakPictures.size())) {
+        m_breakFrame = 0;
         return {};
     }
-    return kBreakPictures[static_cast<std::size_t>(BreakFrame)];
+    return m_breakPictures[static_cast<std::size_t>(m_breakFrame)];
 }
 
 bool FrameLoop::settled(const QImage &background) const
 {
-    return BreakFrame == 0 && m_lastDrawn == background.cacheKey();
+    return m_breakFrame == 0 && m_lastDrawn == background.cacheKey();
 }
 
 } // namespace render

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "breakanimation.h"
@@ -14,7 +15,7 @@
 
 namespace render {
 
-// What one timer tick asks of the window.
+// What one timer tick asks of its owner.
 struct Tick {
     // The scene's pixels changed: the picture on screen needs repainting.
     bool repaint = false;
@@ -26,16 +27,20 @@ struct Tick {
     bool settled = false;
 };
 
-// The story's frame loop: at each tick of the window's timer it decides
-// whether a frame is due, draws the background into the scene, runs the brick
-// animation and says when the scene has settled. The window holds the two
-// pictures and the timer; everything else about frames lives here.
+// The story's frame loop: at each tick of a timer it decides whether a frame
+// is due, draws the background into the scene, runs the brick animation and
+// says when the scene has settled. Its owner holds the two pictures and the
+// timer; everything else about frames lives here.
 class FrameLoop : public story::BreakAnimation {
 public:
-    // wake is called when the animation starts: the window's timer may be at
-    // rest. (A background the window loads wakes its timer on its own side.)
-    explicit FrameLoop(std::function<void()> wake, ClockSource clock = &FrameClock::now)
-        : m_wake(std::move(wake)), m_pacer(std::move(clock))
+    // breakPictures: the brick animation, by the value its counter reaches
+    // at a frame, the picture to load for the next frame (empty for none);
+    // the value after the last ends the animation. The list must outlive the
+    // loop. wake is called when the animation starts: the timer may be at
+    // rest. (A background loaded by the owner wakes its timer on its own side.)
+    FrameLoop(std::span<const std::string_view> breakPictures, std::function<void()> wake,
+              ClockSource clock = &FrameClock::now)
+        : m_breakPictures(breakPictures), m_wake(std::move(wake)), m_pacer(std::move(clock))
     {
     }
 
@@ -45,18 +50,19 @@ public:
 
     // story::BreakAnimation
     void startBreak() override;
-    bool breakRunning() const override { return BreakFrame >= 1; }
+    bool breakRunning() const override { return m_breakFrame >= 1; }
 
 private:
-    Tick RenderFrame(QImage &scene, const QImage &background);
+    Tick renderFrame(QImage &scene, const QImage &background);
     std::string_view advanceBreak();
     bool settled(const QImage &background) const;
 
+    std::span<const std::string_view> m_breakPictures;
     std::function<void()> m_wake;
     FramePacer m_pacer;
     // The brick animation counter: 1 when the story starts it, then one more
     // at each frame; 0 when idle.
-    std::int32_t BreakFrame = 0;
+    std::int32_t m_breakFrame = 0;
     // Cache key of the background last drawn into the scene; none before the
     // first frame, which always draws.
     std::optional<qint64> m_lastDrawn;

@@ -197,7 +197,7 @@ WaveHandle MixCore::OpenWave(std::span<const std::uint8_t> bytes, std::string_vi
 WaveHandle MixCore::adopt(Samples *samples)
 {
     const WaveHandle handle(m_nextHandle++);
-    m_handles.emplace(handle.m_id, samples);
+    m_handles.emplace(handle.id(), samples);
     ++samples->handles;
     return handle;
 }
@@ -259,7 +259,7 @@ MixCore::Samples &MixCore::samplesOf(WaveHandle wave, const char *what) const
 {
     if (!wave)
         throw EWaveMixError(std::string(what) + ": no wave (null handle)");
-    const auto it = m_handles.find(wave.m_id);
+    const auto it = m_handles.find(wave.id());
     if (it == m_handles.end())
         throw EWaveMixError(std::string(what) + ": not a wave of this mixer");
     return *it->second;
@@ -281,7 +281,7 @@ void MixCore::Play(int channel, WaveHandle wave, int loops)
         throw EWaveMixError("play: too many sounds waiting (at most " + std::to_string(kMaxSounds) + ")");
     Channel &ch = m_channels[std::size_t(channel)];
     ch.ring[std::size_t((ch.head + ch.count) % kMaxSounds)] =
-        Entry{&s, wave.m_id, 0, loops, std::chrono::steady_clock::now(), false};
+        Entry{&s, wave.id(), 0, loops, std::chrono::steady_clock::now(), false};
     ++ch.count;
     ++m_total;
 }
@@ -291,16 +291,16 @@ void MixCore::FreeWave(WaveHandle wave)
     Samples &s = samplesOf(wave, "release");
     {
         std::lock_guard lock(m_mutex);
-        dropEntriesLocked([&](const Entry &e) { return e.handle == wave.m_id; });
+        dropEntriesLocked([&](const Entry &e) { return e.handle == wave.id(); });
     }
-    m_handles.erase(wave.m_id);
+    m_handles.erase(wave.id());
     letGo(&s);
 }
 
 void MixCore::DropWave(WaveHandle wave)
 {
     Samples &s = samplesOf(wave, "drop");
-    m_handles.erase(wave.m_id);
+    m_handles.erase(wave.id());
     letGo(&s);
 }
 

@@ -9,18 +9,19 @@
 
 namespace sound {
 
-// A wave that a mixer has opened: an opaque token, only ever passed back to
-// the mixer that made it. The default value is the null handle. Every open
-// gives a handle of its own, even when the samples behind it are shared.
+// A wave that a mixer has opened: a token, only ever passed back to the mixer
+// that made it, which alone knows what its number means. The default value
+// (number 0) is the null handle. Every open gives a handle of its own, even
+// when the samples behind it are shared.
 class WaveHandle {
 public:
     WaveHandle() = default;
+    explicit WaveHandle(std::uint64_t id) : m_id(id) {}
     explicit operator bool() const { return m_id != 0; }
-    friend bool operator==(WaveHandle, WaveHandle) = default;
+    std::uint64_t id() const { return m_id; }
+    friend auto operator<=>(WaveHandle, WaveHandle) = default;
 
 private:
-    friend class MixCore;
-    explicit WaveHandle(std::uint64_t id) : m_id(id) {}
     std::uint64_t m_id = 0;
 };
 

@@ -10,7 +10,7 @@
 
 namespace story {
 
-// The story's state and its click handling. StoryStep is changed only by
+// The story's state and its click handling. The step is changed only by
 // clicks; the brick animation that one step starts belongs to the frame loop.
 class StoryPlayer {
 public:
@@ -18,15 +18,17 @@ public:
 
     // One press of any mouse button. Returns whether the click was taken:
     // refused while the brick animation runs and after the last step.
-    bool click_lMouseDown();
+    bool click();
 
-    // The caption sound, then the caption.
-    void ShowLine(std::string_view text);
-
-    std::int32_t StoryStep = 0;  // clicks taken, 0..kStepCount
+    // Clicks taken, 0..kStepCount.
+    std::int32_t step() const { return m_step; }
 
 private:
     void run(const Action &action);
+    // The caption sound, then the caption.
+    void showLine(std::string_view text);
+
+    std::int32_t m_step = 0;
 
     StoryView &m_view;
     BreakAnimation &m_animation;

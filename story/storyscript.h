@@ -15,6 +15,12 @@ constexpr int kStepCount = 78;
 constexpr std::string_view kClickSound = "1.wav";
 constexpr int kClickSlot = 0;
 
+// The brick animation, by the value its counter reaches at a frame: the
+// picture to load for the next frame. The value after the last one ends the
+// animation.
+constexpr std::array<std::string_view, 9> kBreakPictures = {
+    "", "", "03.bmp", "04.bmp", "05.bmp", "06.bmp", "07.bmp", "08.bmp", "09.bmp"};
+
 // What one step of the script does, in the order the step does it.
 enum class Op {
     ShowPicture,  // load text (a file in cg/) into the background holder

@@ -14,8 +14,8 @@ class StoryView {
 public:
     virtual ~StoryView() = default;
 
-    virtual void PlayEffect(int slot, std::string_view file) = 0;
-    virtual void ShowPicture(std::string_view file) = 0;
+    virtual void playEffect(int slot, std::string_view file) = 0;
+    virtual void showPicture(std::string_view file) = 0;
     virtual void setCaption(std::string_view text) = 0;
     virtual void setColours(Colour colour) = 0;
 };

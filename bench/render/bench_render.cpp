@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include "frameloop.h"
+#include "storyscript.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void RenderFrame(benchmark::State &state, QImage::Format backgroundFormat)
     const QImage background = picture(300, 200, backgroundFormat);
     // A clock a whole second on at every reading: every tick runs a frame.
     render::FrameClock::time_point now{};
-    render::FrameLoop loop([] {}, [&now] { return now += std::chrono::seconds(1); });
+    render::FrameLoop loop(story::kBreakPictures, [] {}, [&now] { return now += std::chrono::seconds(1); });
     for (auto _ : state) {
         benchmark::DoNotOptimize(loop.tick(scene, background));
         benchmark::DoNotOptimize(scene.constBits());

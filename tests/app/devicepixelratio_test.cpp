@@ -16,7 +16,7 @@
 
 #include "application.h"
 #include "testprogramfolder.h"
-#include "tform1.h"
+#include "openwindow.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(FractionalScale, EveryPixelOfThePictureKeepsOneSizeAndSharpEdges)
 
     TestProgramFolder folder;
     TestProgramFolder::writePicture(folder.cg("00.bmp"), linesPicture());
-    auto form = std::make_unique<TForm1>(folder.programFolder());
+    auto form = makeWindow(folder.programFolder());
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     ASSERT_DOUBLE_EQ(form->devicePixelRatioF(), ratio);

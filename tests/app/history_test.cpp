@@ -24,7 +24,7 @@
 #include "modalbox.h"
 #include "picturebox.h"
 #include "testprogramfolder.h"
-#include "tform1.h"
+#include "openwindow.h"
 #include "zoomsetting.h"
 
 namespace {
@@ -42,32 +42,32 @@ protected:
     void SetUp() override { QFile::remove(render::ZoomSetting::userFile()); }
     void TearDown() override { QFile::remove(render::ZoomSetting::userFile()); }
 
-    std::unique_ptr<TForm1> open()
+    OpenWindow open()
     {
-        auto form = std::make_unique<TForm1>(folder.programFolder(), [this] { return now; });
+        auto form = makeWindow(folder.programFolder(), [this] { return now; });
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         return form;
     }
 
-    void frame(TForm1 &form)
+    void frame(StoryWindow &form)
     {
         now += 110ms;
-        form.Timer1Timer();
+        tickFrames(form);
     }
 
     // Presses as the platform delivers them: a double click is a press, a
     // release, a second press and a release.
-    static void press(TForm1 &form, Qt::MouseButton button = Qt::LeftButton)
+    static void press(StoryWindow &form, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mousePress(form.windowHandle(), button, {}, QPoint(150, 100));
         QTest::mouseRelease(form.windowHandle(), button, {}, QPoint(150, 100));
     }
-    static void doubleClick(TForm1 &form) { QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(150, 100)); }
+    static void doubleClick(StoryWindow &form) { QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(150, 100)); }
 
-    static void key(TForm1 &form, Qt::Key key) { QTest::keyClick(&form, key); }
+    static void key(StoryWindow &form, Qt::Key key) { QTest::keyClick(&form, key); }
 
-    static void wheel(TForm1 &form, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    static void wheel(StoryWindow &form, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         const QPointF at(150, 100);
         QWheelEvent event(at, form.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
@@ -75,21 +75,21 @@ protected:
         QApplication::sendEvent(&form, &event);
     }
 
-    static QStringList shownLines(const TForm1 &form)
+    static QStringList shownLines(const StoryWindow &form)
     {
         QStringList lines;
-        for (int i = 0; i < form.history->count(); ++i)
-            lines << form.history->item(i)->text();
+        for (int i = 0; i < historyView(form).count(); ++i)
+            lines << historyView(form).item(i)->text();
         return lines;
     }
-    static bool historyShown(const TForm1 &form) { return form.history->isVisible(); }
+    static bool historyShown(const StoryWindow &form) { return historyView(form).isVisible(); }
     // The line the history is scrolled to, as it shows it.
-    static int currentRow(const TForm1 &form) { return form.history->currentRow(); }
+    static int currentRow(const StoryWindow &form) { return historyView(form).currentRow(); }
 
-    static void clicks(TForm1 &form, int n)
+    static void clicks(StoryWindow &form, int n)
     {
         for (int i = 0; i < n; ++i)
-            form.click_lMouseDown();
+            click(form);
     }
 
     TestProgramFolder folder;
@@ -100,16 +100,16 @@ TEST_F(History, AfterADoubleClickHoldsBothLines)
 {
     auto form = open();
     doubleClick(*form);
-    ASSERT_EQ(form->story().StoryStep, 2);
-    EXPECT_EQ(form->moji_l->text(), kSecondLine);
+    ASSERT_EQ(form.session->story().step(), 2);
+    EXPECT_EQ(caption(*form).text(), kSecondLine);
 
     wheel(*form, 120);
     ASSERT_TRUE(historyShown(*form));
     EXPECT_EQ(shownLines(*form), (QStringList{kFirstLine, kSecondLine}));
     EXPECT_EQ(currentRow(*form), 1);
     // Over the picture, the caption strip still under it.
-    EXPECT_EQ(form->history->geometry(), form->cg->geometry());
-    EXPECT_TRUE(form->moji_l->isVisible());
+    EXPECT_EQ(historyView(*form).geometry(), picture(*form).geometry());
+    EXPECT_TRUE(caption(*form).isVisible());
 }
 
 TEST_F(History, AStepThatEmptiesTheCaptionAddsNothing)
@@ -118,11 +118,11 @@ TEST_F(History, AStepThatEmptiesTheCaptionAddsNothing)
     // Step 22 empties the caption as the brick breaks; the animation's frames
     // run before the next click is taken.
     for (int step = 1; step <= 23; ++step) {
-        form->click_lMouseDown();
+        click(*form);
         for (int i = 0; i < 9; ++i)
             frame(*form);
     }
-    ASSERT_EQ(form->story().StoryStep, 23);
+    ASSERT_EQ(form.session->story().step(), 23);
     key(*form, Qt::Key_Up);
     const QStringList lines = shownLines(*form);
     ASSERT_EQ(lines.size(), 22);
@@ -136,24 +136,24 @@ TEST_F(History, OpensScrollsAndClosesByKeysWheelAndPresses)
 {
     struct Case {
         const char *name;
-        std::function<void(History &, TForm1 &)> open;
-        std::function<void(History &, TForm1 &)> close;
+        std::function<void(History &, StoryWindow &)> open;
+        std::function<void(History &, StoryWindow &)> close;
     };
     const Case cases[] = {
-        {"Up, then Escape", [](History &, TForm1 &f) { key(f, Qt::Key_Up); },
-         [](History &, TForm1 &f) { key(f, Qt::Key_Escape); }},
-        {"Page Up, then a left press", [](History &, TForm1 &f) { key(f, Qt::Key_PageUp); },
-         [](History &, TForm1 &f) { press(f); }},
-        {"the wheel, then a right press", [](History &, TForm1 &f) { wheel(f, 120); },
-         [](History &, TForm1 &f) { press(f, Qt::RightButton); }},
-        {"the wheel, then a middle press", [](History &, TForm1 &f) { wheel(f, 120); },
-         [](History &, TForm1 &f) { press(f, Qt::MiddleButton); }},
-        {"Up, then Down at the newest line", [](History &, TForm1 &f) { key(f, Qt::Key_Up); },
-         [](History &, TForm1 &f) { key(f, Qt::Key_Down); }},
-        {"Up, then Page Down at the newest line", [](History &, TForm1 &f) { key(f, Qt::Key_Up); },
-         [](History &, TForm1 &f) { key(f, Qt::Key_PageDown); }},
-        {"the wheel up, then down past the newest line", [](History &, TForm1 &f) { wheel(f, 120); },
-         [](History &, TForm1 &f) { wheel(f, -120); }},
+        {"Up, then Escape", [](History &, StoryWindow &f) { key(f, Qt::Key_Up); },
+         [](History &, StoryWindow &f) { key(f, Qt::Key_Escape); }},
+        {"Page Up, then a left press", [](History &, StoryWindow &f) { key(f, Qt::Key_PageUp); },
+         [](History &, StoryWindow &f) { press(f); }},
+        {"the wheel, then a right press", [](History &, StoryWindow &f) { wheel(f, 120); },
+         [](History &, StoryWindow &f) { press(f, Qt::RightButton); }},
+        {"the wheel, then a middle press", [](History &, StoryWindow &f) { wheel(f, 120); },
+         [](History &, StoryWindow &f) { press(f, Qt::MiddleButton); }},
+        {"Up, then Down at the newest line", [](History &, StoryWindow &f) { key(f, Qt::Key_Up); },
+         [](History &, StoryWindow &f) { key(f, Qt::Key_Down); }},
+        {"Up, then Page Down at the newest line", [](History &, StoryWindow &f) { key(f, Qt::Key_Up); },
+         [](History &, StoryWindow &f) { key(f, Qt::Key_PageDown); }},
+        {"the wheel up, then down past the newest line", [](History &, StoryWindow &f) { wheel(f, 120); },
+         [](History &, StoryWindow &f) { wheel(f, -120); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,11 +166,11 @@ TEST_F(History, OpensScrollsAndClosesByKeysWheelAndPresses)
         c.close(*this, *form);
         EXPECT_FALSE(historyShown(*form));
         // Closing is all the press did: the story waited.
-        EXPECT_EQ(form->story().StoryStep, 3);
-        EXPECT_EQ(form->moji_l->text(), kThirdLine);
+        EXPECT_EQ(form.session->story().step(), 3);
+        EXPECT_EQ(caption(*form).text(), kThirdLine);
         // The next press moves the story on again.
         press(*form);
-        EXPECT_EQ(form->story().StoryStep, 4);
+        EXPECT_EQ(form.session->story().step(), 4);
     }
 }
 
@@ -212,11 +212,11 @@ TEST_F(History, NothingOpensBeforeTheFirstLineAndDownAloneDoesNothing)
         key(*form, k);
     wheel(*form, 120);
     EXPECT_FALSE(historyShown(*form));
-    form->click_lMouseDown();
+    click(*form);
     key(*form, Qt::Key_Down);
     wheel(*form, -120);
     EXPECT_FALSE(historyShown(*form));
-    EXPECT_EQ(form->story().StoryStep, 1);
+    EXPECT_EQ(form.session->story().step(), 1);
 }
 
 TEST_F(History, EnterInsideItStillAsksToResetAndTheHistoryStaysOpen)
@@ -234,7 +234,7 @@ TEST_F(History, EnterInsideItStillAsksToResetAndTheHistoryStaysOpen)
     }
     EXPECT_EQ(readBytes(folder.programFolder().playerFile()), before);
     EXPECT_TRUE(historyShown(*form));
-    EXPECT_EQ(form->story().StoryStep, 2);
+    EXPECT_EQ(form.session->story().step(), 2);
 }
 
 TEST_F(History, EscapeClosesTheHistoryBeforeLeavingFullScreen)
@@ -246,8 +246,8 @@ TEST_F(History, EscapeClosesTheHistoryBeforeLeavingFullScreen)
     key(*form, Qt::Key_Up);
     ASSERT_TRUE(historyShown(*form));
     // At the full-screen zoom, over the picture.
-    EXPECT_EQ(form->history->geometry(), form->cg->geometry());
-    EXPECT_EQ(form->history->font().pixelSize(), 15 * form->zoom());
+    EXPECT_EQ(historyView(*form).geometry(), picture(*form).geometry());
+    EXPECT_EQ(historyView(*form).font().pixelSize(), 15 * picture(*form).zoom());
     key(*form, Qt::Key_Escape);
     EXPECT_FALSE(historyShown(*form));
     EXPECT_TRUE(form->isFullScreen());
@@ -263,17 +263,17 @@ TEST_F(History, LooksLikeTheCaptionStripAtEveryZoom)
         SCOPED_TRACE(zoom);
         if (zoom == 2)
             QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
-        ASSERT_EQ(form->zoom(), zoom);
+        ASSERT_EQ(picture(*form).zoom(), zoom);
         key(*form, Qt::Key_Up);
         ASSERT_TRUE(historyShown(*form));
-        EXPECT_EQ(form->history->geometry(), form->cg->geometry());
-        EXPECT_EQ(form->history->font().pixelSize(), 15 * zoom);
-        EXPECT_TRUE(form->history->font().bold());
-        EXPECT_EQ(form->history->font().family(), form->moji_l->font().family());
-        EXPECT_EQ(form->history->palette().color(QPalette::Base), QColor(198, 224, 244));
-        EXPECT_EQ(form->history->palette().color(QPalette::Text), QColor(128, 128, 128));
+        EXPECT_EQ(historyView(*form).geometry(), picture(*form).geometry());
+        EXPECT_EQ(historyView(*form).font().pixelSize(), 15 * zoom);
+        EXPECT_TRUE(historyView(*form).font().bold());
+        EXPECT_EQ(historyView(*form).font().family(), caption(*form).font().family());
+        EXPECT_EQ(historyView(*form).palette().color(QPalette::Base), QColor(198, 224, 244));
+        EXPECT_EQ(historyView(*form).palette().color(QPalette::Text), QColor(128, 128, 128));
         // The line is drawn: the view holds the caption's grey.
-        const QImage shot = form->history->grab().toImage();
+        const QImage shot = historyView(*form).grab().toImage();
         bool grey = false;
         for (int y = 0; y < shot.height() && !grey; ++y)
             for (int x = 0; x < shot.width() && !grey; ++x)
@@ -311,19 +311,19 @@ TEST_F(Accessible, TheWindowIsAFrameOfWhatCanBeSeen)
     // The caption and the picture: neither the hidden holder nor the bullet
     // beyond the window's edge, nor the closed history.
     EXPECT_EQ(childNames(window), (QStringList{QStringLiteral("CLICK  > START"), QStringLiteral("題の絵。")}));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->cg)->role(), QAccessible::Graphic);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&picture(*form))->role(), QAccessible::Graphic);
     // Read out as it changes, wherever the focus is.
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->moji_l)->role(), QAccessible::Notification);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&caption(*form))->role(), QAccessible::Notification);
 
-    form->click_lMouseDown();
+    click(*form);
     // The picture on screen changes at the next frame, and so does its name.
-    EXPECT_EQ(form->cg->accessibleName(), QStringLiteral("題の絵。"));
+    EXPECT_EQ(picture(*form).accessibleName(), QStringLiteral("題の絵。"));
     frame(*form);
     EXPECT_EQ(childNames(window), (QStringList{QStringLiteral("！"), QStringLiteral("草原の絵。")}));
 
     // The open history is a list of its lines.
     key(*form, Qt::Key_Up);
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(form->history);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&historyView(*form));
     EXPECT_EQ(list->role(), QAccessible::List);
     EXPECT_EQ(childNames(window).size(), 3);
     ASSERT_GE(list->childCount(), 1);
@@ -348,11 +348,11 @@ TEST_F(Accessible, PicturesWithoutALineOrWithoutAFileHaveNoDescription)
         if (c.file)
             writeBytes(folder.cg("descriptions.txt"), *c.file);
         auto form = open();
-        EXPECT_EQ(form->cg->accessibleName(), QString());
-        EXPECT_EQ(form->moji_l->text(), QStringLiteral("CLICK  > START"));
-        form->click_lMouseDown();
+        EXPECT_EQ(picture(*form).accessibleName(), QString());
+        EXPECT_EQ(caption(*form).text(), QStringLiteral("CLICK  > START"));
+        click(*form);
         frame(*form);
-        EXPECT_EQ(form->moji_l->text(), kFirstLine);
+        EXPECT_EQ(caption(*form).text(), kFirstLine);
     }
 }
 

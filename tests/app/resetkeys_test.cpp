@@ -19,7 +19,7 @@
 #include "modalbox.h"
 #include "playerfile.h"
 #include "testprogramfolder.h"
-#include "tform1.h"
+#include "openwindow.h"
 #include "tmpfsmount.h"
 
 #ifdef __unix__
@@ -60,21 +60,22 @@ protected:
         original = *bytesIfAny(myDat());
     }
 
-    std::unique_ptr<TForm1> open()
+    OpenWindow open()
     {
-        auto form = std::make_unique<TForm1>(folder.programFolder());
+        auto form = makeWindow(folder.programFolder());
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         return form;
     }
 
     // Presses a key on the window and answers the box that it opens.
-    std::vector<ModalBoxWatcher::Seen> pressAndAnswer(TForm1 &form, Qt::Key key, ModalBoxWatcher::Answer answer,
+    std::vector<ModalBoxWatcher::Seen> pressAndAnswer(StoryWindow &form, Qt::Key key, ModalBoxWatcher::Answer answer,
                                                       Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                                                       std::function<void(QMessageBox &)> whileOpen = {})
     {
         ModalBoxWatcher boxes(std::move(answer));
         boxes.whileOpen = std::move(whileOpen);
+        activate(form);
         QTest::keyClick(&form, key, modifiers);
         return boxes.seen;
     }
@@ -104,15 +105,16 @@ TEST_F(ResetKeys, AnswersOtherThanYesChangeNothing)
     auto form = open();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto clickBefore = form->effectSlots().slot(0);
-        auto clickWhileAsking = clickBefore;
+        form.mixer->plays.clear();
+        std::vector<RecordingMixer::Played> playedWhileAsking;
         const auto seen = pressAndAnswer(*form, c.key, c.answer, Qt::NoModifier,
-                                         [&](QMessageBox &) { clickWhileAsking = form->effectSlots().slot(0); });
+                                         [&](QMessageBox &) { playedWhileAsking = form.mixer->plays; });
         ASSERT_EQ(seen.size(), 1u);
         // The click was played before the question was shown, whatever the answer.
-        EXPECT_NE(clickWhileAsking, clickBefore);
-        EXPECT_EQ(form->effectSlots().slot(0), clickWhileAsking);
-        EXPECT_EQ(form->playerData().PlayerRecord.money, 123456);
+        const std::vector<RecordingMixer::Played> click{{0, "1.wav"}};
+        EXPECT_EQ(playedWhileAsking, click);
+        EXPECT_EQ(form.mixer->plays, click);
+        EXPECT_EQ(form.session->playerData().PlayerRecord.money, 123456);
         EXPECT_EQ(*bytesIfAny(myDat()), original);
         EXPECT_FALSE(std::filesystem::exists(results()));
     }
@@ -172,7 +174,7 @@ TEST_F(ResetKeys, GameResetKeepsTheKeptDataAndWritesBothFiles)
         auto form = open();
         ASSERT_EQ(pressAndAnswer(*form, c.key, c.answer, c.modifiers).size(), 1u);
 
-        const auto &r = form->playerData().PlayerRecord;
+        const auto &r = form.session->playerData().PlayerRecord;
         EXPECT_EQ(r.money, 2500);  // ending entry 23 is set
         EXPECT_EQ(r.day, 1);
         EXPECT_EQ(r.fame, 50);
@@ -181,9 +183,9 @@ TEST_F(ResetKeys, GameResetKeepsTheKeptDataAndWritesBothFiles)
         EXPECT_EQ(r.name, "\x82\xe0\x82\xaf");
         EXPECT_EQ(r.clear1, 3);
         EXPECT_EQ(r.ending[999], 255);
-        EXPECT_EQ(form->playerData().ExtraValue, -77);
+        EXPECT_EQ(form.session->playerData().ExtraValue, -77);
 
-        EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form->playerData()));
+        EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
         EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
 
         // Back to the played game for the next case.
@@ -198,7 +200,7 @@ TEST_F(ResetKeys, FullResetClearsTheKeptDataToo)
         std::ofstream(myDat(), std::ios::binary) << original;
         auto form = open();
         ASSERT_EQ(pressAndAnswer(*form, Qt::Key_F12, ModalBoxWatcher::pressButton(kYes), modifiers).size(), 1u);
-        const auto &r = form->playerData().PlayerRecord;
+        const auto &r = form.session->playerData().PlayerRecord;
         EXPECT_EQ(r.money, 500);
         EXPECT_EQ(r.clear1, 0);
         EXPECT_EQ(r.clear2, 0);
@@ -206,8 +208,8 @@ TEST_F(ResetKeys, FullResetClearsTheKeptDataToo)
         EXPECT_EQ(r.ending[23], 0);
         EXPECT_EQ(r.ending[999], 0);
         EXPECT_EQ(r.name, "\x82\xe0\x82\xaf");
-        EXPECT_EQ(form->playerData().ExtraValue, -77);
-        EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form->playerData()));
+        EXPECT_EQ(form.session->playerData().ExtraValue, -77);
+        EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
         EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
     }
 }
@@ -215,7 +217,7 @@ TEST_F(ResetKeys, FullResetClearsTheKeptDataToo)
 TEST_F(ResetKeys, AResetCreatesAMissingDataFile)
 {
     std::filesystem::remove(myDat());
-    std::unique_ptr<TForm1> form;
+    OpenWindow form;
     {
         ModalBoxWatcher startBox(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
         form = open();
@@ -280,12 +282,12 @@ TEST_F(ResetKeys, AHeldKeyAsksOnceAndOnlyAFreshPressAnswers)
 
         EXPECT_EQ(boxes.seen.size(), 1u);
         EXPECT_TRUE(openAfterRepeats) << "the key's repeats answered the box";
-        EXPECT_EQ(form->playerData().PlayerRecord.money, c.money);
+        EXPECT_EQ(form.session->playerData().PlayerRecord.money, c.money);
         if (c.money == 123456) {
             EXPECT_TRUE(bytesIfAny(myDat()) == original) << "the player data file was changed";
             EXPECT_FALSE(std::filesystem::exists(results()));
         } else {
-            EXPECT_TRUE(bytesIfAny(myDat()) == playerdata::writePlayerFile(form->playerData()))
+            EXPECT_TRUE(bytesIfAny(myDat()) == playerdata::writePlayerFile(form.session->playerData()))
                 << "the player data file was not rewritten";
             EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
             std::filesystem::remove(results());
@@ -406,7 +408,7 @@ TEST_F(ResetKeys, AQuestionIsAnsweredYesOnlyOnceItCanHaveBeenSeen)
         });
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_FALSE(tooSoonAnswered);
-        EXPECT_EQ(form->playerData().PlayerRecord.money, a.money);
+        EXPECT_EQ(form.session->playerData().PlayerRecord.money, a.money);
         EXPECT_EQ(std::filesystem::exists(results()), a.money != 123456);
         std::filesystem::remove(results());
     }
@@ -431,8 +433,22 @@ TEST_F(ResetKeys, UnmarkedRepeatsAreKnownByTheirTime)
         SCOPED_TRACE("on the window");
         ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
         sendAt(*form, QEvent::KeyRelease, Qt::Key_Return, time);
+        // The platform asks the object with the focus before it runs the
+        // window's shortcut: taking the question keeps the reset key's
+        // action from running.
+        QKeyEvent shortcutCheck(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
+        shortcutCheck.setTimestamp(time);
+        shortcutCheck.ignore();
+        QCoreApplication::sendEvent(form.get(), &shortcutCheck);
+        EXPECT_TRUE(shortcutCheck.isAccepted()) << "the repeat was not taken before the shortcut";
         sendAt(*form, QEvent::KeyPress, Qt::Key_Return, time);
         EXPECT_TRUE(boxes.seen.empty());
+        // A fresh press a moment later is asked as usual.
+        QKeyEvent fresh(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
+        fresh.setTimestamp(time + 250);
+        fresh.ignore();
+        QCoreApplication::sendEvent(form.get(), &fresh);
+        EXPECT_FALSE(fresh.isAccepted());
     }
     time += 1000;
     {
@@ -448,7 +464,7 @@ TEST_F(ResetKeys, UnmarkedRepeatsAreKnownByTheirTime)
         });
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_TRUE(openAfterPair) << "the pair answered the box";
-        EXPECT_EQ(form->playerData().PlayerRecord.money, 2500) << "the fresh press did not answer Yes";
+        EXPECT_EQ(form.session->playerData().PlayerRecord.money, 2500) << "the fresh press did not answer Yes";
         EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
     }
 }
@@ -489,10 +505,10 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
         else
             writeBytes(folder.cg("00.bmp"), c.titleBytes ? c.titleBytes : titleBytes);
 
-        std::unique_ptr<TForm1> form;
+        OpenWindow form;
         {
             ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
-            form = std::make_unique<TForm1>(folder.programFolder());
+            form = makeWindow(folder.programFolder());
             // Start-up stops at its first failure and shows that one alone.
             ASSERT_EQ(boxes.seen.size(), 1u);
             if (!c.startBox.isEmpty()) {
@@ -501,7 +517,7 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
             }
         }
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
         std::vector<ModalBoxWatcher::Seen> seen;
         {
@@ -514,7 +530,7 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
             seen = boxes.seen;
         }
 
-        const playerdata::tmy &r = form->playerData().PlayerRecord;
+        const playerdata::tmy &r = form.session->playerData().PlayerRecord;
         const std::filesystem::path kept = myDat().string() + ".unread-1";
         if (!c.badLine) {
             // The data was read whole: the game reset keeps what it keeps.
@@ -523,7 +539,7 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
             EXPECT_EQ(std::tuple(r.clear1, r.clear2, r.clear3, r.ending[23], r.ending[999]),
                       std::tuple(3, 2, 1, 1, 255));
             EXPECT_EQ(r.money, 2500);
-            EXPECT_EQ(form->playerData().ExtraValue, -77);
+            EXPECT_EQ(form.session->playerData().ExtraValue, -77);
             EXPECT_FALSE(std::filesystem::exists(kept));
         } else {
             // The file as it was lies beside the new one, and the reader is told where.
@@ -532,11 +548,12 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
             EXPECT_TRUE(seen[1].text.contains(QString::fromStdU16String(kept.u16string()))) << seen[1].text.toStdString();
             EXPECT_TRUE(bytesIfAny(kept) == badMoney) << "the unread file was not kept";
         }
-        EXPECT_TRUE(bytesIfAny(myDat()) == playerdata::writePlayerFile(form->playerData()));
+        EXPECT_TRUE(bytesIfAny(myDat()) == playerdata::writePlayerFile(form.session->playerData()));
         EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
 
         // Once written, the file is the program's own: the next reset keeps no second copy.
         ModalBoxWatcher again(ModalBoxWatcher::pressButton(kYes));
+        activate(*form);
         QTest::keyClick(form.get(), Qt::Key_Return);
         EXPECT_EQ(again.seen.size(), 1u);
         EXPECT_FALSE(std::filesystem::exists(myDat().string() + ".unread-2"));
@@ -548,13 +565,14 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
 }
 
 // Presses Enter, confirms, and returns the error boxes that followed.
-std::vector<ModalBoxWatcher::Seen> confirmedResetErrors(TForm1 &form)
+std::vector<ModalBoxWatcher::Seen> confirmedResetErrors(StoryWindow &form)
 {
     int boxes = 0;
     ModalBoxWatcher watcher([&boxes](QMessageBox &box) {
         // The question first, then the error box.
         ModalBoxWatcher::pressButton(boxes++ == 0 ? kYes : QStringLiteral("OK"))(box);
     });
+    activate(form);
     QTest::keyClick(&form, Qt::Key_Return);
     QTest::qWait(50);
     std::vector<ModalBoxWatcher::Seen> errors(watcher.seen.begin() + (watcher.seen.empty() ? 0 : 1),
@@ -573,7 +591,7 @@ TEST_F(ResetKeys, MissingDataFolderIsReportedAndNoResultsFileWritten)
     EXPECT_EQ(errors[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(std::filesystem::exists(results()));
     // The record keeps its reset values.
-    EXPECT_EQ(form->playerData().PlayerRecord.money, 2500);
+    EXPECT_EQ(form.session->playerData().PlayerRecord.money, 2500);
 }
 
 TEST_F(ResetKeys, ReadOnlyDataFolderIsReportedAndTheFileKept)

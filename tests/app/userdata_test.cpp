@@ -22,7 +22,7 @@
 #include "playerfile.h"
 #include "tempfolder.h"
 #include "testprogramfolder.h"
-#include "tform1.h"
+#include "openwindow.h"
 #include "tmpfsmount.h"
 
 #ifdef __unix__
@@ -68,14 +68,16 @@ protected:
 
 TEST_F(UserData, TheWindowReadsAndResetsTheUsersCopy)
 {
-    std::unique_ptr<TForm1> form;
+    OpenWindow form;
     {
         ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
-        form = std::make_unique<TForm1>(userFolder());
+        form = makeWindow(userFolder());
         EXPECT_TRUE(boxes.seen.empty()) << boxes.seen[0].text.toStdString();
     }
-    EXPECT_EQ(form->playerData().PlayerRecord.money, 123456);
+    EXPECT_EQ(form.session->playerData().PlayerRecord.money, 123456);
 
+    form->show();
+    activate(*form);
     ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
     QTest::keyClick(form.get(), Qt::Key_Return);
     ASSERT_EQ(boxes.seen.size(), 1u);
@@ -104,7 +106,7 @@ TEST_F(UserData, AFileMissingFromTheUsersCopyIsReportedAsEverywhere)
         const std::string kept = *bytesIfAny(file);
         std::filesystem::remove(file);
         ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
-        auto form = std::make_unique<TForm1>(userFolder());
+        auto form = makeWindow(userFolder());
         ASSERT_EQ(boxes.seen.size(), 1u);
         EXPECT_EQ(boxes.seen[0].text, c.shown);
         // Nothing is taken from the bundled copy behind the user's back.

@@ -20,7 +20,7 @@
 #include "modalbox.h"
 #include "picturebox.h"
 #include "testprogramfolder.h"
-#include "tform1.h"
+#include "openwindow.h"
 #include "zoomsetting.h"
 
 namespace {
@@ -69,9 +69,9 @@ protected:
         writeBytes(settingsFile().toStdString(), bytes);
     }
 
-    std::unique_ptr<TForm1> open()
+    OpenWindow open()
     {
-        auto form = std::make_unique<TForm1>(folder.programFolder(), [this] { return now; });
+        auto form = makeWindow(folder.programFolder(), [this] { return now; });
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         // The window settles its size and place at the next turn of the loop.
@@ -79,27 +79,27 @@ protected:
         return form;
     }
 
-    void frame(TForm1 &form)
+    void frame(StoryWindow &form)
     {
         now += 110ms;
-        form.Timer1Timer();
+        tickFrames(form);
     }
 
     // The next step, with frames enough for the brick animation.
-    void step(TForm1 &form)
+    void step(StoryWindow &form)
     {
-        form.click_lMouseDown();
+        click(form);
         for (int i = 0; i < 9; ++i)
             frame(form);
     }
 
-    static void key(TForm1 &form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    static void key(StoryWindow &form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
         QTest::keyClick(&form, key, modifiers);
         QTest::qWait(10);
     }
 
-    static void wheel(TForm1 &form, int angle, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    static void wheel(StoryWindow &form, int angle, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
         const QPointF at(100, 100);
         QWheelEvent event(at, form.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
@@ -107,13 +107,13 @@ protected:
         QApplication::sendEvent(&form, &event);
     }
 
-    static void press(TForm1 &form, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    static void press(StoryWindow &form, QPoint at, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mousePress(form.windowHandle(), button, {}, at);
         QTest::mouseRelease(form.windowHandle(), button, {}, at);
     }
 
-    static QImage shot(TForm1 &form) { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QImage shot(StoryWindow &form) { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     TestProgramFolder folder;
     const QImage picture = patternPicture().convertToFormat(QImage::Format_RGB32);
@@ -123,7 +123,7 @@ protected:
 TEST_F(ZoomWindow, NothingStoredOpensTheWindowAsItAlwaysWas)
 {
     auto form = open();
-    EXPECT_EQ(form->zoom(), 1);
+    EXPECT_EQ(::picture(*form).zoom(), 1);
     EXPECT_EQ(form->size(), kClientSize);
     EXPECT_EQ(pixelsOffTheBlocks(shot(*form), {0, 0}, picture, 1), 0);
     EXPECT_FALSE(QFile::exists(settingsFile())) << "opening wrote the settings";
@@ -136,9 +136,9 @@ TEST_F(ZoomWindow, EachZoomSizesTheWindowAndDrawsEveryPixelAsAnExactBlock)
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         if (zoom > 1)
             key(*form, Qt::Key_Plus);
-        EXPECT_EQ(form->zoom(), zoom);
+        EXPECT_EQ(::picture(*form).zoom(), zoom);
         EXPECT_EQ(form->size(), kClientSize * zoom);
-        EXPECT_EQ(form->moji_l->geometry(), QRect(0, 200 * zoom, 301 * zoom, 33 * zoom));
+        EXPECT_EQ(caption(*form).geometry(), QRect(0, 200 * zoom, 301 * zoom, 33 * zoom));
         const QImage seen = shot(*form);
         EXPECT_EQ(pixelsOffTheBlocks(seen, {0, 0}, picture, zoom), 0);
         // The margins right of the picture and below the strip stay the
@@ -150,17 +150,17 @@ TEST_F(ZoomWindow, EachZoomSizesTheWindowAndDrawsEveryPixelAsAnExactBlock)
     }
     // The test screen (1024 x 768) holds no 4x: the zoom stays.
     key(*form, Qt::Key_Plus);
-    EXPECT_EQ(form->zoom(), 3);
+    EXPECT_EQ(::picture(*form).zoom(), 3);
     EXPECT_EQ(form->size(), kClientSize * 3);
     // Ctrl+= is the same key as Ctrl+Plus without Shift.
     key(*form, Qt::Key_Minus);
     key(*form, Qt::Key_Minus);
     key(*form, Qt::Key_Minus);
-    EXPECT_EQ(form->zoom(), 1) << "1x is the smallest";
+    EXPECT_EQ(::picture(*form).zoom(), 1) << "1x is the smallest";
     key(*form, Qt::Key_Equal);
-    EXPECT_EQ(form->zoom(), 2);
+    EXPECT_EQ(::picture(*form).zoom(), 2);
     key(*form, Qt::Key_0);
-    EXPECT_EQ(form->zoom(), 1);
+    EXPECT_EQ(::picture(*form).zoom(), 1);
     EXPECT_EQ(form->size(), kClientSize);
 }
 
@@ -174,7 +174,7 @@ TEST_F(ZoomWindow, TheZoomIsReadBackAtTheNextStart)
     }
     {
         auto form = open();
-        EXPECT_EQ(form->zoom(), 3);
+        EXPECT_EQ(::picture(*form).zoom(), 3);
         EXPECT_EQ(form->size(), kClientSize * 3);
         EXPECT_EQ(pixelsOffTheBlocks(shot(*form), {0, 0}, picture, 3), 0);
         key(*form, Qt::Key_0);
@@ -182,7 +182,7 @@ TEST_F(ZoomWindow, TheZoomIsReadBackAtTheNextStart)
     }
     {
         auto form = open();
-        EXPECT_EQ(form->zoom(), 1);
+        EXPECT_EQ(::picture(*form).zoom(), 1);
         EXPECT_EQ(form->size(), kClientSize);
     }
 }
@@ -192,7 +192,7 @@ TEST_F(ZoomWindow, AStoredZoomThatNoLongerFitsOpensAtTheLargestThatDoes)
     storeSettings("[window]\nzoom=7\n");
     {
         auto form = open();
-        EXPECT_EQ(form->zoom(), 3);
+        EXPECT_EQ(::picture(*form).zoom(), 3);
         EXPECT_EQ(form->size(), kClientSize * 3);
     }
     // Kept for a larger screen, until the user chooses another zoom.
@@ -200,7 +200,7 @@ TEST_F(ZoomWindow, AStoredZoomThatNoLongerFitsOpensAtTheLargestThatDoes)
 
     storeSettings("[window]\nzoom=big\n");
     auto form = open();
-    EXPECT_EQ(form->zoom(), 1);
+    EXPECT_EQ(::picture(*form).zoom(), 1);
     EXPECT_EQ(form->size(), kClientSize);
 }
 
@@ -208,19 +208,19 @@ TEST_F(ZoomWindow, CtrlAndTheWheelZoomOneStepANotch)
 {
     auto form = open();
     wheel(*form, 120);
-    EXPECT_EQ(form->zoom(), 2);
+    EXPECT_EQ(::picture(*form).zoom(), 2);
     // A touchpad sends a notch in parts.
     wheel(*form, 60);
-    EXPECT_EQ(form->zoom(), 2);
+    EXPECT_EQ(::picture(*form).zoom(), 2);
     wheel(*form, 60);
-    EXPECT_EQ(form->zoom(), 3);
+    EXPECT_EQ(::picture(*form).zoom(), 3);
     wheel(*form, -240);
-    EXPECT_EQ(form->zoom(), 1);
+    EXPECT_EQ(::picture(*form).zoom(), 1);
     // Without Ctrl the wheel does not zoom: it opens the caption history,
     // which has no line before the first click.
     wheel(*form, 120, Qt::NoModifier);
-    EXPECT_EQ(form->zoom(), 1);
-    EXPECT_EQ(form->story().StoryStep, 0);
+    EXPECT_EQ(::picture(*form).zoom(), 1);
+    EXPECT_EQ(form.session->story().step(), 0);
     EXPECT_EQ(readBytes(settingsFile().toStdString()), "[window]\nzoom=1\n");
 }
 
@@ -270,7 +270,7 @@ int lines(const Ink &ink)
 TEST_F(ZoomWindow, TheCaptionIsDrawnAtTheZoomedSizeAndBreaksWhereItBreaksAt1x)
 {
     auto form = open();
-    while (form->story().StoryStep < 25)  // the longest line of the story
+    while (form.session->story().step() < 25)  // the longest line of the story
         step(*form);
     const Ink at1 = inkOf(shot(*form).copy(0, 200, 301, 33));
     ASSERT_EQ(lines(at1), 2) << "the line wraps at 1x";
@@ -293,7 +293,7 @@ TEST_F(ZoomWindow, TheCaptionIsDrawnAtTheZoomedSizeAndBreaksWhereItBreaksAt1x)
             brokenBlocks += strip2.pixel(x + 1, y) != p || strip2.pixel(x, y + 1) != p || strip2.pixel(x + 1, y + 1) != p;
         }
     EXPECT_GT(brokenBlocks, 100);
-    EXPECT_EQ(form->moji_l->font().pixelSize(), 15) << "the design font is kept";
+    EXPECT_EQ(caption(*form).font().pixelSize(), 15) << "the design font is kept";
 }
 
 TEST_F(ZoomWindow, APressAnywhereAdvancesAtEveryZoom)
@@ -304,7 +304,7 @@ TEST_F(ZoomWindow, APressAnywhereAdvancesAtEveryZoom)
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         if (zoom > 1)
             key(*form, Qt::Key_Plus);
-        ASSERT_EQ(form->zoom(), zoom);
+        ASSERT_EQ(::picture(*form).zoom(), zoom);
         const QPoint spots[] = {
             {150 * zoom, 100 * zoom},                       // the picture
             {299 * zoom + zoom - 1, 199 * zoom + zoom - 1},  // its last pixel
@@ -313,7 +313,7 @@ TEST_F(ZoomWindow, APressAnywhereAdvancesAtEveryZoom)
         };
         for (const QPoint &at : spots) {
             press(*form, at, expected % 2 ? Qt::RightButton : Qt::LeftButton);
-            EXPECT_EQ(form->story().StoryStep, ++expected) << at.x() << "," << at.y();
+            EXPECT_EQ(form.session->story().step(), ++expected) << at.x() << "," << at.y();
         }
     }
 }
@@ -327,8 +327,8 @@ TEST_F(ZoomWindow, TheZoomAndFullScreenKeysDoNothingElse)
                                         {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}})
         key(*form, k, modifiers);
     EXPECT_TRUE(boxes.seen.empty());
-    EXPECT_EQ(form->story().StoryStep, 0);
-    EXPECT_EQ(form->moji_l->text(), QStringLiteral("CLICK  > START"));
+    EXPECT_EQ(form.session->story().step(), 0);
+    EXPECT_EQ(caption(*form).text(), QStringLiteral("CLICK  > START"));
     EXPECT_FALSE(form->isFullScreen());
 }
 
@@ -343,11 +343,11 @@ TEST_F(ZoomWindow, FullScreenCentresTheSceneInTheWindowsColourOfTheMoment)
     EXPECT_EQ(form->geometry(), screen);
     // 1024 x 768 holds the picture and strip (301 x 233) three times.
     const QPoint origin(60, 34);
-    EXPECT_EQ(form->zoom(), 3);
-    EXPECT_EQ(form->cg->mapTo(form.get(), QPoint(0, 0)), origin);
+    EXPECT_EQ(::picture(*form).zoom(), 3);
+    EXPECT_EQ(::picture(*form).mapTo(form.get(), QPoint(0, 0)), origin);
     // The zoom keys wait: full screen always shows the largest zoom.
     key(*form, Qt::Key_Minus);
-    EXPECT_EQ(form->zoom(), 3);
+    EXPECT_EQ(::picture(*form).zoom(), 3);
 
     struct Moment {
         int step;
@@ -356,7 +356,7 @@ TEST_F(ZoomWindow, FullScreenCentresTheSceneInTheWindowsColourOfTheMoment)
     const Moment moments[] = {{0, kWhite}, {57, kBlack}, {77, kBlack}, {78, kWhite}};
     for (const Moment &m : moments) {
         SCOPED_TRACE("step " + std::to_string(m.step));
-        while (form->story().StoryStep < m.step)
+        while (form.session->story().step() < m.step)
             step(*form);
         const QImage seen = shot(*form);
         ASSERT_EQ(seen.size(), screen.size());
@@ -373,7 +373,7 @@ TEST_F(ZoomWindow, FullScreenCentresTheSceneInTheWindowsColourOfTheMoment)
     key(*form, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_FALSE(form->isFullScreen());
     EXPECT_EQ(form->geometry(), windowed) << "back where it was, at its zoom";
-    EXPECT_EQ(form->zoom(), 2);
+    EXPECT_EQ(::picture(*form).zoom(), 2);
     // F11 goes in and out again.
     key(*form, Qt::Key_F11, Qt::NoModifier);
     EXPECT_TRUE(form->isFullScreen());
@@ -391,7 +391,7 @@ TEST_F(ZoomWindow, InFullScreenAPressAnywhereOnTheScreenAdvances)
     int expected = 0;
     for (const QPoint &at : spots) {
         press(*form, at);
-        EXPECT_EQ(form->story().StoryStep, ++expected) << at.x() << "," << at.y();
+        EXPECT_EQ(form.session->story().step(), ++expected) << at.x() << "," << at.y();
     }
 }
 

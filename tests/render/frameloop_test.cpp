@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frameloop.h"
+#include "storyscript.h"
 #include "steppedclock.h"
 
 namespace {
@@ -39,7 +40,7 @@ public:
 
     // Loads a picture into the background holder; a missing one leaves the
     // old picture in place and wakes nothing.
-    void ShowPicture(std::string_view file)
+    void showPicture(std::string_view file)
     {
         if (m_missing.count(std::string(file)))
             return;
@@ -70,7 +71,7 @@ public:
         }
         if (!tick.load.empty()) {
             asked.emplace_back(tick.load);
-            ShowPicture(tick.load);
+            showPicture(tick.load);
         }
         if (tick.settled)
             timerRunning = false;
@@ -92,7 +93,7 @@ public:
     std::vector<render::FrameClock::time_point> repaintedAt;
     std::vector<std::string> asked;  // pictures the loop asked to load
     bool timerRunning = true;  // the timer starts with the window
-    render::FrameLoop loop{[this] { timerRunning = true; }, clock.source()};
+    render::FrameLoop loop{story::kBreakPictures, [this] { timerRunning = true; }, clock.source()};
 
 private:
     std::set<std::string> m_missing;
@@ -120,7 +121,7 @@ TEST(FrameLoop, BrickAnimationFrameByFrame)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Window window(c.missing);
-        window.ShowPicture("02.bmp");
+        window.showPicture("02.bmp");
         window.runFor(200ms);
         ASSERT_EQ(window.onScreen(), 2);
         window.loop.startBreak();
@@ -155,7 +156,7 @@ TEST(FrameLoop, AnimationPicturesAreNeverCloserThanAFrame)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Window window;
-        window.ShowPicture("02.bmp");
+        window.showPicture("02.bmp");
         window.tick();
         window.repaintedAt.clear();
         window.clock.now += 1s;
@@ -189,15 +190,15 @@ TEST(FrameLoop, TimerRestsWhileTheSceneIsSettled)
         int onScreen;
     };
     const Step steps[] = {
-        {"the window opens on the title picture", [](Window &w) { w.ShowPicture("00.bmp"); }, 500ms, 1, 0},
+        {"the window opens on the title picture", [](Window &w) { w.showPicture("00.bmp"); }, 500ms, 1, 0},
         {"nothing new: the timer stays at rest", [](Window &) {}, 500ms, 0, 0},
-        {"a click loads a picture", [](Window &w) { w.ShowPicture("01.bmp"); }, 500ms, 1, 1},
-        {"a missing picture wakes nothing", [](Window &w) { w.ShowPicture("05.bmp"); }, 500ms, 0, 1},
-        {"a picture right after a frame", [](Window &w) { w.ShowPicture("10.bmp"); }, 20ms, 1, 10},
+        {"a click loads a picture", [](Window &w) { w.showPicture("01.bmp"); }, 500ms, 1, 1},
+        {"a missing picture wakes nothing", [](Window &w) { w.showPicture("05.bmp"); }, 500ms, 0, 1},
+        {"a picture right after a frame", [](Window &w) { w.showPicture("10.bmp"); }, 20ms, 1, 10},
         // The frame before ran 10 ms ago: the timer ticks until the next one
         // is due, 0.1 s rounded up to the tick after it, and rests once it
         // has drawn the picture.
-        {"waits for its frame", [](Window &w) { w.ShowPicture("11.bmp"); }, 500ms, 10, 11},
+        {"waits for its frame", [](Window &w) { w.showPicture("11.bmp"); }, 500ms, 10, 11},
         // Rests only with "09.bmp" on screen, eight frames later.
         {"the brick animation", [](Window &w) { w.loop.startBreak(); }, 2s, 78, 9},
         {"settled after the animation", [](Window &) {}, 500ms, 0, 9},

@@ -16,11 +16,11 @@ namespace {
 // loop would after its last picture.
 class RecordingView : public story::StoryView, public story::BreakAnimation {
 public:
-    void PlayEffect(int slot, std::string_view file) override
+    void playEffect(int slot, std::string_view file) override
     {
         log.push_back("sound " + std::to_string(slot) + " " + std::string(file));
     }
-    void ShowPicture(std::string_view file) override { log.push_back("picture " + std::string(file)); }
+    void showPicture(std::string_view file) override { log.push_back("picture " + std::string(file)); }
     void setCaption(std::string_view text) override { log.push_back("caption " + std::string(text)); }
     void setColours(story::Colour colour) override
     {
@@ -45,8 +45,8 @@ struct Told {
     // Clicks up to the given step, letting any animation finish at once.
     void clickTo(int step)
     {
-        while (player.StoryStep < step) {
-            player.click_lMouseDown();
+        while (player.step() < step) {
+            player.click();
             view.running = false;
         }
     }
@@ -108,8 +108,8 @@ TEST(StoryPlayer, WholeScriptStepByStep)
     for (int step = 1; step <= story::kStepCount; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         story.view.log.clear();
-        ASSERT_TRUE(story.player.click_lMouseDown());
-        EXPECT_EQ(story.player.StoryStep, step);
+        ASSERT_TRUE(story.player.click());
+        EXPECT_EQ(story.player.step(), step);
         EXPECT_EQ(story.view.log, expectedFor(step));
         // The brick animation is the frame loop's to finish.
         story.view.running = false;
@@ -134,8 +134,8 @@ TEST(StoryPlayer, ClicksAfterTheLastStepAreRefusedSilently)
     story.clickTo(story::kStepCount);
     story.view.log.clear();
     for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(story.player.click_lMouseDown());
-    EXPECT_EQ(story.player.StoryStep, story::kStepCount);
+        EXPECT_FALSE(story.player.click());
+    EXPECT_EQ(story.player.step(), story::kStepCount);
     EXPECT_TRUE(story.view.log.empty());
 }
 
@@ -143,19 +143,19 @@ TEST(StoryPlayer, ClicksDuringTheBrickAnimationAreRefusedSilently)
 {
     Told story;
     story.clickTo(21);
-    ASSERT_TRUE(story.player.click_lMouseDown());
+    ASSERT_TRUE(story.player.click());
     ASSERT_TRUE(story.view.running);
     for (int click = 0; click < 4; ++click) {
         SCOPED_TRACE("click " + std::to_string(click));
         story.view.log.clear();
-        EXPECT_FALSE(story.player.click_lMouseDown());
+        EXPECT_FALSE(story.player.click());
         EXPECT_TRUE(story.view.log.empty());
-        EXPECT_EQ(story.player.StoryStep, 22);
+        EXPECT_EQ(story.player.step(), 22);
     }
     story.view.running = false;
     story.view.log.clear();
-    EXPECT_TRUE(story.player.click_lMouseDown());
-    EXPECT_EQ(story.player.StoryStep, 23);
+    EXPECT_TRUE(story.player.click());
+    EXPECT_EQ(story.player.step(), 23);
     EXPECT_EQ(story.view.log, expectedFor(23));
 }
 

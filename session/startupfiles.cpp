@@ -7,6 +7,8 @@
 
 #include "paths.h"
 
+namespace session {
+
 StartupFiles StartupFiles::read(const folders::ProgramFolder &folder)
 {
     StartupFiles files;
@@ -35,3 +37,5 @@ std::future<StartupFiles> StartupFiles::readWhenAsked(folders::ProgramFolder fol
 {
     return std::async(std::launch::deferred, [folder = std::move(folder)] { return read(folder); });
 }
+
+} // namespace session

@@ -12,14 +12,16 @@
 #include "playerdata.h"
 #include "programfolder.h"
 
-// What the window reads from disk as it opens: the title picture, the
+namespace session {
+
+// What the story reads from disk as it opens: the title picture, the
 // pictures' descriptions and the player data. Reading them costs milliseconds (the image plugins, thousands
 // of lines of data) that need no window, so the program reads them on a
 // thread of their own while the window is being built. Nothing is reported
-// here: the window reports each outcome at its own step of start-up, so the
+// here: the session reports each outcome at its own step of start-up, so the
 // boxes the reader sees come in the same order as if it had read them there.
 struct StartupFiles {
-    // The picture the window opens on, in the pictures folder.
+    // The picture the story opens on, in the pictures folder.
     static constexpr std::string_view kTitlePicture = "00.bmp";
 
     // The title picture, already in the scene's format when it was read.
@@ -40,3 +42,5 @@ struct StartupFiles {
     // Reads them when the result is first asked for, on the thread that asks.
     static std::future<StartupFiles> readWhenAsked(folders::ProgramFolder folder);
 };
+
+} // namespace session

@@ -1,0 +1,492 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "storywindow.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+#include "accessibility.h"
+#include "appicon.h"
+#include "apptitle.h"
+#include "captionstrip.h"
+#include "confirmbox.h"
+#include "errorbox.h"
+#include "historyview.h"
+#include "picturebox.h"
+#include "screen.h"
+
+namespace {
+
+// The caption strip's colours, from the window's design.
+constexpr QColor kCaptionBackground{198, 224, 244};
+constexpr QColor kCaptionText{128, 128, 128};
+constexpr int kFontPixelHeight = 15;
+// Where the controls lie in the window's design, at 1x.
+constexpr QRect kPictureRect{0, 0, 300, 200};
+constexpr QRect kCaptionRect{0, 200, 301, 33};
+constexpr QRect kBulletRect{304, 216, 17, 15};
+// One notch of a mouse wheel, in eighths of a degree.
+constexpr int kWheelNotch = 120;
+
+// The whole notches in `angle` after adding `turn` to it (up positive), taken
+// out of it: a touchpad's small steps add up to a notch.
+int takeNotches(int &angle, int turn)
+{
+    angle += turn;
+    const int notches = angle / kWheelNotch;
+    angle -= notches * kWheelNotch;
+    return notches;
+}
+
+QFont designFont(int zoom = 1)
+{
+    QFont font(StoryWindow::kDesignFontFamily);
+    font.setPixelSize(kFontPixelHeight * zoom);
+    font.setBold(true);
+    return font;
+}
+
+void setBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// The key with any modifiers: Shift+Enter is Enter, and the keypad's Enter
+// (which the shortcut map also tries without its keypad mark) is Enter too.
+QList<QKeySequence> withAnyModifiers(std::initializer_list<Qt::Key> keys)
+{
+    static constexpr Qt::KeyboardModifier kModifiers[] = {Qt::ShiftModifier, Qt::ControlModifier,
+                                                          Qt::AltModifier, Qt::MetaModifier};
+    QList<QKeySequence> sequences;
+    for (Qt::Key key : keys) {
+        for (unsigned combination = 0; combination < (1u << std::size(kModifiers)); ++combination) {
+            Qt::KeyboardModifiers modifiers;
+            for (std::size_t m = 0; m < std::size(kModifiers); ++m)
+                if (combination & (1u << m))
+                    modifiers |= kModifiers[m];
+            sequences << QKeySequence(QKeyCombination(modifiers, key));
+        }
+    }
+    return sequences;
+}
+
+} // namespace
+
+StoryWindow::StoryWindow(std::unique_ptr<session::StorySession> session, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+    , m_session(std::move(session))
+{
+    installAccessibility();
+    buildControls();
+    m_session->setObserver(this);
+    start();
+}
+
+StoryWindow::~StoryWindow()
+{
+    m_session->setObserver(nullptr);
+}
+
+void StoryWindow::buildControls()
+{
+    setWindowTitle(kAppTitle);
+    setWindowIcon(appIcon());
+    setFont(designFont());
+    setWindowColour(palette().color(QPalette::Button));
+    const render::ZoomSetting::Stored stored = m_zoomSetting.load();
+    if (!stored.problem.isEmpty())
+        qWarning("mokemoke: the window opens at 1x: %s", qUtf8Printable(stored.problem));
+    m_zoom = stored.zoom;
+
+    m_stage = new SceneStage(this);
+    m_stage->setObjectName(QStringLiteral("stage"));
+
+    m_caption = new CaptionStrip(QStringLiteral("CLICK  > START"), m_stage);
+    m_caption->setObjectName(QStringLiteral("caption"));
+    m_caption->setFont(designFont());
+    m_caption->setTextFormat(Qt::PlainText);
+    m_caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_caption->setWordWrap(true);
+    QPalette captionPalette = m_caption->palette();
+    captionPalette.setColor(QPalette::WindowText, kCaptionText);
+    m_caption->setPalette(captionPalette);
+    setBackground(m_caption, kCaptionBackground);
+    // Screen readers read the caption's text as its name; this says what it is.
+    m_caption->setAccessibleDescription(QStringLiteral("字幕"));
+
+    m_picture = new PictureBox(m_stage);
+    m_picture->setObjectName(QStringLiteral("picture"));
+
+    // Over the picture, hidden until it is opened.
+    m_historyView = new HistoryView(m_stage);
+    m_historyView->setObjectName(QStringLiteral("history"));
+    m_historyView->hide();
+
+    m_bullet = new QLabel(QStringLiteral("●"), m_stage);
+    m_bullet->setObjectName(QStringLiteral("bullet"));
+    setBackground(m_bullet, Qt::white);
+
+    // A press anywhere on the window is one story click: the stage and the
+    // controls let presses through to the window's own handler.
+    for (QWidget *control : {m_stage, static_cast<QWidget *>(m_caption), static_cast<QWidget *>(m_picture),
+                             static_cast<QWidget *>(m_bullet)})
+        control->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setObjectName(QStringLiteral("frames"));
+    m_frameTimer->setTimerType(Qt::PreciseTimer);
+    m_frameTimer->setInterval(render::kTimerInterval);
+    connect(m_frameTimer, &QTimer::timeout, this, &StoryWindow::tick);
+    m_frameTimer->start();
+
+    addCommands();
+    layOut();
+    centreOnScreen(*this);
+}
+
+void StoryWindow::addCommands()
+{
+    struct Command {
+        QList<QKeySequence> keys;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        // The reset keys; they keep their meaning while the history is open.
+        {withAnyModifiers({Qt::Key_Return, Qt::Key_Enter}),
+         [this] { askReset(session::Reset::Game, QStringLiteral("初期化しますがよろしいですか？")); }},
+        {withAnyModifiers({Qt::Key_F12}),
+         [this] {
+             askReset(session::Reset::All,
+                      QStringLiteral("【!!】全てのゲームデータを完全初期化しますがよろしいですか？\r"
+                                     "(※この初期化は、クリア回数やエンディングデータなど全てを初期化するものです。)"));
+         }},
+        // Ctrl+= is Ctrl+Plus without Shift on keyboards that put + above =.
+        {QKeySequence::keyBindings(QKeySequence::ZoomIn) << QKeySequence(Qt::CTRL | Qt::Key_Equal),
+         [this] { zoomBy(render::ZoomStep::In); }},
+        {QKeySequence::keyBindings(QKeySequence::ZoomOut), [this] { zoomBy(render::ZoomStep::Out); }},
+        {{QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { zoomBy(render::ZoomStep::Reset); }},
+        {{QKeySequence(Qt::Key_F11)}, [this] { toggleFullScreen(); }},
+        {{QKeySequence(Qt::Key_Escape)}, [this] { escape(); }},
+        // The history's keys open it or scroll it.
+        {{QKeySequence(Qt::Key_Up)}, [this] { lookBack(1); }},
+        {{QKeySequence(Qt::Key_PageUp)}, [this] { lookBack(m_historyView->pageLines()); }},
+        {{QKeySequence(Qt::Key_Down)}, [this] { scrollHistory(1); }},
+        {{QKeySequence(Qt::Key_PageDown)}, [this] { scrollHistory(m_historyView->pageLines()); }},
+    };
+    for (const Command &command : commands) {
+        auto *action = new QAction(this);
+        action->setShortcuts(command.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        // A held key acts once.
+        action->setAutoRepeat(false);
+        connect(action, &QAction::triggered, this, command.run);
+        addAction(action);
+    }
+}
+
+void StoryWindow::start()
+{
+    // The box for a failed step comes at the step; the rest of start-up is
+    // then skipped (designed size and colour), and the story still plays.
+    const bool started = errorbox::guard([this] { m_session->start(); });
+    showScene();
+    if (!started)
+        return;
+    m_size1x = kClientSize;
+    layOut();
+    setWindowColour(Qt::white);
+    centreOnScreen(*this);
+}
+
+void StoryWindow::showScene()
+{
+    m_picture->setPicture(m_session->scene());
+    if (m_picture->accessibleName() != m_session->sceneDescription())
+        m_picture->setAccessibleName(m_session->sceneDescription());
+}
+
+void StoryWindow::tick()
+{
+    session::StorySession::Frame frame;
+    // A failed frame is shown and the timer keeps running.
+    errorbox::guard([&] { frame = m_session->tick(); });
+    if (frame.repaint)
+        showScene();
+    // A settled scene would only be drawn again pixel for pixel: the timer
+    // rests until a new picture or the brick animation wakes it, so an idle
+    // program costs next to nothing.
+    if (frame.settled)
+        m_frameTimer->stop();
+}
+
+void StoryWindow::framesWanted()
+{
+    if (!m_frameTimer->isActive())
+        m_frameTimer->start();
+}
+
+void StoryWindow::askReset(session::Reset reset, const QString &question)
+{
+    // The click is heard whatever the answer.
+    m_session->playClick();
+    if (!confirmbox::ask(question))
+        return;
+    const session::ResetOutcome outcome = m_session->reset(reset);
+    if (!outcome.keptCopyNotice.isEmpty())
+        errorbox::inform(outcome.keptCopyNotice);
+    if (outcome.failure)
+        errorbox::show(errorbox::messageOf(outcome.failure));
+}
+
+void StoryWindow::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    m_session->press();
+}
+
+void StoryWindow::captionChanged(std::string_view text)
+{
+    m_caption->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // The story is told in this strip: a screen reader is told of every line,
+    // as a notification that appears (see accessibility.cpp), and the focus
+    // stays where it is.
+    QAccessibleEvent changed(m_caption, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+    if (!text.empty()) {
+        QAccessibleEvent shown(m_caption, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+}
+
+void StoryWindow::coloursChanged(story::Colour colour)
+{
+    const QColor c = colour == story::Colour::Black ? QColor(Qt::black) : QColor(Qt::white);
+    setWindowColour(c);
+    setBackground(m_caption, c);
+    if (m_session->history().isOpen())
+        showHistory();
+}
+
+void StoryWindow::historyChanged()
+{
+    showHistory();
+}
+
+void StoryWindow::openHistory()
+{
+    story::CaptionHistory &history = m_session->history();
+    if (history.isOpen() || !history.open())
+        return;
+    showHistory();
+}
+
+void StoryWindow::scrollHistory(int lines)
+{
+    m_session->history().scroll(lines);
+    showHistory();
+}
+
+void StoryWindow::closeHistory()
+{
+    m_session->history().close();
+    showHistory();
+}
+
+// Up, Page Up and the wheel turned up open the history at its newest line;
+// once open they look further back. Down, Page Down and the wheel turned down
+// scroll towards the newest line and close the history past it; with the
+// history closed they do nothing.
+void StoryWindow::lookBack(int lines)
+{
+    if (!m_session->history().isOpen())
+        openHistory();
+    else
+        scrollHistory(-lines);
+}
+
+void StoryWindow::showHistory()
+{
+    const story::CaptionHistory &history = m_session->history();
+    if (!history.isOpen()) {
+        m_historyView->hide();
+        return;
+    }
+    // The caption's own colours as they are now (black and white late in the story).
+    const QPalette strip = m_caption->palette();
+    m_historyView->setLook(designFont(zoom()), strip.color(QPalette::Window), strip.color(QPalette::WindowText));
+    m_historyView->setGeometry(m_picture->geometry());
+    m_historyView->show();
+    m_historyView->raise();
+    m_historyView->showLines(history);
+}
+
+void StoryWindow::escape()
+{
+    // The history lies over the picture and is closed first; a second
+    // Escape then leaves full screen.
+    if (m_session->history().isOpen())
+        closeHistory();
+    else
+        leaveFullScreen();
+}
+
+void StoryWindow::zoomBy(render::ZoomStep step)
+{
+    // Full screen always shows the largest zoom that fits.
+    if (isFullScreen())
+        return;
+    const int largest = largestWindowZoom();
+    const int zoom = render::steppedZoom(render::fitZoom(m_zoom, largest), step, largest);
+    if (zoom != m_zoom) {
+        m_zoom = zoom;
+        if (const QString why = m_zoomSetting.store(m_zoom); !why.isEmpty())
+            qWarning("mokemoke: the zoom is not kept for the next start: %s", qUtf8Printable(why));
+    }
+    const QRect frame = frameGeometry();
+    const QSize margins = frame.size() - size();
+    layOut();
+    // The window grows around its middle and stays on its screen.
+    const QScreen *at = currentScreen();
+    move(render::keptInside(frame, size() + margins, at->availableGeometry()));
+}
+
+void StoryWindow::toggleFullScreen()
+{
+    if (isFullScreen()) {
+        leaveFullScreen();
+        return;
+    }
+    // The client area's place: the frame may change on the way back.
+    m_windowedAt = geometry().topLeft();
+    // The window's fixed size would keep it from covering the screen.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    showFullScreen();
+    // A window manager makes the window cover the screen; without one (a
+    // kiosk, a bare X server) nobody would: it is asked for directly, which a
+    // window manager's own full screen matches. (The widget's own geometry
+    // call would end its full-screen state.)
+    const QScreen *at = currentScreen();
+    windowHandle()->setGeometry(at->geometry());
+}
+
+void StoryWindow::leaveFullScreen()
+{
+    if (!isFullScreen())
+        return;
+    showNormal();
+    layOut();
+    setGeometry(QRect(m_windowedAt, size()));
+}
+
+int StoryWindow::zoom() const
+{
+    return m_picture->zoom();
+}
+
+const QScreen *StoryWindow::currentScreen() const
+{
+    // A window not yet shown has no screen of its own: it opens on the primary.
+    return screen() ? screen() : QGuiApplication::primaryScreen();
+}
+
+int StoryWindow::largestWindowZoom() const
+{
+    const QScreen *at = currentScreen();
+    // The frame is known once the window manager has framed the window; until
+    // then it counts as none.
+    return render::largestZoom(m_size1x, at->availableGeometry().size(), frameGeometry().size() - size());
+}
+
+void StoryWindow::layOut()
+{
+    int zoom = render::fitZoom(m_zoom, largestWindowZoom());
+    QPoint origin;
+    if (isFullScreen()) {
+        const render::Placement centred = render::centredOn(kSceneSize, size());
+        zoom = centred.zoom;
+        origin = centred.origin;
+    } else {
+        setFixedSize(m_size1x * zoom);
+    }
+    m_stage->setGeometry(QRect(origin, m_size1x * zoom));
+    m_picture->setGeometry(render::zoomed(kPictureRect, zoom));
+    m_picture->setZoom(zoom);
+    m_caption->setGeometry(render::zoomed(kCaptionRect, zoom));
+    m_caption->setZoom(zoom);
+    m_bullet->setGeometry(render::zoomed(kBulletRect, zoom));
+    m_bullet->setFont(designFont(zoom));
+    if (m_session->history().isOpen())
+        showHistory();
+}
+
+void StoryWindow::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    const int turn = event->angleDelta().y();
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        // Up looks back (and opens the history), down comes forward again.
+        const int notches = takeNotches(m_historyWheelAngle, turn);
+        for (int i = 0; i < notches; ++i)
+            lookBack(1);
+        for (int i = 0; i > notches; --i)
+            scrollHistory(1);
+        return;
+    }
+    const int notches = takeNotches(m_zoomWheelAngle, turn);
+    for (int i = 0; i < notches; ++i)
+        zoomBy(render::ZoomStep::In);
+    for (int i = 0; i > notches; --i)
+        zoomBy(render::ZoomStep::Out);
+}
+
+void StoryWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Full screen gets its size from the window system.
+    if (isFullScreen())
+        layOut();
+}
+
+void StoryWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        layOut();
+}
+
+void StoryWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Centred when first shown only: a window the user moved stays where it
+    // is when it comes back. The window manager adds its frame only now, so
+    // the real outer size is known at the next turn of the event loop.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        QTimer::singleShot(0, this, [this] {
+            // With the frame known, a zoom that no longer fits gives way.
+            if (!isFullScreen())
+                layOut();
+            centreOnScreen(*this);
+        });
+    }
+}
+
+void StoryWindow::setWindowColour(const QColor &colour)
+{
+    setBackground(this, colour);
+}

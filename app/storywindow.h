@@ -1,0 +1,99 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+#include "storysession.h"
+#include "zoom.h"
+#include "zoomsetting.h"
+
+class QLabel;
+class QTimer;
+class QScreen;
+class CaptionStrip;
+class HistoryView;
+class PictureBox;
+
+// The story's window. It builds the controls, forwards presses, keys and the
+// frame timer's ticks to the story session, and shows what the session
+// reports. It also owns what is the window's own: its size and zoom, full
+// screen, and the caption history's view.
+class StoryWindow : public QWidget, private session::SessionObserver {
+    Q_OBJECT
+public:
+    static inline const QString kDesignFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
+    static constexpr QSize kDesignedClientSize{506, 356};
+    // The standard dialog frame around this client area is 308 x 260.
+    static constexpr QSize kClientSize{302, 235};
+    // The picture and the caption strip under it: what full screen centres.
+    static constexpr QSize kSceneSize{301, 233};
+
+    // Builds the controls, starts the frame timer, then starts the session:
+    // a start-up failure is shown in the error box, and the window stays at
+    // its designed size and colour with the story still playing.
+    explicit StoryWindow(std::unique_ptr<session::StorySession> session, QWidget *parent = nullptr);
+    ~StoryWindow() override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void addCommands();
+    void start();
+    void showScene();
+    void tick();
+    void askReset(session::Reset reset, const QString &question);
+
+    void zoomBy(render::ZoomStep step);
+    void toggleFullScreen();
+    void leaveFullScreen();
+    void escape();
+    void openHistory();
+    // Scrolls by lines; negative looks further back.
+    void scrollHistory(int lines);
+    void closeHistory();
+    void lookBack(int lines);
+    void showHistory();
+    void layOut();
+    int zoom() const;
+    const QScreen *currentScreen() const;
+    int largestWindowZoom() const;
+    void setWindowColour(const QColor &colour);
+
+    // session::SessionObserver
+    void captionChanged(std::string_view text) override;
+    void coloursChanged(story::Colour colour) override;
+    void framesWanted() override;
+    void historyChanged() override;
+
+    std::unique_ptr<session::StorySession> m_session;
+    // The controls (children of the window, which deletes them).
+    QWidget *m_stage = nullptr;  // picture, caption and bullet at the zoom in force
+    PictureBox *m_picture = nullptr;
+    CaptionStrip *m_caption = nullptr;
+    QLabel *m_bullet = nullptr;
+    HistoryView *m_historyView = nullptr;
+    QTimer *m_frameTimer = nullptr;
+
+    bool m_shownOnce = false;
+    render::ZoomSetting m_zoomSetting{render::ZoomSetting::userFile()};
+    // The zoom the user chose (or the one stored); a smaller screen may hold
+    // less, and the window then takes the largest that fits.
+    int m_zoom = render::kSmallestZoom;
+    // The client area at 1x: the designed size until start-up sets the window's own.
+    QSize m_size1x = kDesignedClientSize;
+    // Where the window was before full screen, to come back to.
+    QPoint m_windowedAt;
+    // A wheel's turn not yet a whole notch (a touchpad sends parts of one):
+    // with Ctrl, for the zoom; without, for the history.
+    int m_zoomWheelAngle = 0;
+    int m_historyWheelAngle = 0;
+};

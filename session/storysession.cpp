@@ -1,0 +1,184 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "storysession.h"
+
+#include <QDir>
+#include <QtGlobal>
+
+#include <stdexcept>
+
+#include "gamedefaults.h"
+#include "paths.h"
+#include "picturefile.h"
+#include "storyscript.h"
+
+namespace session {
+
+namespace {
+
+// A title picture that cannot be shown: start-up stops there.
+class TitlePictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+QString shownPath(const std::filesystem::path &file)
+{
+    return QDir::toNativeSeparators(paths::toQString(file));
+}
+
+QString descriptionText(std::string_view description)
+{
+    return QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size()));
+}
+
+} // namespace
+
+StorySession::StorySession(folders::ProgramFolder folder, std::unique_ptr<sound::WaveMixer> mixer,
+                           std::future<StartupFiles> startupFiles, render::ClockSource clock)
+    : m_folder(std::move(folder))
+    , m_startupFiles(std::move(startupFiles))
+    , m_mixer(std::move(mixer))
+    , m_slots(*m_mixer, m_folder.sounds())
+    , m_frames(story::kBreakPictures, [this] { wantFrames(); }, std::move(clock))
+{
+    m_mixer->SetChannels(sound::EffectSlots::kChannelMask);
+}
+
+StorySession::~StorySession()
+{
+    m_slots.release();
+}
+
+void StorySession::start()
+{
+    m_slots.fill(story::kClickSound);
+    StartupFiles read = m_startupFiles.get();
+    m_descriptions = std::move(read.descriptions);
+    for (const std::string &problem : m_descriptions.problems)
+        qWarning("mokemoke: a picture description is left out: %s", problem.c_str());
+    // Whatever was read is kept, also when the reading failed part way, and
+    // also when the title picture stops start-up before the data's failure
+    // is reported: a reset then still keeps what the file held.
+    m_playerData = std::move(read.data);
+    m_playerFile = read.playerFile;
+    loadTitlePicture(read.title);
+    if (read.dataFailure)
+        std::rethrow_exception(read.dataFailure);
+}
+
+void StorySession::loadTitlePicture(const render::PictureFile &read)
+{
+    const QString shown = shownPath(picturePath(StartupFiles::kTitlePicture));
+    // A file that is not a plain one (a folder, a pipe) is one that cannot be
+    // opened, as a missing one is.
+    if (read.failure == render::PictureFile::Failure::CannotOpen)
+        throw TitlePictureError(QStringLiteral("ﾌｧｲﾙ %1 は開けません").arg(shown).toStdString());
+    if (!read)
+        throw TitlePictureError(QStringLiteral("ﾌｧｲﾙ %1 は有効な画像ではありません (%2)")
+                                    .arg(shown, QString::fromStdString(read.why))
+                                    .toStdString());
+    // The scene starts from it, and it is the picture held for the first
+    // frame, as if the story had shown it.
+    m_scene = read.picture;
+    m_background = read.picture;
+    m_heldDescription = descriptionText(m_descriptions.of(StartupFiles::kTitlePicture));
+    m_shownDescription = m_heldDescription;
+    wantFrames();
+}
+
+bool StorySession::press()
+{
+    // A reader looking back is not moving the story on: the press only
+    // brings the reader back to it.
+    if (m_history.isOpen()) {
+        m_history.close();
+        if (m_observer)
+            m_observer->historyChanged();
+        return false;
+    }
+    return m_story.click();
+}
+
+StorySession::Frame StorySession::tick()
+{
+    const render::Tick tick = m_frames.tick(m_scene, m_background);
+    Frame frame;
+    frame.repaint = tick.repaint;
+    // The picture drawn is the one held: so is what it shows.
+    if (tick.repaint)
+        m_shownDescription = m_heldDescription;
+    if (!tick.load.empty())
+        showPicture(tick.load);
+    frame.settled = tick.settled;
+    return frame;
+}
+
+void StorySession::playClick()
+{
+    playEffect(story::kClickSlot, story::kClickSound);
+}
+
+ResetOutcome StorySession::reset(Reset which)
+{
+    ResetOutcome outcome;
+    try {
+        if (which == Reset::All)
+            playerdata::resetAllData(*m_playerData);
+        else
+            playerdata::resetGameData(*m_playerData);
+        playerdata::SavePlayerData(m_folder, *m_playerData, m_playerFile);
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    if (!m_playerFile.keptCopy.empty())
+        outcome.keptCopyNotice = QStringLiteral("%1 は最後まで読み込めなかったため、初期化の前の内容を %2 に残しました。")
+                                     .arg(shownPath(m_folder.playerFile()), shownPath(m_playerFile.keptCopy));
+    return outcome;
+}
+
+void StorySession::playEffect(int slot, std::string_view file)
+{
+    m_slots.PlayEffect(slot, file);
+}
+
+void StorySession::showPicture(std::string_view file)
+{
+    // A missing or broken picture is no failure: the old picture stays.
+    const render::PictureFile read = render::readPictureFile(picturePath(file));
+    if (!read)
+        return;
+    m_background = read.picture.convertToFormat(QImage::Format_RGB888);
+    m_heldDescription = descriptionText(m_descriptions.of(file));
+    wantFrames();
+}
+
+void StorySession::setCaption(std::string_view text)
+{
+    m_history.add(text);
+    if (m_observer) {
+        if (m_history.isOpen())
+            m_observer->historyChanged();
+        m_observer->captionChanged(text);
+    }
+}
+
+void StorySession::setColours(story::Colour colour)
+{
+    if (m_observer)
+        m_observer->coloursChanged(colour);
+}
+
+std::filesystem::path StorySession::picturePath(std::string_view file) const
+{
+    return m_folder.pictures() / paths::fromUtf8(file);
+}
+
+void StorySession::wantFrames()
+{
+    if (m_observer)
+        m_observer->framesWanted();
+}
+
+} // namespace session

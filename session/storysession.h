@@ -1,0 +1,149 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <exception>
+#include <future>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "captionhistory.h"
+#include "effectslots.h"
+#include "frameloop.h"
+#include "picturedescriptions.h"
+#include "playerdata.h"
+#include "programfolder.h"
+#include "startupfiles.h"
+#include "storyplayer.h"
+#include "wavemixer.h"
+
+namespace session {
+
+// What a session tells the screen that shows it. Each call comes from inside
+// one of the session's own calls, on its thread.
+class SessionObserver {
+public:
+    virtual ~SessionObserver() = default;
+
+    // The caption strip's new text (also when the history is open).
+    virtual void captionChanged(std::string_view text) = 0;
+    // The window's and the caption strip's colour.
+    virtual void coloursChanged(story::Colour colour) = 0;
+    // A new picture waits to be drawn, or the brick animation started: the
+    // ticks must run again if they rested.
+    virtual void framesWanted() = 0;
+    // The caption history opened, closed or gained a line.
+    virtual void historyChanged() = 0;
+};
+
+// The reset keys' two resets.
+enum class Reset {
+    Game,  // the game's progress; clear counts and endings are kept
+    All,   // everything, clear counts and endings too
+};
+
+// What a reset did besides its work.
+struct ResetOutcome {
+    // For the reader, when the data file had not been read to its end: where
+    // its old bytes were kept. Empty when nothing was kept. Told whether or
+    // not the save then worked: the copy is on disk either way.
+    QString keptCopyNotice;
+    // Why the data could not be written; null when it was.
+    std::exception_ptr failure;
+};
+
+// One telling of the story, without a window: the story's clicks, its sounds,
+// the scene it draws frame by frame, the caption history, and the player data
+// with its two resets. A window shows what it reports and forwards presses,
+// keys and timer ticks to it.
+class StorySession final : private story::StoryView {
+public:
+    // mixer: already switched on; the session plays through it on the slots'
+    // channels. startupFiles: being read (or read when asked); start() waits
+    // for them.
+    StorySession(folders::ProgramFolder folder, std::unique_ptr<sound::WaveMixer> mixer,
+                 std::future<StartupFiles> startupFiles, render::ClockSource clock = &render::FrameClock::now);
+    ~StorySession() override;  // hands every slot's wave back to the mixer
+    StorySession(const StorySession &) = delete;
+    StorySession &operator=(const StorySession &) = delete;
+
+    // Told of every change from now on; null for nobody. Must outlive the
+    // session or be replaced first.
+    void setObserver(SessionObserver *observer) { m_observer = observer; }
+
+    // Start-up: fills the sound slots, then takes what was read from disk
+    // (the player data even when the title picture fails, so that a reset
+    // keeps what the file held). Throws the first failure: the title picture
+    // (then nothing more is reported), then the player data. The story plays
+    // either way, on a blank scene if the title picture is missing.
+    void start();
+
+    // One press of any mouse button. While the history is open it only closes
+    // it: the story waits. Returns whether the story moved on.
+    bool press();
+
+    struct Frame {
+        bool repaint = false;  // the scene's pixels changed since the last repaint
+        bool settled = false;  // the ticks may rest until framesWanted
+    };
+    // One tick of the frame timer.
+    Frame tick();
+
+    // The click sound, as every reset key plays it before its question.
+    void playClick();
+    // Sets the data to its defaults and writes it (with the results file).
+    ResetOutcome reset(Reset which);
+
+    // The scene as of the last tick: blank (null) before the first frame.
+    const QImage &scene() const { return m_scene; }
+    // What the scene shows, for a screen reader; it changes with a repaint.
+    const QString &sceneDescription() const { return m_shownDescription; }
+
+    const story::StoryPlayer &story() const { return m_story; }
+    const playerdata::PlayerData &playerData() const { return *m_playerData; }
+    const folders::ProgramFolder &folder() const { return m_folder; }
+    story::CaptionHistory &history() { return m_history; }
+    const story::CaptionHistory &history() const { return m_history; }
+
+private:
+    void loadTitlePicture(const render::PictureFile &read);
+    std::filesystem::path picturePath(std::string_view file) const;
+    void wantFrames();
+
+    // story::StoryView
+    void playEffect(int slot, std::string_view file) override;
+    void showPicture(std::string_view file) override;
+    void setCaption(std::string_view text) override;
+    void setColours(story::Colour colour) override;
+
+    folders::ProgramFolder m_folder;
+    std::future<StartupFiles> m_startupFiles;
+    SessionObserver *m_observer = nullptr;
+    // Declared before the slots, which play through it.
+    std::unique_ptr<sound::WaveMixer> m_mixer;
+    sound::EffectSlots m_slots;
+    // Declared before the story, which starts the brick animation that the
+    // loop runs.
+    render::FrameLoop m_frames;
+    story::StoryPlayer m_story{*this, m_frames};
+    story::CaptionHistory m_history;
+    // The picture the next frame draws, and the scene the frames draw into,
+    // both in the scene's format (each frame is a plain copy).
+    QImage m_background;
+    QImage m_scene;
+    // What each picture shows; what the background shows, and what the
+    // scene on screen shows (the background's, once a frame has drawn it).
+    render::PictureDescriptions m_descriptions;
+    QString m_heldDescription;
+    QString m_shownDescription;
+    // Large (thousands of fields): kept off the stack of whoever makes a session.
+    std::unique_ptr<playerdata::PlayerData> m_playerData = std::make_unique<playerdata::PlayerData>();
+    // Whether a reset may write over my.dat straight away (see PlayerFileState).
+    playerdata::PlayerFileState m_playerFile;
+};
+
+} // namespace session

@@ -1,0 +1,68 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "openwindow.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimerEvent>
+#include <QWindow>
+
+#include <stdexcept>
+
+namespace {
+
+template <typename Control>
+Control &control(const QWidget &window, const char *name)
+{
+    auto *found = window.findChild<Control *>(QString::fromLatin1(name));
+    if (!found)
+        throw std::logic_error(std::string("the window has no control named ") + name);
+    return *found;
+}
+
+} // namespace
+
+OpenWindow makeWindow(const folders::ProgramFolder &folder, render::ClockSource clock,
+                      std::future<session::StartupFiles> startupFiles)
+{
+    if (!startupFiles.valid())
+        startupFiles = session::StartupFiles::readWhenAsked(folder);
+    auto mixer = std::make_unique<RecordingMixer>();
+    OpenWindow opened;
+    opened.mixer = mixer.get();
+    auto story = std::make_unique<session::StorySession>(folder, std::move(mixer), std::move(startupFiles),
+                                                        std::move(clock));
+    opened.session = story.get();
+    opened.window = std::make_unique<StoryWindow>(std::move(story));
+    return opened;
+}
+
+CaptionStrip &caption(const QWidget &window) { return control<CaptionStrip>(window, "caption"); }
+PictureBox &picture(const QWidget &window) { return control<PictureBox>(window, "picture"); }
+QLabel &bullet(const QWidget &window) { return control<QLabel>(window, "bullet"); }
+HistoryView &historyView(const QWidget &window) { return control<HistoryView>(window, "history"); }
+QTimer &frameTimer(const QWidget &window) { return control<QTimer>(window, "frames"); }
+
+void tickFrames(QWidget &window)
+{
+    QTimer &timer = frameTimer(window);
+    if (!timer.isActive())
+        return;
+    QTimerEvent event(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &event);
+}
+
+void activate(QWidget &window)
+{
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        throw std::runtime_error("the window did not become active");
+}
+
+void click(QWidget &window)
+{
+    const QPoint middle(150, 100);
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, middle);
+}

@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <future>
+#include <memory>
+
+#include "captionstrip.h"
+#include "historyview.h"
+#include "picturebox.h"
+#include "recordingmixer.h"
+#include "startupfiles.h"
+#include "storysession.h"
+#include "storywindow.h"
+
+// The real window on a session of its own that plays into a recording mixer;
+// the test keeps sight of both, as the window itself shows nothing of them.
+struct OpenWindow {
+    std::unique_ptr<StoryWindow> window;
+    session::StorySession *session = nullptr;
+    RecordingMixer *mixer = nullptr;
+
+    StoryWindow *operator->() const { return window.get(); }
+    StoryWindow &operator*() const { return *window; }
+    StoryWindow *get() const { return window.get(); }
+    void reset() { *this = OpenWindow{}; }
+};
+
+// Makes the window (which starts its session, showing any start-up box) but
+// does not show it. The start-up files are read when asked unless given.
+OpenWindow makeWindow(const folders::ProgramFolder &folder,
+                      render::ClockSource clock = &render::FrameClock::now,
+                      std::future<session::StartupFiles> startupFiles = {});
+
+// The window's controls, found as a screen reader or a style would find them.
+CaptionStrip &caption(const QWidget &window);
+PictureBox &picture(const QWidget &window);
+QLabel &bullet(const QWidget &window);
+HistoryView &historyView(const QWidget &window);
+QTimer &frameTimer(const QWidget &window);
+
+// One tick of the window's frame timer, if it runs: what its timeout would
+// do, without waiting for it.
+void tickFrames(QWidget &window);
+// Makes the window the active one again, as a window manager does once a
+// box over it has closed (the test platform leaves no window active then):
+// the window's keys work only while it is active.
+void activate(QWidget &window);
+// A left press and release in the middle of the picture, as the platform
+// delivers them.
+void click(QWidget &window);

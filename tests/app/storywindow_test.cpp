@@ -1,0 +1,312 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QWindow>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "errorbox.h"
+#include "modalbox.h"
+#include "paths.h"
+#include "picturebox.h"
+#include "filebytes.h"
+#include "pipefile.h"
+#include "testprogramfolder.h"
+#include "openwindow.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kStartCaption = QStringLiteral("CLICK  > START");
+
+class WindowTest : public ::testing::Test {
+protected:
+    // The window on a clock that moves only when the test says so.
+    OpenWindow open() { return open(folder.path()); }
+    OpenWindow open(const std::filesystem::path &programDir)
+    {
+        auto form = makeWindow(folders::ProgramFolder::portable(programDir), [this] { return now; });
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
+
+    // The next frame: the clock passes the deadline and the timer ticks.
+    void frame(StoryWindow &form)
+    {
+        now += 110ms;
+        tickFrames(form);
+    }
+
+    static int shownPicture(const StoryWindow &form) { return TestProgramFolder::pictureOf(picture(form).picture().pixelColor(150, 100)); }
+    // The picture on screen when every pixel shows it, otherwise -1: a picture
+    // read in part is a mix.
+    static int wholePicture(const StoryWindow &form)
+    {
+        const QImage &shown = picture(form).picture();
+        const int n = TestProgramFolder::pictureOf(shown.pixelColor(0, 0));
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != shown.pixel(0, 0))
+                    return -1;
+        return n;
+    }
+    static QColor windowColour(const StoryWindow &form) { return form.palette().color(QPalette::Window); }
+    static QColor captionColour(const StoryWindow &form) { return caption(form).palette().color(QPalette::Window); }
+
+    // A press in the window's coordinates, routed as the platform routes it.
+    static void press(StoryWindow &form, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(form.windowHandle(), button, {}, at);
+        QTest::mouseRelease(form.windowHandle(), button, {}, at);
+    }
+
+    TestProgramFolder folder;
+    render::FrameClock::time_point now = render::FrameClock::time_point{} + 1000h;
+};
+
+TEST_F(WindowTest, OpensWithTheTitlePictureAndStartCaption)
+{
+    auto form = open();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("もけもけねふ"));
+    EXPECT_EQ(form->size(), QSize(302, 235));
+    EXPECT_EQ(windowColour(*form), QColor(Qt::white));
+    EXPECT_EQ(caption(*form).text(), kStartCaption);
+    EXPECT_EQ(caption(*form).geometry(), QRect(0, 200, 301, 33));
+    EXPECT_EQ(captionColour(*form), QColor(198, 224, 244));
+    EXPECT_EQ(caption(*form).palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    EXPECT_EQ(caption(*form).font().pixelSize(), 15);
+    EXPECT_TRUE(caption(*form).font().bold());
+    EXPECT_EQ(picture(*form).geometry(), QRect(0, 0, 300, 200));
+    EXPECT_EQ(picture(*form).picture().format(), QImage::Format_RGB888);
+    EXPECT_EQ(shownPicture(*form), 0);
+    // The bullet lies beyond the client area's right edge.
+    EXPECT_GE(bullet(*form).x(), form->width());
+    EXPECT_EQ(form.session->story().step(), 0);
+}
+
+TEST_F(WindowTest, DesignFontHasAJapaneseStandIn)
+{
+    auto form = open();
+    const QFontInfo used(caption(*form).font());
+    EXPECT_TRUE(used.family().contains(QStringLiteral("IPA"), Qt::CaseInsensitive)
+                || used.family().contains(QStringLiteral("CJK"), Qt::CaseInsensitive))
+        << used.family().toStdString();
+}
+
+TEST_F(WindowTest, MissingTitlePictureIsReportedAndTheStoryStillPlays)
+{
+    folder.remove(folder.cg("00.bmp"));
+    ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
+    auto form = open();
+
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    const QString path = QDir::toNativeSeparators(paths::toQString(folder.cg("00.bmp")));
+    EXPECT_EQ(boxes.seen[0].text, QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(path));
+    EXPECT_EQ(boxes.seen[0].title, QStringLiteral("もけもけねふ"));
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.seen[0].buttons, QStringList{QStringLiteral("OK")});
+
+    // The rest of start-up was skipped: designed size and colour, bullet shown.
+    EXPECT_EQ(form->size(), QSize(506, 356));
+    EXPECT_EQ(windowColour(*form), QApplication::palette().color(QPalette::Button));
+    EXPECT_TRUE(bullet(*form).isVisible());
+    EXPECT_EQ(bullet(*form).text(), QStringLiteral("●"));
+
+    // The first frame gives the picture a blank white bitmap.
+    frame(*form);
+    EXPECT_EQ(picture(*form).picture().size(), QSize(300, 200));
+    EXPECT_EQ(picture(*form).picture().pixelColor(150, 100), QColor(Qt::white));
+
+    click(*form);
+    EXPECT_EQ(caption(*form).text(), QStringLiteral("！"));
+    frame(*form);
+    EXPECT_EQ(shownPicture(*form), 1);
+}
+
+TEST_F(WindowTest, PlayerDataFailuresAtStartAreReportedAndTheStoryStillPlays)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TestProgramFolder &)> spoil;
+        QString shown;
+        std::int32_t money;  // what the record holds afterwards
+    };
+    const Case cases[] = {
+        {"no data file", [](TestProgramFolder &f) { f.remove(f.dat("my.dat")); },
+         QStringLiteral("ﾌｧｲﾙが見つかりません."), 0},
+        {"a number that is none",
+         [](TestProgramFolder &f) { std::ofstream(f.dat("my.dat"), std::ios::binary) << "name\r\n777\r\n12x\r\n"; },
+         QStringLiteral("入力値が数値ではありません."), 777},
+        {"no name list", [](TestProgramFolder &f) { f.remove(f.dat("name.dat")); },
+         QStringLiteral("ﾌｧｲﾙが見つかりません."), 500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgramFolder spoilt;
+        c.spoil(spoilt);
+        OpenWindow form;
+        {
+            ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
+            form = makeWindow(spoilt.programFolder());
+            ASSERT_EQ(boxes.seen.size(), 1u);
+            EXPECT_EQ(boxes.seen[0].text, c.shown);
+            EXPECT_EQ(boxes.seen[0].title, QStringLiteral("もけもけねふ"));
+        }
+        form->show();
+        EXPECT_EQ(form.session->playerData().PlayerRecord.money, c.money);
+        EXPECT_EQ(form->size(), QSize(506, 356));
+        EXPECT_EQ(windowColour(*form), QApplication::palette().color(QPalette::Button));
+        EXPECT_EQ(shownPicture(*form), 0);
+        click(*form);
+        EXPECT_EQ(caption(*form).text(), QStringLiteral("！"));
+    }
+}
+
+// The story's colours and captions as the session reports them, on screen.
+TEST_F(WindowTest, ColoursAndCaptionsReachTheScreen)
+{
+    auto form = open();
+    struct Step {
+        int step;
+        QColor window;
+        QColor caption;
+        QString text;
+    };
+    const Step steps[] = {
+        {1, Qt::white, QColor(198, 224, 244), QStringLiteral("！")},
+        {56, Qt::white, QColor(198, 224, 244), QStringLiteral("・・・")},
+        {57, Qt::black, Qt::black, QString()},
+        {78, Qt::white, Qt::white, QStringLiteral("だれか僕の顔を思い出してくれよ！！！！！！！")},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE("step " + std::to_string(s.step));
+        while (form.session->story().step() < s.step) {
+            click(*form);
+            for (int i = 0; i < 9; ++i)  // long enough for the brick animation
+                frame(*form);
+        }
+        EXPECT_EQ(windowColour(*form), s.window);
+        EXPECT_EQ(captionColour(*form), s.caption);
+        EXPECT_EQ(caption(*form).text(), s.text);
+    }
+    EXPECT_EQ(shownPicture(*form), 1);
+}
+
+TEST_F(WindowTest, TimerRestsWhileTheSceneIsSettled)
+{
+    auto form = open();
+    frame(*form);
+    EXPECT_FALSE(frameTimer(*form).isActive());
+    click(*form);  // a new picture waits to be drawn
+    EXPECT_TRUE(frameTimer(*form).isActive());
+    EXPECT_EQ(shownPicture(*form), 0);
+    frame(*form);
+    EXPECT_EQ(shownPicture(*form), 1);
+    EXPECT_FALSE(frameTimer(*form).isActive());
+    while (form.session->story().step() < 22)
+        click(*form);
+    for (int f = 0; f < 7; ++f) {  // the brick animation keeps it going
+        frame(*form);
+        EXPECT_TRUE(frameTimer(*form).isActive()) << "frame " << f;
+    }
+    frame(*form);
+    EXPECT_EQ(shownPicture(*form), 9);
+    EXPECT_FALSE(frameTimer(*form).isActive());
+}
+
+TEST_F(WindowTest, AnyButtonAnywhereOnTheWindowAdvances)
+{
+    auto form = open();
+    struct Press { const char *where; QPoint at; Qt::MouseButton button; };
+    const Press presses[] = {
+        {"picture, left", {150, 100}, Qt::LeftButton},
+        {"picture, right", {10, 10}, Qt::RightButton},
+        {"picture, middle", {299, 199}, Qt::MiddleButton},
+        {"caption strip", {100, 220}, Qt::LeftButton},
+        {"caption strip, right", {5, 232}, Qt::RightButton},
+        {"right margin", {301, 100}, Qt::LeftButton},
+        {"bottom margin", {150, 234}, Qt::MiddleButton},
+    };
+    int step = 0;
+    for (const Press &p : presses) {
+        SCOPED_TRACE(p.where);
+        press(*form, p.at, p.button);
+        EXPECT_EQ(form.session->story().step(), ++step);
+    }
+}
+
+TEST_F(WindowTest, EachPressOfADoubleClickCounts)
+{
+    auto form = open();
+    QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, QPoint(150, 100));
+    EXPECT_EQ(form.session->story().step(), 2);
+    EXPECT_EQ(caption(*form).text(), QStringLiteral("ぼくはもけもけ。"));
+}
+
+TEST_F(WindowTest, FramesGoOnWhileABoxIsOpen)
+{
+    auto form = open();
+    frame(*form);
+    while (form.session->story().step() < 22)
+        click(*form);
+    // Real ticks now: the box's own event loop must deliver them.
+    std::vector<int> shown;
+    ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
+    boxes.whileOpen = [&](QMessageBox &) {
+        for (int i = 0; i < 4; ++i) {
+            now += 110ms;
+            QTest::qWait(30);
+            shown.push_back(shownPicture(*form));
+        }
+    };
+    errorbox::show(QStringLiteral("test"));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    // The frames before the box showed the title; each tick since has drawn
+    // one more picture of the animation.
+    EXPECT_EQ(shown, (std::vector<int>{2, 3, 4, 5}));
+}
+
+TEST_F(WindowTest, CaptionLinesReachScreenReaders)
+{
+    auto form = open();
+    QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(&::caption(*form));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->text(QAccessible::Name), QStringLiteral("CLICK  > START"));
+    click(*form);
+    click(*form);
+    EXPECT_EQ(strip->text(QAccessible::Name), QStringLiteral("ぼくはもけもけ。"));
+    EXPECT_EQ(strip->text(QAccessible::Description), QStringLiteral("字幕"));
+}
+
+TEST(ErrorBoxText, PeriodIsAddedAfterCharactersSortingAfterIt)
+{
+    struct Case { const char *message; const char *shown; };
+    const Case cases[] = {
+        {"ﾌｧｲﾙが見つかりません", "ﾌｧｲﾙが見つかりません."},
+        {"I/O ｴﾗｰ (112)", "I/O ｴﾗｰ (112)"},
+        {"ends with a period.", "ends with a period."},
+        {"ends with a slash/", "ends with a slash/."},
+        {"ends with a comma,", "ends with a comma,"},
+        {"plain", "plain."},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(errorbox::withPeriod(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown));
+    }
+}
+
+} // namespace

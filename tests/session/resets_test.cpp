@@ -1,0 +1,114 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+// The two resets as the session does them: the data in memory, the files on
+// disk, and what it tells of a failure or of a file it kept.
+
+#include <fstream>
+#include <tuple>
+
+#include "filebytes.h"
+#include "playerfile.h"
+#include "sessionfixture.h"
+
+namespace {
+
+class Resets : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        // A played game: kept data (clear counts, endings), progress, a bed in use.
+        playerdata::PlayerData data;
+        auto &r = data.PlayerRecord;
+        r.name = "\x82\xe0\x82\xaf";
+        r.money = 123456;
+        r.day = 40;
+        r.clear1 = 3;
+        r.ending[23] = 1;
+        r.ending[999] = 255;
+        r.bed[3].name = "x";
+        data.ExtraValue = -77;
+        playerdata::SavePlayerData(folder.programFolder(), data);
+        std::filesystem::remove(results());
+    }
+
+    std::filesystem::path myDat() const { return folder.programFolder().playerFile(); }
+    std::filesystem::path results() const { return folder.programFolder().resultsFile(); }
+};
+
+TEST_F(Resets, EachResetSetsItsDefaultsAndWritesBothFiles)
+{
+    struct Case {
+        const char *name;
+        session::Reset reset;
+        std::int32_t money;  // 2500 while ending entry 23 is kept
+        std::tuple<int, int, int> kept;  // clear1, ending[23], ending[999]
+    };
+    const Case cases[] = {
+        {"game", session::Reset::Game, 2500, {3, 1, 255}},
+        {"all", session::Reset::All, 500, {0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = started();
+        const session::ResetOutcome outcome = s->reset(c.reset);
+        EXPECT_FALSE(outcome.failure);
+        EXPECT_TRUE(outcome.keptCopyNotice.isEmpty());
+        const auto &r = s->playerData().PlayerRecord;
+        EXPECT_EQ(r.money, c.money);
+        EXPECT_EQ(r.day, 1);
+        EXPECT_TRUE(r.bed[3].name.empty());
+        EXPECT_EQ(r.name, "\x82\xe0\x82\xaf");
+        EXPECT_EQ(std::tuple(r.clear1, int(r.ending[23]), int(r.ending[999])), c.kept);
+        EXPECT_EQ(s->playerData().ExtraValue, -77);
+        EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(s->playerData()));
+        EXPECT_EQ(bytesIfAny(results()), std::string(playerdata::resultsFileBytes()));
+        std::filesystem::remove(results());
+    }
+}
+
+TEST_F(Resets, TheClickIsAskedToPlayOnItsSlot)
+{
+    auto s = started();
+    s->playClick();
+    EXPECT_EQ(mixer->plays, (std::vector<RecordingMixer::Played>{{0, "1.wav"}}));
+}
+
+TEST_F(Resets, AFailedWriteIsToldAndTheDataKeepsItsResetValues)
+{
+    auto s = started();
+    const std::string before = *bytesIfAny(myDat());
+    std::filesystem::remove_all(folder.path() / "dat");
+    const session::ResetOutcome outcome = s->reset(session::Reset::Game);
+    ASSERT_TRUE(outcome.failure);
+    try {
+        std::rethrow_exception(outcome.failure);
+    } catch (const std::exception &e) {
+        EXPECT_STREQ(e.what(), "不正なﾌｧｲﾙ名です");
+    }
+    EXPECT_FALSE(std::filesystem::exists(results()));
+    EXPECT_EQ(s->playerData().PlayerRecord.money, 2500);
+}
+
+TEST_F(Resets, AFileNotReadToItsEndIsKeptAndTheReaderTold)
+{
+    // Line 2 (money) is no number: reading stops there.
+    std::string bytes = *bytesIfAny(myDat());
+    const std::size_t at = bytes.find("\r\n") + 2;
+    bytes.replace(at, bytes.find("\r\n", at) - at, "12x");
+    writeBytes(myDat(), bytes);
+
+    auto s = make();
+    EXPECT_THROW(s->start(), std::exception);
+    const session::ResetOutcome first = s->reset(session::Reset::Game);
+    EXPECT_FALSE(first.failure);
+    const std::filesystem::path kept = myDat().string() + ".unread-1";
+    EXPECT_TRUE(bytesIfAny(kept) == bytes) << "the unread file was not kept";
+    EXPECT_TRUE(first.keptCopyNotice.contains(QString::fromStdString(kept.string())))
+        << first.keptCopyNotice.toStdString();
+    // Once written, the file is the program's own: no second copy.
+    EXPECT_FALSE(s->reset(session::Reset::Game).failure);
+    EXPECT_FALSE(std::filesystem::exists(myDat().string() + ".unread-2"));
+}
+
+} // namespace
