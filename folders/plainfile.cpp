@@ -35,6 +35,8 @@ bool statusOf(int fd, Status &s) { return ::_fstat64(fd, &s.st) == 0; }
 bool isPlain(const Status &s) { return (s.st.st_mode & _S_IFMT) == _S_IFREG; }
 bool isFolder(const Status &s) { return (s.st.st_mode & _S_IFMT) == _S_IFDIR; }
 void closeFd(int fd) { ::_close(fd); }
+// The C library keeps the system's code of its last failure beside errno.
+int lastSystemError() { return int(_doserrno); }
 std::ptrdiff_t readFd(int fd, void *into, std::size_t bytes)
 {
     return ::_read(fd, into, unsigned(std::min<std::size_t>(bytes, 1u << 30)));
@@ -55,6 +57,7 @@ bool statusOf(int fd, Status &s) { return ::fstat(fd, &s.st) == 0; }
 bool isPlain(const Status &s) { return S_ISREG(s.st.st_mode); }
 bool isFolder(const Status &s) { return S_ISDIR(s.st.st_mode); }
 void closeFd(int fd) { ::close(fd); }
+int lastSystemError() { return errno; }
 std::ptrdiff_t readFd(int fd, void *into, std::size_t bytes)
 {
     ssize_t n;
@@ -72,17 +75,24 @@ PlainFile::PlainFile(const std::filesystem::path &path)
     const int fd = openForReading(path);
     if (fd < 0) {
         m_error = errno;
+        m_systemError = lastSystemError();
         return;
     }
     Status status{};
     if (!statusOf(fd, status)) {
         m_error = errno;
+        m_systemError = lastSystemError();
         closeFd(fd);
         return;
     }
     if (!isPlain(status)) {
         m_notPlain = true;
         m_error = isFolder(status) ? EISDIR : EACCES;
+#ifdef _WIN32
+        m_systemError = 5;  // ERROR_ACCESS_DENIED, as opening a folder gives
+#else
+        m_systemError = m_error;
+#endif
         closeFd(fd);
         return;
     }
@@ -93,7 +103,8 @@ PlainFile::PlainFile(const std::filesystem::path &path)
 PlainFile::~PlainFile() { close(); }
 
 PlainFile::PlainFile(PlainFile &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error), m_notPlain(other.m_notPlain),
+    : m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error), m_systemError(other.m_systemError),
+      m_notPlain(other.m_notPlain),
       m_size(other.m_size)
 {
 }
@@ -104,6 +115,7 @@ PlainFile &PlainFile::operator=(PlainFile &&other) noexcept
         close();
         m_fd = std::exchange(other.m_fd, -1);
         m_error = other.m_error;
+        m_systemError = other.m_systemError;
         m_notPlain = other.m_notPlain;
         m_size = other.m_size;
     }

@@ -29,6 +29,9 @@ public:
     // Why it is not open: the system's error number; a folder gives EISDIR,
     // any other file that is not plain EACCES.
     int error() const { return m_error; }
+    // The same failure as the system itself numbers it: on Windows its own
+    // error code (which errno only approximates), elsewhere errno.
+    int systemError() const { return m_systemError; }
     // It exists, but is not a plain file.
     bool notPlain() const { return m_notPlain; }
     // The reason in words: "it is not a plain file", or the system's.
@@ -52,6 +55,7 @@ private:
 
     int m_fd = -1;
     int m_error = 0;
+    int m_systemError = 0;
     bool m_notPlain = false;
     std::uint64_t m_size = 0;
 };

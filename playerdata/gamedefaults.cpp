@@ -13,19 +13,19 @@ namespace playerdata {
 namespace {
 
 struct StartValue {
-    std::int32_t tmy::*field;
+    std::int32_t PlayerRecord::*field;
     std::int32_t value;
 };
 
 // The single fields that do not start at 0.
 constexpr std::array<StartValue, 7> kStartValues{{
-    {&tmy::fame, 50},
-    {&tmy::hygiene, 100},
-    {&tmy::ward_hygiene, 100},
-    {&tmy::day, 1},
-    {&tmy::action_max, 10},
-    {&tmy::action, 10},
-    {&tmy::day_max, 60},
+    {&PlayerRecord::fame, 50},
+    {&PlayerRecord::hygiene, 100},
+    {&PlayerRecord::ward_hygiene, 100},
+    {&PlayerRecord::day, 1},
+    {&PlayerRecord::action_max, 10},
+    {&PlayerRecord::action, 10},
+    {&PlayerRecord::day_max, 60},
 }};
 
 constexpr std::int32_t kStartMoney = 500;          // the game's start money
@@ -66,11 +66,11 @@ void applySteps(Table &table, std::span<const RangeValue> steps)
 
 } // namespace
 
-void applyGameDefaults(tmy &record)
+void applyGameDefaults(PlayerRecord &record)
 {
     // Start from the all-zero record so that no field is forgotten, then carry
     // the kept fields over and set the few non-zero start values.
-    tmy fresh{};
+    PlayerRecord fresh{};
     fresh.name = std::move(record.name);
     fresh.clear1 = record.clear1;
     fresh.clear2 = record.clear2;
@@ -86,7 +86,7 @@ void applyGameDefaults(tmy &record)
     record = std::move(fresh);
 }
 
-void clearKeptData(tmy &record)
+void clearKeptData(PlayerRecord &record)
 {
     record.clear1 = 0;
     record.clear2 = 0;

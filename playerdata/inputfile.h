@@ -9,7 +9,7 @@ namespace playerdata {
 
 // A file open for reading, handed out piece by piece, so that a reader holds
 // only the values it takes and never the parts of the file it does not need.
-// Failures throw EInOutError.
+// Failures throw InOutError.
 class InputFile {
 public:
     virtual ~InputFile() = default;  // closes the file

@@ -7,7 +7,7 @@
 
 namespace playerdata {
 
-// A new file open for writing. Failures throw EInOutError.
+// A new file open for writing. Failures throw InOutError.
 class OutputFile {
 public:
     virtual ~OutputFile() = default;  // closes the file if commit() did not

@@ -37,7 +37,7 @@ constexpr std::array<unsigned char, 25> kResultsFile{
 // error leaves. A text too long for memory (a garbage file of absurd size)
 // is the file's error, not the end of the program.
 template <class Read>
-void readWith(FileSystem &files, const std::filesystem::path &file, Read read)
+void readWith(FileAccess &files, const std::filesystem::path &file, Read read)
 {
     const std::unique_ptr<InputFile> input = files.openForReading(file);
     try {
@@ -51,7 +51,7 @@ void readWith(FileSystem &files, const std::filesystem::path &file, Read read)
 
 // Keeps file's bytes in a new file beside it; the kept file's name, or an
 // empty path when there is no file to keep.
-std::filesystem::path keepUnreadFile(FileSystem &files, const std::filesystem::path &file)
+std::filesystem::path keepUnreadFile(FileAccess &files, const std::filesystem::path &file)
 {
     const std::filesystem::path target = followLinks(file);
     std::string bytes;
@@ -60,8 +60,8 @@ std::filesystem::path keepUnreadFile(FileSystem &files, const std::filesystem::p
             for (std::string_view chunk = input.read(); !chunk.empty(); chunk = input.read())
                 bytes += chunk;
         });
-    } catch (const EInOutError &e) {
-        if (e.code() == EInOutError::kFileNotFound)
+    } catch (const InOutError &e) {
+        if (e.code() == InOutError::kFileNotFound)
             return {};
         throw;
     }
@@ -84,38 +84,38 @@ std::string_view resultsFileBytes()
     return {reinterpret_cast<const char *>(kResultsFile.data()), kResultsFile.size()};
 }
 
-void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, FileSystem &files)
+void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, FileAccess &files)
 {
     PlayerFileState ignored;
-    LoadPlayerData(folder, data, ignored, files);
+    loadPlayerData(folder, data, ignored, files);
 }
 
-void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, PlayerFileState &state,
-                    FileSystem &files)
+void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, PlayerFileState &state,
+                    FileAccess &files)
 {
     state.readWhole = false;
     const std::filesystem::path playerFile = folder.playerFile();
     bool whole = false;
     try {
         readWith(files, playerFile, [&](InputFile &file) { whole = readPlayerFile(file, data); });
-    } catch (const EInOutError &e) {
-        if (e.code() != EInOutError::kInvalidNumber)
+    } catch (const InOutError &e) {
+        if (e.code() != InOutError::kInvalidNumber)
             throw;
-        throw EInOutError(e.code(), folders::utf8Text(playerFile) + ", " + e.detail());
+        throw InOutError(e.code(), folders::utf8Text(playerFile) + ", " + e.detail());
     }
     state.readWhole = whole;
     readWith(files, folder.nameFile(), [&](InputFile &file) { readNameList(file, data.names); });
 }
 
-void SavePlayerData(const folders::ProgramFolder &folder, const PlayerData &data, FileSystem &files)
+void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data, FileAccess &files)
 {
     PlayerFileState known;
     known.readWhole = true;
-    SavePlayerData(folder, data, known, files);
+    savePlayerData(folder, data, known, files);
 }
 
-void SavePlayerData(const folders::ProgramFolder &folder, const PlayerData &data, PlayerFileState &state,
-                    FileSystem &files)
+void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data, PlayerFileState &state,
+                    FileAccess &files)
 {
     state.keptCopy.clear();
     if (!state.readWhole)
@@ -127,14 +127,14 @@ void SavePlayerData(const folders::ProgramFolder &folder, const PlayerData &data
 
 void resetGameData(PlayerData &data)
 {
-    applyGameDefaults(data.PlayerRecord);
+    applyGameDefaults(data.record);
 }
 
 void resetAllData(PlayerData &data)
 {
     // The kept data goes first, so the game reset that follows sees no ending
     // and gives the start money.
-    clearKeptData(data.PlayerRecord);
+    clearKeptData(data.record);
     resetGameData(data);
 }
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string_view>
 
-#include "einouterror.h"
-#include "filesystem.h"
+#include "inouterror.h"
+#include "fileaccess.h"
 #include "gamedefaults.h"
 #include "namelist.h"
-#include "tmy.h"
+#include "playerrecord.h"
 
 namespace folders {
 class ProgramFolder;
@@ -21,8 +21,8 @@ namespace playerdata {
 // The earlier game's player data that the program carries. A value-initialised
 // PlayerData is the start state: every number 0, every text empty.
 struct PlayerData {
-    tmy PlayerRecord;
-    std::int32_t ExtraValue = 0;  // kept in my.dat between val14 and flags4; no reset changes it
+    PlayerRecord record;
+    std::int32_t extraValue = 0;  // kept in my.dat between val14 and flags4; no reset changes it
     NameList names;
 
     friend bool operator==(const PlayerData &, const PlayerData &) = default;
@@ -45,35 +45,35 @@ struct PlayerFileState {
 void resetGameData(PlayerData &data);
 void resetAllData(PlayerData &data);
 
-// Reads the folder's player file (my.dat) into PlayerRecord and ExtraValue,
+// Reads the folder's player file (my.dat) into record and extraValue,
 // then, only when that succeeded, its name file (name.dat) into names.
-// Neither file is ever created. Throws EInOutError: a missing my.dat (code 2)
+// Neither file is ever created. Throws InOutError: a missing my.dat (code 2)
 // leaves data untouched and name.dat unopened; a line that is no number (106)
 // leaves the values before it read and names untouched; a missing name.dat
 // (2) comes after the player data is fully read. Each file is closed before
 // an error leaves, and read only as far as its last used line: later lines
 // cost no time or memory.
-void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data,
-                    FileSystem &files = FileSystem::real());
+void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data,
+                    FileAccess &files = FileAccess::real());
 // The same, and state.readWhole tells whether my.dat was read to its end,
 // with nothing after its last line.
-void LoadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, PlayerFileState &state,
-                    FileSystem &files = FileSystem::real());
+void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, PlayerFileState &state,
+                    FileAccess &files = FileAccess::real());
 
-// Writes PlayerRecord and ExtraValue to the folder's player file (my.dat),
+// Writes record and extraValue to the folder's player file (my.dat),
 // then its results file (成績.txt); each is replaced whole or left as it was
-// (see writeFileSafely). Throws EInOutError: a missing data folder 3, a
+// (see writeFileSafely). Throws InOutError: a missing data folder 3, a
 // read-only folder 5, a full disk 112. When my.dat fails, the results file
 // is not attempted.
-void SavePlayerData(const folders::ProgramFolder &folder, const PlayerData &data,
-                    FileSystem &files = FileSystem::real());
+void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data,
+                    FileAccess &files = FileAccess::real());
 // The same for a my.dat in the given state: one not read whole has its bytes
 // kept in a new file beside it first (my.dat.unread-1, -2, ...; beside the
 // file that a link leads to), named in state.keptCopy. A file that cannot be
 // read for keeping is not written over: its error is thrown. Once my.dat is
 // written, state.readWhole is true.
-void SavePlayerData(const folders::ProgramFolder &folder, const PlayerData &data, PlayerFileState &state,
-                    FileSystem &files = FileSystem::real());
+void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data, PlayerFileState &state,
+                    FileAccess &files = FileAccess::real());
 
 // The results file's exact bytes: "★ソルベーナ ver1.0" in Shift-JIS and two
 // empty lines, each line ending in CR LF.

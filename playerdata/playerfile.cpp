@@ -53,41 +53,41 @@ constexpr FileLines lines(std::size_t count, Get)
 template <auto Member>
 constexpr FileLines field()
 {
-    return lines(1, [](auto &d, std::size_t) { return refTo(d.PlayerRecord.*Member); });
+    return lines(1, [](auto &d, std::size_t) { return refTo(d.record.*Member); });
 }
 
 // One line per entry of a table field, entry 0 first.
 template <auto Member>
 constexpr FileLines table()
 {
-    using Table = std::remove_cvref_t<decltype(std::declval<tmy>().*Member)>;
+    using Table = std::remove_cvref_t<decltype(std::declval<PlayerRecord>().*Member)>;
     return lines(std::tuple_size_v<Table>,
-                 [](auto &d, std::size_t i) { return refTo((d.PlayerRecord.*Member)[i]); });
+                 [](auto &d, std::size_t i) { return refTo((d.record.*Member)[i]); });
 }
 
 constexpr FileLines extraValue()
 {
-    return lines(1, [](auto &d, std::size_t) { return refTo(d.ExtraValue); });
+    return lines(1, [](auto &d, std::size_t) { return refTo(d.extraValue); });
 }
 
 // nums3 and nums4 in pairs: entry i of nums3, then entry i of nums4.
 constexpr FileLines nums3AndNums4()
 {
-    return lines(2 * tmy::kSmallTable, [](auto &d, std::size_t i) {
-        auto &table = i % 2 == 0 ? d.PlayerRecord.nums3 : d.PlayerRecord.nums4;
+    return lines(2 * PlayerRecord::kSmallTable, [](auto &d, std::size_t i) {
+        auto &table = i % 2 == 0 ? d.record.nums3 : d.record.nums4;
         return refTo(table[i / 2]);
     });
 }
 
-constexpr std::array kBedValues{&tbed::val1, &tbed::val2, &tbed::val3,
-                                &tbed::val4, &tbed::val5, &tbed::val6};
+constexpr std::array kBedValues{&HospitalBed::val1, &HospitalBed::val2, &HospitalBed::val3,
+                                &HospitalBed::val4, &HospitalBed::val5, &HospitalBed::val6};
 constexpr std::size_t kLinesPerBed = 1 + kBedValues.size();  // the name, then the values
 
 // Every bed in turn: its name, then val1 to val6.
 constexpr FileLines beds()
 {
-    return lines(tmy::kBedCount * kLinesPerBed, [](auto &d, std::size_t i) {
-        auto &bed = d.PlayerRecord.bed[i / kLinesPerBed];
+    return lines(PlayerRecord::kBedCount * kLinesPerBed, [](auto &d, std::size_t i) {
+        auto &bed = d.record.bed[i / kLinesPerBed];
         const std::size_t line = i % kLinesPerBed;
         return line == 0 ? refTo(bed.name) : refTo(bed.*kBedValues[line - 1]);
     });
@@ -95,50 +95,50 @@ constexpr FileLines beds()
 
 // The file, top to bottom.
 constexpr std::array kFileLines{
-    field<&tmy::name>(),          // line 1
-    field<&tmy::money>(),         // 2
-    field<&tmy::lv>(),            // 3
-    field<&tmy::knowledge>(),     // 4
-    field<&tmy::dexterity>(),     // 5
-    field<&tmy::spirit>(),        // 6
-    field<&tmy::explore>(),       // 7
-    field<&tmy::action>(),        // 8
-    field<&tmy::action_max>(),    // 9
-    field<&tmy::hygiene>(),       // 10
-    field<&tmy::exp>(),           // 11
-    field<&tmy::fame>(),          // 12
-    field<&tmy::day>(),           // 13
-    field<&tmy::val8>(),          // 14
-    table<&tmy::nums1>(),         // 15-1014
-    table<&tmy::flags2>(),        // 1015-2014
-    table<&tmy::flags1>(),        // 2015-3014
-    field<&tmy::val10>(),         // 3015
-    field<&tmy::val11>(),         // 3016
-    field<&tmy::val12>(),         // 3017
-    field<&tmy::val9>(),          // 3018
-    field<&tmy::point>(),         // 3019
-    field<&tmy::val13>(),         // 3020
-    table<&tmy::nums2>(),         // 3021-3030
-    field<&tmy::val3>(),          // 3031
-    field<&tmy::val2>(),          // 3032
-    field<&tmy::val4>(),          // 3033
-    field<&tmy::clear1>(),        // 3034
-    field<&tmy::clear2>(),        // 3035
-    field<&tmy::clear3>(),        // 3036
-    table<&tmy::ending>(),        // 3037-4036
-    field<&tmy::val5>(),          // 4037
-    field<&tmy::val6>(),          // 4038
-    field<&tmy::val7>(),          // 4039
-    table<&tmy::flags3>(),        // 4040-4139
-    field<&tmy::val14>(),         // 4140
+    field<&PlayerRecord::name>(),          // line 1
+    field<&PlayerRecord::money>(),         // 2
+    field<&PlayerRecord::lv>(),            // 3
+    field<&PlayerRecord::knowledge>(),     // 4
+    field<&PlayerRecord::dexterity>(),     // 5
+    field<&PlayerRecord::spirit>(),        // 6
+    field<&PlayerRecord::explore>(),       // 7
+    field<&PlayerRecord::action>(),        // 8
+    field<&PlayerRecord::action_max>(),    // 9
+    field<&PlayerRecord::hygiene>(),       // 10
+    field<&PlayerRecord::exp>(),           // 11
+    field<&PlayerRecord::fame>(),          // 12
+    field<&PlayerRecord::day>(),           // 13
+    field<&PlayerRecord::val8>(),          // 14
+    table<&PlayerRecord::nums1>(),         // 15-1014
+    table<&PlayerRecord::flags2>(),        // 1015-2014
+    table<&PlayerRecord::flags1>(),        // 2015-3014
+    field<&PlayerRecord::val10>(),         // 3015
+    field<&PlayerRecord::val11>(),         // 3016
+    field<&PlayerRecord::val12>(),         // 3017
+    field<&PlayerRecord::val9>(),          // 3018
+    field<&PlayerRecord::point>(),         // 3019
+    field<&PlayerRecord::val13>(),         // 3020
+    table<&PlayerRecord::nums2>(),         // 3021-3030
+    field<&PlayerRecord::val3>(),          // 3031
+    field<&PlayerRecord::val2>(),          // 3032
+    field<&PlayerRecord::val4>(),          // 3033
+    field<&PlayerRecord::clear1>(),        // 3034
+    field<&PlayerRecord::clear2>(),        // 3035
+    field<&PlayerRecord::clear3>(),        // 3036
+    table<&PlayerRecord::ending>(),        // 3037-4036
+    field<&PlayerRecord::val5>(),          // 4037
+    field<&PlayerRecord::val6>(),          // 4038
+    field<&PlayerRecord::val7>(),          // 4039
+    table<&PlayerRecord::flags3>(),        // 4040-4139
+    field<&PlayerRecord::val14>(),         // 4140
     extraValue(),                 // 4141
-    table<&tmy::flags4>(),        // 4142-4241
+    table<&PlayerRecord::flags4>(),        // 4142-4241
     nums3AndNums4(),              // 4242-4441
-    field<&tmy::day_max>(),       // 4442
-    field<&tmy::val1>(),          // 4443
+    field<&PlayerRecord::day_max>(),       // 4442
+    field<&PlayerRecord::val1>(),          // 4443
     beds(),                       // 4444-5143
-    field<&tmy::bed_max>(),       // 5144
-    field<&tmy::ward_hygiene>(),  // 5145
+    field<&PlayerRecord::bed_max>(),       // 5144
+    field<&PlayerRecord::ward_hygiene>(),  // 5145
 };
 
 static_assert(std::accumulate(kFileLines.begin(), kFileLines.end(), std::size_t{0},

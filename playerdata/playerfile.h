@@ -11,17 +11,17 @@ namespace playerdata {
 class InputFile;
 struct PlayerData;
 
-// dat/my.dat: PlayerRecord and ExtraValue as text, one value per line, in an
+// dat/my.dat: the record and extraValue as text, one value per line, in an
 // order of its own that files already on disk depend on. Writer and reader
 // walk the same line table, so what one writes the other reads back.
 
 // Lines in the file; later lines are ignored when reading.
 inline constexpr std::size_t kPlayerFileLines = 5145;
 
-// Reads PlayerRecord and ExtraValue from the bytes of my.dat with the rules of
+// Reads the record and extraValue from the bytes of my.dat with the rules of
 // TextReader; a byte-table entry keeps the low 8 bits of its number. A file
 // that ends early gives 0 and empty for the rest. A line that is no number
-// throws EInOutError 106: the values before it are read, that field and the
+// throws InOutError 106: the values before it are read, that field and the
 // ones after it keep what they held. The name list is left alone. The file is
 // read no further than its last value's line. Returns whether that was the
 // whole file: false when bytes follow the last line (more lines, or data

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "filesystem.h"
+#include "fileaccess.h"
 #include "systemerror.h"
 
 #ifndef _WIN32
@@ -41,7 +41,7 @@ std::filesystem::path followLinks(const std::filesystem::path &file)
 #endif
 }
 
-void writeFileSafely(FileSystem &files, const std::filesystem::path &requested, std::string_view bytes)
+void writeFileSafely(FileAccess &files, const std::filesystem::path &requested, std::string_view bytes)
 {
     // A link (my.dat kept in a synced folder, say) stays a link: the file it
     // leads to is the one replaced, from a temporary beside it, so that the

@@ -7,7 +7,7 @@
 
 namespace playerdata {
 
-class FileSystem;
+class FileAccess;
 
 // Makes target hold exactly bytes, created or replaced, never appended to.
 // The bytes go to a temporary file beside target, which is put on the disk
@@ -16,9 +16,9 @@ class FileSystem;
 // one's permissions and, where the process may, its group; temporary files
 // that an interrupted save left behind are removed. A target that is a
 // symbolic link stays one: the file it leads to is replaced. Throws
-// EInOutError with the failure's code (a missing folder 3, a read-only one 5,
+// InOutError with the failure's code (a missing folder 3, a read-only one 5,
 // a full disk 112, links in a loop the system's own code).
-void writeFileSafely(FileSystem &files, const std::filesystem::path &target, std::string_view bytes);
+void writeFileSafely(FileAccess &files, const std::filesystem::path &target, std::string_view bytes);
 
 // The file that file's name leads to through any symbolic links, the last
 // of which may lead nowhere yet; file itself when it is no link.

@@ -11,13 +11,7 @@
 #include "pathtext.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "windowsapi.h"
 #else
 #include <cerrno>
 #endif
@@ -27,7 +21,7 @@ namespace playerdata {
 namespace {
 
 // Codes of the program's table that are named here.
-constexpr int kFileNotFound = EInOutError::kFileNotFound;
+constexpr int kFileNotFound = InOutError::kFileNotFound;
 constexpr int kPathNotFound = 3;
 constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
@@ -91,13 +85,13 @@ int ioCodeFromSystem(int nativeError, const std::filesystem::path &file)
     return mapping != kMappings.end() ? mapping->code : nativeError;
 }
 
-EInOutError systemIoError(int nativeError, const std::filesystem::path &file)
+InOutError systemIoError(int nativeError, const std::filesystem::path &file)
 {
-    return EInOutError(ioCodeFromSystem(nativeError, file),
+    return InOutError(ioCodeFromSystem(nativeError, file),
                        folders::utf8Text(file) + ": " + std::system_category().message(nativeError));
 }
 
-EInOutError outOfMemoryIoError(const std::filesystem::path &file)
+InOutError outOfMemoryIoError(const std::filesystem::path &file)
 {
 #ifdef _WIN32
     return systemIoError(ERROR_NOT_ENOUGH_MEMORY, file);

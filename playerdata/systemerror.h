@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "einouterror.h"
+#include "inouterror.h"
 
 namespace playerdata {
 
@@ -16,9 +16,9 @@ namespace playerdata {
 int ioCodeFromSystem(int nativeError, const std::filesystem::path &file);
 
 // The error to throw for nativeError met on file.
-EInOutError systemIoError(int nativeError, const std::filesystem::path &file);
+InOutError systemIoError(int nativeError, const std::filesystem::path &file);
 
 // The error to throw when what was read from file does not fit in memory.
-EInOutError outOfMemoryIoError(const std::filesystem::path &file);
+InOutError outOfMemoryIoError(const std::filesystem::path &file);
 
 } // namespace playerdata

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "einouterror.h"
+#include "inouterror.h"
 
 namespace playerdata {
 
@@ -133,7 +133,7 @@ std::int32_t TextReader::readNumber()
         text += piece_[pos_++];
     const auto value = parseNumber(text);
     if (!value)
-        throw EInOutError(EInOutError::kInvalidNumber,
+        throw InOutError(InOutError::kInvalidNumber,
                           "line " + std::to_string(line) + ": \"" + text + "\" is no number");
     return *value;
 }

@@ -36,7 +36,7 @@ public:
     // number's text: "+"/"-" and decimal digits within -2147483648..2147483647,
     // or "$" and hexadecimal digits up to FFFFFFFF taken as the 32-bit pattern.
     // The end of the data during the skip gives 0. Anything else throws
-    // EInOutError 106 naming the line and the text; the reader's position
+    // InOutError 106 naming the line and the text; the reader's position
     // then is unspecified.
     std::int32_t readNumber();
 

@@ -21,7 +21,7 @@ StartupFiles StartupFiles::read(const folders::ProgramFolder &folder)
     // Large (thousands of fields): kept off the reading thread's stack.
     files.data = std::make_unique<playerdata::PlayerData>();
     try {
-        playerdata::LoadPlayerData(folder, *files.data, files.playerFile);
+        playerdata::loadPlayerData(folder, *files.data, files.playerFile);
     } catch (...) {
         files.dataFailure = std::current_exception();
     }

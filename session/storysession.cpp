@@ -128,7 +128,7 @@ ResetOutcome StorySession::reset(Reset which)
             playerdata::resetAllData(*m_playerData);
         else
             playerdata::resetGameData(*m_playerData);
-        playerdata::SavePlayerData(m_folder, *m_playerData, m_playerFile);
+        playerdata::savePlayerData(m_folder, *m_playerData, m_playerFile);
     } catch (...) {
         outcome.failure = std::current_exception();
     }

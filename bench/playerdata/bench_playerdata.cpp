@@ -74,7 +74,7 @@ public:
     {
         std::filesystem::create_directories(folder().data());
         PlayerData data{};
-        applyGameDefaults(data.PlayerRecord);
+        applyGameDefaults(data.record);
         writeWithTail(folder().playerFile(), writePlayerFile(data), tailBytes);
         std::string names;
         for (std::size_t i = 0; i < kNameCount; ++i)
@@ -105,7 +105,7 @@ void BM_LoadWithHugeTail(benchmark::State &state)
         const double readBefore = procFigure("/proc/self/io", "rchar");
         state.ResumeTiming();
 #endif
-        LoadPlayerData(folder.folder(), *data);
+        loadPlayerData(folder.folder(), *data);
         benchmark::DoNotOptimize(data->names.back());
 #ifdef __linux__
         state.PauseTiming();

@@ -41,8 +41,8 @@ protected:
     {
         // A played game: every kind of field away from its reset value.
         playerdata::PlayerData data;
-        playerdata::applyGameDefaults(data.PlayerRecord);
-        auto &r = data.PlayerRecord;
+        playerdata::applyGameDefaults(data.record);
+        auto &r = data.record;
         r.name = "\x82\xe0\x82\xaf";  // Shift-JIS bytes stay bytes
         r.money = 123456;
         r.day = 40;
@@ -54,8 +54,8 @@ protected:
         r.clear3 = 1;
         r.ending[23] = 1;
         r.ending[999] = 255;
-        data.ExtraValue = -77;
-        playerdata::SavePlayerData(folder.programFolder(), data);
+        data.extraValue = -77;
+        playerdata::savePlayerData(folder.programFolder(), data);
         std::filesystem::remove(results());
         original = *bytesIfAny(myDat());
     }
@@ -114,7 +114,7 @@ TEST_F(ResetKeys, AnswersOtherThanYesChangeNothing)
         const std::vector<RecordingMixer::Played> click{{0, "1.wav"}};
         EXPECT_EQ(playedWhileAsking, click);
         EXPECT_EQ(form.mixer->plays, click);
-        EXPECT_EQ(form.session->playerData().PlayerRecord.money, 123456);
+        EXPECT_EQ(form.session->playerData().record.money, 123456);
         EXPECT_EQ(*bytesIfAny(myDat()), original);
         EXPECT_FALSE(std::filesystem::exists(results()));
     }
@@ -174,7 +174,7 @@ TEST_F(ResetKeys, GameResetKeepsTheKeptDataAndWritesBothFiles)
         auto form = open();
         ASSERT_EQ(pressAndAnswer(*form, c.key, c.answer, c.modifiers).size(), 1u);
 
-        const auto &r = form.session->playerData().PlayerRecord;
+        const auto &r = form.session->playerData().record;
         EXPECT_EQ(r.money, 2500);  // ending entry 23 is set
         EXPECT_EQ(r.day, 1);
         EXPECT_EQ(r.fame, 50);
@@ -183,7 +183,7 @@ TEST_F(ResetKeys, GameResetKeepsTheKeptDataAndWritesBothFiles)
         EXPECT_EQ(r.name, "\x82\xe0\x82\xaf");
         EXPECT_EQ(r.clear1, 3);
         EXPECT_EQ(r.ending[999], 255);
-        EXPECT_EQ(form.session->playerData().ExtraValue, -77);
+        EXPECT_EQ(form.session->playerData().extraValue, -77);
 
         EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
         EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
@@ -200,7 +200,7 @@ TEST_F(ResetKeys, FullResetClearsTheKeptDataToo)
         std::ofstream(myDat(), std::ios::binary) << original;
         auto form = open();
         ASSERT_EQ(pressAndAnswer(*form, Qt::Key_F12, ModalBoxWatcher::pressButton(kYes), modifiers).size(), 1u);
-        const auto &r = form.session->playerData().PlayerRecord;
+        const auto &r = form.session->playerData().record;
         EXPECT_EQ(r.money, 500);
         EXPECT_EQ(r.clear1, 0);
         EXPECT_EQ(r.clear2, 0);
@@ -208,7 +208,7 @@ TEST_F(ResetKeys, FullResetClearsTheKeptDataToo)
         EXPECT_EQ(r.ending[23], 0);
         EXPECT_EQ(r.ending[999], 0);
         EXPECT_EQ(r.name, "\x82\xe0\x82\xaf");
-        EXPECT_EQ(form.session->playerData().ExtraValue, -77);
+        EXPECT_EQ(form.session->playerData().extraValue, -77);
         EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
         EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
     }
@@ -225,7 +225,7 @@ TEST_F(ResetKeys, AResetCreatesAMissingDataFile)
     }
     ASSERT_EQ(pressAndAnswer(*form, Qt::Key_Return, ModalBoxWatcher::pressButton(kYes)).size(), 1u);
     playerdata::PlayerData expected;
-    playerdata::applyGameDefaults(expected.PlayerRecord);
+    playerdata::applyGameDefaults(expected.record);
     EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(expected));
     EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
 }
@@ -282,7 +282,7 @@ TEST_F(ResetKeys, AHeldKeyAsksOnceAndOnlyAFreshPressAnswers)
 
         EXPECT_EQ(boxes.seen.size(), 1u);
         EXPECT_TRUE(openAfterRepeats) << "the key's repeats answered the box";
-        EXPECT_EQ(form.session->playerData().PlayerRecord.money, c.money);
+        EXPECT_EQ(form.session->playerData().record.money, c.money);
         if (c.money == 123456) {
             EXPECT_TRUE(bytesIfAny(myDat()) == original) << "the player data file was changed";
             EXPECT_FALSE(std::filesystem::exists(results()));
@@ -408,7 +408,7 @@ TEST_F(ResetKeys, AQuestionIsAnsweredYesOnlyOnceItCanHaveBeenSeen)
         });
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_FALSE(tooSoonAnswered);
-        EXPECT_EQ(form.session->playerData().PlayerRecord.money, a.money);
+        EXPECT_EQ(form.session->playerData().record.money, a.money);
         EXPECT_EQ(std::filesystem::exists(results()), a.money != 123456);
         std::filesystem::remove(results());
     }
@@ -464,7 +464,7 @@ TEST_F(ResetKeys, UnmarkedRepeatsAreKnownByTheirTime)
         });
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_TRUE(openAfterPair) << "the pair answered the box";
-        EXPECT_EQ(form.session->playerData().PlayerRecord.money, 2500) << "the fresh press did not answer Yes";
+        EXPECT_EQ(form.session->playerData().record.money, 2500) << "the fresh press did not answer Yes";
         EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
     }
 }
@@ -530,7 +530,7 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
             seen = boxes.seen;
         }
 
-        const playerdata::tmy &r = form.session->playerData().PlayerRecord;
+        const playerdata::PlayerRecord &r = form.session->playerData().record;
         const std::filesystem::path kept = myDat().string() + ".unread-1";
         if (!c.badLine) {
             // The data was read whole: the game reset keeps what it keeps.
@@ -539,7 +539,7 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
             EXPECT_EQ(std::tuple(r.clear1, r.clear2, r.clear3, r.ending[23], r.ending[999]),
                       std::tuple(3, 2, 1, 1, 255));
             EXPECT_EQ(r.money, 2500);
-            EXPECT_EQ(form.session->playerData().ExtraValue, -77);
+            EXPECT_EQ(form.session->playerData().extraValue, -77);
             EXPECT_FALSE(std::filesystem::exists(kept));
         } else {
             // The file as it was lies beside the new one, and the reader is told where.
@@ -591,7 +591,7 @@ TEST_F(ResetKeys, MissingDataFolderIsReportedAndNoResultsFileWritten)
     EXPECT_EQ(errors[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(std::filesystem::exists(results()));
     // The record keeps its reset values.
-    EXPECT_EQ(form.session->playerData().PlayerRecord.money, 2500);
+    EXPECT_EQ(form.session->playerData().record.money, 2500);
 }
 
 TEST_F(ResetKeys, ReadOnlyDataFolderIsReportedAndTheFileKept)

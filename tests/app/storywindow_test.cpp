@@ -166,7 +166,7 @@ TEST_F(WindowTest, PlayerDataFailuresAtStartAreReportedAndTheStoryStillPlays)
             EXPECT_EQ(boxes.seen[0].title, QStringLiteral("もけもけねふ"));
         }
         form->show();
-        EXPECT_EQ(form.session->playerData().PlayerRecord.money, c.money);
+        EXPECT_EQ(form.session->playerData().record.money, c.money);
         EXPECT_EQ(form->size(), QSize(506, 356));
         EXPECT_EQ(windowColour(*form), QApplication::palette().color(QPalette::Button));
         EXPECT_EQ(shownPicture(*form), 0);

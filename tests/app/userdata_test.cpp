@@ -40,9 +40,9 @@ protected:
         folders::seedUserData(userFolder());
         // The user has played since: more money than any reset gives.
         playerdata::PlayerData played;
-        playerdata::applyGameDefaults(played.PlayerRecord);
-        played.PlayerRecord.money = 123456;
-        playerdata::SavePlayerData(userFolder(), played);
+        playerdata::applyGameDefaults(played.record);
+        played.record.money = 123456;
+        playerdata::savePlayerData(userFolder(), played);
         std::filesystem::remove(userFolder().resultsFile());
         bundledPlayer = *bytesIfAny(program.programFolder().playerFile());
         bundledListing = listing(program.path()) + listing(program.path() / "dat");
@@ -74,7 +74,7 @@ TEST_F(UserData, TheWindowReadsAndResetsTheUsersCopy)
         form = makeWindow(userFolder());
         EXPECT_TRUE(boxes.seen.empty()) << boxes.seen[0].text.toStdString();
     }
-    EXPECT_EQ(form.session->playerData().PlayerRecord.money, 123456);
+    EXPECT_EQ(form.session->playerData().record.money, 123456);
 
     form->show();
     activate(*form);
@@ -83,7 +83,7 @@ TEST_F(UserData, TheWindowReadsAndResetsTheUsersCopy)
     ASSERT_EQ(boxes.seen.size(), 1u);
 
     playerdata::PlayerData reset;
-    playerdata::applyGameDefaults(reset.PlayerRecord);
+    playerdata::applyGameDefaults(reset.record);
     EXPECT_EQ(bytesIfAny(userFolder().playerFile()), playerdata::writePlayerFile(reset));
     EXPECT_EQ(bytesIfAny(userFolder().resultsFile()), kResultsFileBytes);
     expectProgramUntouched();

@@ -82,10 +82,10 @@ TEST(AssetgenPlayerData, TheProgramLoadsWhatItWrites)
     TempFolder dat;
     assetgen::writePlayerData(dataIn(dat.path()));
     PlayerData data{};
-    LoadPlayerData(dataIn(dat.path()), data);
+    loadPlayerData(dataIn(dat.path()), data);
     PlayerData reset{};
-    applyGameDefaults(reset.PlayerRecord);
-    EXPECT_TRUE(data.PlayerRecord == reset.PlayerRecord);
+    applyGameDefaults(reset.record);
+    EXPECT_TRUE(data.record == reset.record);
     EXPECT_EQ(data.names[225].size(), 8u);
 }
 

@@ -6,23 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "einouterror.h"
+#include "inouterror.h"
 #include "filebytes.h"
 
 // What the files must hold, spelt out line by line by hand rather than taken
 // from the program's line table, so that a slip in the table shows.
 
 // The 5145 lines of my.dat after a game reset of an empty record (empty name,
-// ExtraValue, clear counters and ending data 0); line 1 is element 0.
+// extraValue, clear counters and ending data 0); line 1 is element 0.
 std::vector<std::string> resetFileLines();
 
-// Runs f and returns the EInOutError it threw, if any.
+// Runs f and returns the InOutError it threw, if any.
 template <class F>
-std::optional<playerdata::EInOutError> ioErrorOf(F &&f)
+std::optional<playerdata::InOutError> ioErrorOf(F &&f)
 {
     try {
         f();
-    } catch (const playerdata::EInOutError &e) {
+    } catch (const playerdata::InOutError &e) {
         return e;
     }
     return std::nullopt;

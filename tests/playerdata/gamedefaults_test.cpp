@@ -17,16 +17,16 @@ namespace {
 constexpr std::array<std::size_t, 7> kFlags2Set{1, 2, 3, 4, 7, 21, 22};
 
 // Every field away from its start value.
-tmy scribbledRecord()
+PlayerRecord scribbledRecord()
 {
-    tmy r{};
+    PlayerRecord r{};
     r.name = "\x8e\x52\x93\x63";  // 山田
     r.point = r.exp = r.fame = r.money = r.lv = 7;
     r.flags1.fill(7);
     r.nums1.fill(7);
     r.flags2.fill(7);
     for (auto &b : r.bed)
-        b = tbed{"\x8d\xb2\x93\xa1", 1, 2, 3, 4, 5, 6};
+        b = HospitalBed{"\x8d\xb2\x93\xa1", 1, 2, 3, 4, 5, 6};
     r.bed_max = r.ward_hygiene = r.hygiene = r.val1 = r.val2 = r.day = r.action_max = r.action = 7;
     r.knowledge = r.dexterity = r.spirit = r.explore = r.val3 = r.val4 = 7;
     r.clear1 = 11;
@@ -46,9 +46,9 @@ tmy scribbledRecord()
 }
 
 // The game reset's result, field by field as the game defines it.
-tmy afterGameReset(const tmy &before)
+PlayerRecord afterGameReset(const PlayerRecord &before)
 {
-    tmy r{};
+    PlayerRecord r{};
     r.name = before.name;
     r.clear1 = before.clear1;
     r.clear2 = before.clear2;
@@ -72,8 +72,8 @@ tmy afterGameReset(const tmy &before)
 
 TEST(GameReset, SetsEveryFieldAndKeepsNameClearCountsAndEndings)
 {
-    const tmy before = scribbledRecord();
-    tmy record = before;
+    const PlayerRecord before = scribbledRecord();
+    PlayerRecord record = before;
     applyGameDefaults(record);
     EXPECT_TRUE(record == afterGameReset(before));
     EXPECT_EQ(record.name, before.name);
@@ -84,7 +84,7 @@ TEST(GameReset, SetsEveryFieldAndKeepsNameClearCountsAndEndings)
 
 TEST(GameReset, Nums1AndFlags2HoldExactlyTheirStartEntries)
 {
-    tmy record = scribbledRecord();
+    PlayerRecord record = scribbledRecord();
     applyGameDefaults(record);
     std::array<std::int32_t, 1000> nums1{};
     std::fill(nums1.begin() + 1, nums1.begin() + 11, 3);
@@ -102,11 +102,11 @@ TEST(GameReset, Nums1AndFlags2HoldExactlyTheirStartEntries)
 
 TEST(GameReset, FreesEveryBed)
 {
-    tmy record = scribbledRecord();
+    PlayerRecord record = scribbledRecord();
     applyGameDefaults(record);
-    for (const tbed &b : record.bed) {
+    for (const HospitalBed &b : record.bed) {
         EXPECT_EQ(b.name, "");
-        EXPECT_TRUE(b == tbed{});
+        EXPECT_TRUE(b == HospitalBed{});
     }
 }
 
@@ -126,7 +126,7 @@ TEST(GameReset, EndingTwentyThreeRaisesTheStartMoney)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        tmy record{};
+        PlayerRecord record{};
         record.money = 99;
         record.ending[c.entry] = c.value;
         applyGameDefaults(record);
@@ -137,7 +137,7 @@ TEST(GameReset, EndingTwentyThreeRaisesTheStartMoney)
 
 TEST(FullReset, ClearsTheKeptDataSoMoneyIsAlways500)
 {
-    tmy record = scribbledRecord();
+    PlayerRecord record = scribbledRecord();
     record.ending[23] = 1;
     clearKeptData(record);
     EXPECT_EQ(record.clear1, 0);
@@ -148,7 +148,7 @@ TEST(FullReset, ClearsTheKeptDataSoMoneyIsAlways500)
     EXPECT_EQ(record.money, 7);                   // everything else waits for the game reset
 
     applyGameDefaults(record);
-    tmy cleared = scribbledRecord();
+    PlayerRecord cleared = scribbledRecord();
     cleared.clear1 = cleared.clear2 = cleared.clear3 = 0;
     cleared.ending.fill(0);
     EXPECT_TRUE(record == afterGameReset(cleared));

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "expectedfiles.h"
-#include "faultyfilesystem.h"
+#include "faultyfileaccess.h"
 #include "filebytes.h"
 #include "programfolder.h"
 #include "tempfolder.h"
@@ -31,7 +31,7 @@ std::string numberedNames(std::size_t count)
 PlayerData resetData()
 {
     PlayerData data{};
-    applyGameDefaults(data.PlayerRecord);
+    applyGameDefaults(data.record);
     return data;
 }
 
@@ -39,8 +39,8 @@ PlayerData resetData()
 PlayerData untouched()
 {
     PlayerData data{};
-    data.PlayerRecord.money = 1234;
-    data.ExtraValue = 77;
+    data.record.money = 1234;
+    data.extraValue = 77;
     data.names[0] = "untouched";
     return data;
 }
@@ -67,14 +67,14 @@ using Load = ProgramFolder;
 TEST_F(Load, ReadsThePlayerDataThenTheNameList)
 {
     PlayerData saved = resetData();
-    saved.PlayerRecord.name = "\x8e\x52\x93\x63";
+    saved.record.name = "\x8e\x52\x93\x63";
     writeBytes(myDat(), crlfFile(resetFileLines()).replace(0, 0, "\x8e\x52\x93\x63"));
     writeBytes(nameDat(), numberedNames(10));
 
     PlayerData data{};
-    LoadPlayerData(folder(), data);
-    EXPECT_EQ(data.PlayerRecord.name, "\x8e\x52\x93\x63");
-    EXPECT_TRUE(data.PlayerRecord == saved.PlayerRecord);
+    loadPlayerData(folder(), data);
+    EXPECT_EQ(data.record.name, "\x8e\x52\x93\x63");
+    EXPECT_TRUE(data.record == saved.record);
     EXPECT_EQ(data.names[9], "name 9");
     EXPECT_EQ(data.names[10], "");
 }
@@ -85,7 +85,7 @@ TEST_F(Load, AFailureNamesItsCauseAndStopsWhereItHappened)
 {
     enum class Kept {
         Everything,       // the data is as it was
-        PlayerRecord,     // the player file was read in full, the names not
+        Record,           // the player file was read in full, the names not
         UpToTheBadLine,   // the player file up to the faulty line, the names not
     };
     struct Case {
@@ -123,7 +123,7 @@ TEST_F(Load, AFailureNamesItsCauseAndStopsWhereItHappened)
              return t.folder();
          },
          2, "ﾌｧｲﾙが見つかりません", [](const Load &t) { return t.nameDat().string() + ": "; }, true, 2,
-         Kept::PlayerRecord},
+         Kept::Record},
         {"an invalid number leaves the name list unread",
          [](const Load &t) {
              auto lines = resetFileLines();
@@ -141,9 +141,9 @@ TEST_F(Load, AFailureNamesItsCauseAndStopsWhereItHappened)
         std::filesystem::remove_all(dat());
         std::filesystem::create_directory(dat());
         const folders::ProgramFolder from = c.arrange(*this);
-        FaultyFileSystem files;
+        FaultyFileAccess files;
         PlayerData data = untouched();
-        const auto error = ioErrorOf([&] { LoadPlayerData(from, data, files); });
+        const auto error = ioErrorOf([&] { loadPlayerData(from, data, files); });
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code(), c.code);
         EXPECT_STREQ(error->what(), c.message);
@@ -159,13 +159,13 @@ TEST_F(Load, AFailureNamesItsCauseAndStopsWhereItHappened)
         case Kept::Everything:
             EXPECT_TRUE(data == untouched());
             break;
-        case Kept::PlayerRecord:
-            EXPECT_TRUE(data.PlayerRecord == resetData().PlayerRecord);
-            EXPECT_EQ(data.ExtraValue, 0);
+        case Kept::Record:
+            EXPECT_TRUE(data.record == resetData().record);
+            EXPECT_EQ(data.extraValue, 0);
             EXPECT_EQ(data.names[0], "untouched");
             break;
         case Kept::UpToTheBadLine:
-            EXPECT_EQ(data.PlayerRecord.money, 500);  // line 2, read before the fault
+            EXPECT_EQ(data.record.money, 500);  // line 2, read before the fault
             EXPECT_EQ(data.names[0], "untouched");
             break;
         }
@@ -179,10 +179,10 @@ TEST_F(Load, AShortPlayerFileIsNoErrorAndTheNameListIsStillRead)
     writeBytes(myDat(), crlfFile(lines));
     writeBytes(nameDat(), numberedNames(300));
     PlayerData data = untouched();
-    LoadPlayerData(folder(), data);
-    EXPECT_EQ(data.PlayerRecord.money, 500);
-    EXPECT_EQ(data.PlayerRecord.day_max, 0);
-    EXPECT_EQ(data.ExtraValue, 0);
+    loadPlayerData(folder(), data);
+    EXPECT_EQ(data.record.money, 500);
+    EXPECT_EQ(data.record.day_max, 0);
+    EXPECT_EQ(data.extraValue, 0);
     EXPECT_EQ(data.names[0], "name 0");
     EXPECT_EQ(data.names[225], "name 225");
 }
@@ -192,7 +192,7 @@ TEST_F(Load, AnEmptyNameListEmptiesEveryEntry)
     writeBytes(myDat(), "");
     writeBytes(nameDat(), "");
     PlayerData data = untouched();
-    LoadPlayerData(folder(), data);
+    loadPlayerData(folder(), data);
     EXPECT_TRUE(data == PlayerData{});
 }
 
@@ -229,7 +229,7 @@ TEST_F(Load, ReadsEachFileOnlyAsFarAsItsLastUsedLine)
         plain.names[i] = "name " + std::to_string(i);
 
     PlayerData longTexts = plain;
-    longTexts.PlayerRecord.name = std::string(3 * 1024 * 1024, 'n');
+    longTexts.record.name = std::string(3 * 1024 * 1024, 'n');
     longTexts.names[kNameCount - 1] = std::string(3 * 1024 * 1024, 'm');
     std::string longNames = numberedNames(kNameCount - 1) + longTexts.names.back() + "\r\n";
 
@@ -238,7 +238,7 @@ TEST_F(Load, ReadsEachFileOnlyAsFarAsItsLastUsedLine)
 
     const UsedPart cases[] = {
         {"a reset record and 226 names", crlfFile(resetFileLines()), numberedNames(kNameCount), plain},
-        {"a name line and a last name of 3 MiB each", longTexts.PlayerRecord.name + crlfFile(resetFileLines()),
+        {"a name line and a last name of 3 MiB each", longTexts.record.name + crlfFile(resetFileLines()),
          longNames, longTexts},
         {"blank lines before the last value", crlfFile(blankLines), numberedNames(kNameCount), plain},
     };
@@ -249,11 +249,11 @@ TEST_F(Load, ReadsEachFileOnlyAsFarAsItsLastUsedLine)
         writeBytes(nameDat(), c.nameDat);
         appendHugeLines(nameDat(), kHugeTail);
 
-        FaultyFileSystem files;
+        FaultyFileAccess files;
         auto data = std::make_unique<PlayerData>();
-        LoadPlayerData(folder(), *data, files);
+        loadPlayerData(folder(), *data, files);
         EXPECT_TRUE(*data == c.expected);
-        EXPECT_EQ(data->PlayerRecord.name.size(), c.expected.PlayerRecord.name.size());
+        EXPECT_EQ(data->record.name.size(), c.expected.record.name.size());
         EXPECT_LE(files.bytesRead[myDat()], c.myDat.size() + kReadAhead);
         EXPECT_LE(files.bytesRead[nameDat()], c.nameDat.size() + kReadAhead);
     }
@@ -263,7 +263,7 @@ using Save = ProgramFolder;
 
 TEST_F(Save, WritesThePlayerFileAndTheResultsFile)
 {
-    SavePlayerData(folder(), resetData());
+    savePlayerData(folder(), resetData());
     EXPECT_EQ(firstDifference(readBytes(myDat()), crlfFile(resetFileLines())), "");
     EXPECT_EQ(readBytes(results()), kResultsFileBytes);
     EXPECT_EQ(folderListing(dat()), "my.dat\n");  // no temporary file left behind
@@ -272,9 +272,9 @@ TEST_F(Save, WritesThePlayerFileAndTheResultsFile)
 TEST_F(Save, ResultsFileIsExactlyItsBytesWhateverTheRecordHolds)
 {
     PlayerData data = resetData();
-    data.PlayerRecord.name = "\x83\x5c\x83\x8b\x83\x78\x81\x5b\x83\x69";
-    data.PlayerRecord.clear1 = 3;
-    SavePlayerData(folder(), data);
+    data.record.name = "\x83\x5c\x83\x8b\x83\x78\x81\x5b\x83\x69";
+    data.record.clear1 = 3;
+    savePlayerData(folder(), data);
     const std::string bytes = readBytes(results());
     ASSERT_EQ(bytes.size(), 25u);
     EXPECT_EQ(bytes.substr(2, 2), "\x83\x5c");  // ソ, whose second byte is a backslash in ASCII
@@ -285,7 +285,7 @@ TEST_F(Save, ReplacesOlderFilesInsteadOfAppending)
 {
     writeBytes(results(), std::string(5000, 'x') + "\r\n");
     writeBytes(myDat(), std::string(40000, '7'));
-    SavePlayerData(folder(), resetData());
+    savePlayerData(folder(), resetData());
     EXPECT_EQ(readBytes(results()), kResultsFileBytes);
     EXPECT_EQ(readBytes(myDat()).size(), 15344u);
 }
@@ -293,25 +293,25 @@ TEST_F(Save, ReplacesOlderFilesInsteadOfAppending)
 TEST_F(Save, CreatesThePlayerFileWhenThereWasNone)
 {
     PlayerData data{};
-    const auto error = ioErrorOf([&] { LoadPlayerData(folder(), data); });
+    const auto error = ioErrorOf([&] { loadPlayerData(folder(), data); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 2);
-    applyGameDefaults(data.PlayerRecord);
-    SavePlayerData(folder(), data);
+    applyGameDefaults(data.record);
+    savePlayerData(folder(), data);
     EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
 }
 
 TEST_F(Save, WhatIsSavedLoadsBackTheSame)
 {
     PlayerData data = resetData();
-    data.PlayerRecord.name = "\x8d\xb2\x93\xa1\x5c";
-    data.PlayerRecord.bed[42] = tbed{"\x97\xe9\x96\xd8", -1, 2, -3, 4, -5, 6};
-    data.PlayerRecord.ending[23] = 255;
-    data.ExtraValue = 2147483647;
-    SavePlayerData(folder(), data);
+    data.record.name = "\x8d\xb2\x93\xa1\x5c";
+    data.record.bed[42] = HospitalBed{"\x97\xe9\x96\xd8", -1, 2, -3, 4, -5, 6};
+    data.record.ending[23] = 255;
+    data.extraValue = 2147483647;
+    savePlayerData(folder(), data);
     writeBytes(nameDat(), "");
     PlayerData loaded{};
-    LoadPlayerData(folder(), loaded);
+    loadPlayerData(folder(), loaded);
     EXPECT_TRUE(loaded == data);
 }
 
@@ -333,13 +333,13 @@ TEST_F(Save, KeptDataHoldingTheSmallestValueSurvivesResetAfterReset)
     for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE("start " + std::to_string(run));
         PlayerData data{};
-        LoadPlayerData(folder(), data);
-        EXPECT_EQ(data.PlayerRecord.clear1, -2147483647 - 1);
-        EXPECT_EQ(data.PlayerRecord.clear3, -2147483647 - 1);
-        EXPECT_EQ(data.PlayerRecord.ending[23], 1);
-        applyGameDefaults(data.PlayerRecord);
-        EXPECT_EQ(data.PlayerRecord.money, 2500);
-        SavePlayerData(folder(), data);
+        loadPlayerData(folder(), data);
+        EXPECT_EQ(data.record.clear1, -2147483647 - 1);
+        EXPECT_EQ(data.record.clear3, -2147483647 - 1);
+        EXPECT_EQ(data.record.ending[23], 1);
+        applyGameDefaults(data.record);
+        EXPECT_EQ(data.record.money, 2500);
+        savePlayerData(folder(), data);
         EXPECT_EQ(firstDifference(readBytes(myDat()), crlfFile(expected)), "");
     }
 }
@@ -347,7 +347,7 @@ TEST_F(Save, KeptDataHoldingTheSmallestValueSurvivesResetAfterReset)
 TEST_F(Save, AMissingDataFolderReportsCode3AndWritesNoResultsFile)
 {
     std::filesystem::remove(dat());
-    const auto error = ioErrorOf([&] { SavePlayerData(folder(), resetData()); });
+    const auto error = ioErrorOf([&] { savePlayerData(folder(), resetData()); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 3);
     EXPECT_STREQ(error->what(), "不正なﾌｧｲﾙ名です");
@@ -358,7 +358,7 @@ TEST_F(Save, AMissingDataFolderReportsCode3AndWritesNoResultsFile)
 // no temporary file is left, and the results file is not attempted.
 struct PlayerFileFault {
     const char *what;
-    void (*inject)(FaultyFileSystem &);
+    void (*inject)(FaultyFileAccess &);
     int code;
 };
 
@@ -366,26 +366,26 @@ TEST_F(Save, AFailureWritingThePlayerFileLeavesTheOldOneWhole)
 {
     const PlayerFileFault cases[] = {
         {"read-only folder: the file cannot be made",
-         [](FaultyFileSystem &f) { f.createError = kSystemAccessDenied; }, 5},
+         [](FaultyFileAccess &f) { f.createError = kSystemAccessDenied; }, 5},
         {"disk full part-way through",
-         [](FaultyFileSystem &f) { f.writeLimit = 4096; }, 112},
+         [](FaultyFileAccess &f) { f.writeLimit = 4096; }, 112},
         {"disk full before the first byte",
-         [](FaultyFileSystem &f) { f.writeLimit = 0; }, 112},
+         [](FaultyFileAccess &f) { f.writeLimit = 0; }, 112},
         {"disk full at the very last byte",
-         [](FaultyFileSystem &f) { f.writeLimit = 15343; }, 112},
+         [](FaultyFileAccess &f) { f.writeLimit = 15343; }, 112},
         {"putting it on the disk fails",
-         [](FaultyFileSystem &f) { f.commitError = kSystemDiskFull; }, 112},
+         [](FaultyFileAccess &f) { f.commitError = kSystemDiskFull; }, 112},
         {"putting it in place is refused",
-         [](FaultyFileSystem &f) { f.replaceError = kSystemAccessDenied; }, 5},
+         [](FaultyFileAccess &f) { f.replaceError = kSystemAccessDenied; }, 5},
     };
     const std::string old = crlfFile(std::vector<std::string>(5145, "9"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(myDat(), old);
-        FaultyFileSystem files;
+        FaultyFileAccess files;
         files.faultyTarget = myDat();
         c.inject(files);
-        const auto error = ioErrorOf([&] { SavePlayerData(folder(), resetData(), files); });
+        const auto error = ioErrorOf([&] { savePlayerData(folder(), resetData(), files); });
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code(), c.code);
         EXPECT_EQ(readBytes(myDat()), old);
@@ -397,10 +397,10 @@ TEST_F(Save, AFailureWritingThePlayerFileLeavesTheOldOneWhole)
 TEST_F(Save, AFailingResultsFileComesAfterTheWholePlayerFile)
 {
     writeBytes(results(), "older results\r\n");
-    FaultyFileSystem files;
+    FaultyFileAccess files;
     files.faultyTarget = results();
     files.writeLimit = 3;
-    const auto error = ioErrorOf([&] { SavePlayerData(folder(), resetData(), files); });
+    const auto error = ioErrorOf([&] { savePlayerData(folder(), resetData(), files); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 112);
     EXPECT_STREQ(error->what(), "I/O ｴﾗｰ (112)");
@@ -428,13 +428,13 @@ protected:
 TEST_F(SaveOnTmpfs, AFullDiskReports112AndKeepsTheOldFile)
 {
     PlayerData first = resetData();
-    first.PlayerRecord.name = "first";
-    SavePlayerData(folders::ProgramFolder::portable(mount.path()), first);
+    first.record.name = "first";
+    savePlayerData(folders::ProgramFolder::portable(mount.path()), first);
     const std::string old = readBytes(myDat());
 
     PlayerData second = resetData();
-    second.PlayerRecord.name = "second";
-    const auto error = ioErrorOf([&] { SavePlayerData(folders::ProgramFolder::portable(mount.path()), second); });
+    second.record.name = "second";
+    const auto error = ioErrorOf([&] { savePlayerData(folders::ProgramFolder::portable(mount.path()), second); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 112);
     EXPECT_STREQ(error->what(), "I/O ｴﾗｰ (112)");
@@ -447,7 +447,7 @@ TEST_F(SaveOnTmpfs, AReadOnlyFolderReportsCode5AndKeepsTheOldFile)
     const std::string old = crlfFile(std::vector<std::string>(5145, "9"));
     writeBytes(myDat(), old);
     ASSERT_TRUE(mount.makeReadOnly());
-    const auto error = ioErrorOf([&] { SavePlayerData(folders::ProgramFolder::portable(mount.path()), resetData()); });
+    const auto error = ioErrorOf([&] { savePlayerData(folders::ProgramFolder::portable(mount.path()), resetData()); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 5);
     EXPECT_STREQ(error->what(), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");

@@ -22,7 +22,7 @@ namespace {
 PlayerData resetData()
 {
     PlayerData data{};
-    applyGameDefaults(data.PlayerRecord);
+    applyGameDefaults(data.record);
     return data;
 }
 
@@ -53,11 +53,11 @@ TEST(PlayerFileWriter, ResetRecordGivesTheKnownFile)
 TEST(PlayerFileWriter, WritesPlainDecimalAndTextsUnchanged)
 {
     PlayerData data{};
-    data.PlayerRecord.name = "\x83\x5c\x83\x8b\n\\x";  // ソル, an LF and a backslash: bytes as they are
-    data.PlayerRecord.money = std::numeric_limits<std::int32_t>::min();
-    data.PlayerRecord.lv = std::numeric_limits<std::int32_t>::max();
-    data.PlayerRecord.knowledge = -5;
-    data.PlayerRecord.nums1[0] = 0;
+    data.record.name = "\x83\x5c\x83\x8b\n\\x";  // ソル, an LF and a backslash: bytes as they are
+    data.record.money = std::numeric_limits<std::int32_t>::min();
+    data.record.lv = std::numeric_limits<std::int32_t>::max();
+    data.record.knowledge = -5;
+    data.record.nums1[0] = 0;
     const std::string bytes = writePlayerFile(data);
     EXPECT_TRUE(bytes.starts_with("\x83\x5c\x83\x8b\n\\x\r\n-2147483648\r\n2147483647\r\n-5\r\n0\r\n")) << bytes.substr(0, 60);
 }
@@ -71,11 +71,11 @@ TEST(PlayerFileWriter, EveryValueReadsBackFromTheFileItWrites)
     for (const std::int32_t value : values) {
         SCOPED_TRACE(value);
         PlayerData data = resetData();
-        data.PlayerRecord.money = value;         // the first number line
-        data.PlayerRecord.clear1 = value;        // kept data
-        data.ExtraValue = value;                 // outside the record
-        data.PlayerRecord.bed[99].val6 = value;  // a bed's value
-        data.PlayerRecord.ward_hygiene = value;  // the last line
+        data.record.money = value;         // the first number line
+        data.record.clear1 = value;        // kept data
+        data.extraValue = value;                 // outside the record
+        data.record.bed[99].val6 = value;  // a bed's value
+        data.record.ward_hygiene = value;  // the last line
         const std::string file = writePlayerFile(data);
         PlayerData again = scribbled();
         ASSERT_FALSE(ioErrorOf([&] { readPlayerFile(file, again); }).has_value());
@@ -141,34 +141,34 @@ std::string text(std::int64_t n) { return std::to_string(n); }
 TEST(PlayerFileReader, FieldsSitOnTheirLines)
 {
     const FieldLine cases[] = {
-        {"name", 1, [](const PlayerData &d) { return d.PlayerRecord.name; }},
-        {"money", 2, [](const PlayerData &d) { return text(d.PlayerRecord.money); }},
-        {"explore", 7, [](const PlayerData &d) { return text(d.PlayerRecord.explore); }},
-        {"val8", 14, [](const PlayerData &d) { return text(d.PlayerRecord.val8); }},
-        {"nums1[999]", 1014, [](const PlayerData &d) { return text(d.PlayerRecord.nums1[999]); }},
-        {"flags2[0]", 1015, [](const PlayerData &d) { return text(d.PlayerRecord.flags2[0]); }},
-        {"flags1[999]", 3014, [](const PlayerData &d) { return text(d.PlayerRecord.flags1[999]); }},
-        {"val9", 3018, [](const PlayerData &d) { return text(d.PlayerRecord.val9); }},
-        {"point", 3019, [](const PlayerData &d) { return text(d.PlayerRecord.point); }},
-        {"nums2[9]", 3030, [](const PlayerData &d) { return text(d.PlayerRecord.nums2[9]); }},
-        {"clear3", 3036, [](const PlayerData &d) { return text(d.PlayerRecord.clear3); }},
-        {"ending[23]", 3060, [](const PlayerData &d) { return text(d.PlayerRecord.ending[23]); }},
-        {"flags3[99]", 4139, [](const PlayerData &d) { return text(d.PlayerRecord.flags3[99]); }},
-        {"val14", 4140, [](const PlayerData &d) { return text(d.PlayerRecord.val14); }},
-        {"ExtraValue", 4141, [](const PlayerData &d) { return text(d.ExtraValue); }},
-        {"flags4[0]", 4142, [](const PlayerData &d) { return text(d.PlayerRecord.flags4[0]); }},
-        {"nums3[0]", 4242, [](const PlayerData &d) { return text(d.PlayerRecord.nums3[0]); }},
-        {"nums4[0]", 4243, [](const PlayerData &d) { return text(d.PlayerRecord.nums4[0]); }},
-        {"nums3[99]", 4440, [](const PlayerData &d) { return text(d.PlayerRecord.nums3[99]); }},
-        {"nums4[99]", 4441, [](const PlayerData &d) { return text(d.PlayerRecord.nums4[99]); }},
-        {"day_max", 4442, [](const PlayerData &d) { return text(d.PlayerRecord.day_max); }},
-        {"val1", 4443, [](const PlayerData &d) { return text(d.PlayerRecord.val1); }},
-        {"bed[0].name", 4444, [](const PlayerData &d) { return d.PlayerRecord.bed[0].name; }},
-        {"bed[0].val6", 4450, [](const PlayerData &d) { return text(d.PlayerRecord.bed[0].val6); }},
-        {"bed[99].name", 5137, [](const PlayerData &d) { return d.PlayerRecord.bed[99].name; }},
-        {"bed[99].val1", 5138, [](const PlayerData &d) { return text(d.PlayerRecord.bed[99].val1); }},
-        {"bed_max", 5144, [](const PlayerData &d) { return text(d.PlayerRecord.bed_max); }},
-        {"ward_hygiene", 5145, [](const PlayerData &d) { return text(d.PlayerRecord.ward_hygiene); }},
+        {"name", 1, [](const PlayerData &d) { return d.record.name; }},
+        {"money", 2, [](const PlayerData &d) { return text(d.record.money); }},
+        {"explore", 7, [](const PlayerData &d) { return text(d.record.explore); }},
+        {"val8", 14, [](const PlayerData &d) { return text(d.record.val8); }},
+        {"nums1[999]", 1014, [](const PlayerData &d) { return text(d.record.nums1[999]); }},
+        {"flags2[0]", 1015, [](const PlayerData &d) { return text(d.record.flags2[0]); }},
+        {"flags1[999]", 3014, [](const PlayerData &d) { return text(d.record.flags1[999]); }},
+        {"val9", 3018, [](const PlayerData &d) { return text(d.record.val9); }},
+        {"point", 3019, [](const PlayerData &d) { return text(d.record.point); }},
+        {"nums2[9]", 3030, [](const PlayerData &d) { return text(d.record.nums2[9]); }},
+        {"clear3", 3036, [](const PlayerData &d) { return text(d.record.clear3); }},
+        {"ending[23]", 3060, [](const PlayerData &d) { return text(d.record.ending[23]); }},
+        {"flags3[99]", 4139, [](const PlayerData &d) { return text(d.record.flags3[99]); }},
+        {"val14", 4140, [](const PlayerData &d) { return text(d.record.val14); }},
+        {"extraValue", 4141, [](const PlayerData &d) { return text(d.extraValue); }},
+        {"flags4[0]", 4142, [](const PlayerData &d) { return text(d.record.flags4[0]); }},
+        {"nums3[0]", 4242, [](const PlayerData &d) { return text(d.record.nums3[0]); }},
+        {"nums4[0]", 4243, [](const PlayerData &d) { return text(d.record.nums4[0]); }},
+        {"nums3[99]", 4440, [](const PlayerData &d) { return text(d.record.nums3[99]); }},
+        {"nums4[99]", 4441, [](const PlayerData &d) { return text(d.record.nums4[99]); }},
+        {"day_max", 4442, [](const PlayerData &d) { return text(d.record.day_max); }},
+        {"val1", 4443, [](const PlayerData &d) { return text(d.record.val1); }},
+        {"bed[0].name", 4444, [](const PlayerData &d) { return d.record.bed[0].name; }},
+        {"bed[0].val6", 4450, [](const PlayerData &d) { return text(d.record.bed[0].val6); }},
+        {"bed[99].name", 5137, [](const PlayerData &d) { return d.record.bed[99].name; }},
+        {"bed[99].val1", 5138, [](const PlayerData &d) { return text(d.record.bed[99].val1); }},
+        {"bed_max", 5144, [](const PlayerData &d) { return text(d.record.bed_max); }},
+        {"ward_hygiene", 5145, [](const PlayerData &d) { return text(d.record.ward_hygiene); }},
     };
     PlayerData data{};
     readPlayerFile(crlfFile(distinctLines()), data);
@@ -246,9 +246,9 @@ TEST(PlayerFileReader, NumberTextsThatAreNotNumbersRaise106)
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code(), 106);
         EXPECT_STREQ(error->what(), "入力値が数値ではありません");
-        EXPECT_EQ(data.PlayerRecord.name, "");        // line 1 was read
-        EXPECT_EQ(data.PlayerRecord.money, 9);        // the invalid field keeps what it held
-        EXPECT_EQ(data.PlayerRecord.lv, 9);           // and so do the fields after it
+        EXPECT_EQ(data.record.name, "");        // line 1 was read
+        EXPECT_EQ(data.record.money, 9);        // the invalid field keeps what it held
+        EXPECT_EQ(data.record.lv, 9);           // and so do the fields after it
         EXPECT_EQ(data.names[0], "untouched");
     }
 }
@@ -260,17 +260,17 @@ TEST(PlayerFileReader, AnInvalidNumberKeepsTheRecordAsFarAsItWasRead)
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), 106);
     // Lines 1 to 3014 came from the file...
-    EXPECT_EQ(data.PlayerRecord.money, 500);
-    EXPECT_EQ(data.PlayerRecord.nums1[1], 3);
-    EXPECT_EQ(data.PlayerRecord.flags2[21], 1);
-    EXPECT_EQ(data.PlayerRecord.flags2[5], 0);
-    EXPECT_EQ(data.PlayerRecord.flags1[999], 0);
+    EXPECT_EQ(data.record.money, 500);
+    EXPECT_EQ(data.record.nums1[1], 3);
+    EXPECT_EQ(data.record.flags2[21], 1);
+    EXPECT_EQ(data.record.flags2[5], 0);
+    EXPECT_EQ(data.record.flags1[999], 0);
     // ...val10 on line 3015 and everything after it are as before.
-    EXPECT_EQ(data.PlayerRecord.val10, 9);
-    EXPECT_EQ(data.PlayerRecord.ending[23], 9);
-    EXPECT_EQ(data.ExtraValue, 9);
-    EXPECT_EQ(data.PlayerRecord.bed[0].name, "9");
-    EXPECT_EQ(data.PlayerRecord.ward_hygiene, 9);
+    EXPECT_EQ(data.record.val10, 9);
+    EXPECT_EQ(data.record.ending[23], 9);
+    EXPECT_EQ(data.extraValue, 9);
+    EXPECT_EQ(data.record.bed[0].name, "9");
+    EXPECT_EQ(data.record.ward_hygiene, 9);
 }
 
 TEST(PlayerFileReader, AnInvalidNumberIsNamedWithItsLine)
@@ -288,9 +288,9 @@ TEST(PlayerFileReader, BlankLinesBeforeANumberArePassedOver)
     PlayerData data = scribbled();
     readPlayerFile("Hanako\r\n\r\n \t\r\n\n42\r\n43\r\n", data);
     PlayerData expected{};
-    expected.PlayerRecord.name = "Hanako";
-    expected.PlayerRecord.money = 42;
-    expected.PlayerRecord.lv = 43;
+    expected.record.name = "Hanako";
+    expected.record.money = 42;
+    expected.record.lv = 43;
     expected.names = data.names;
     EXPECT_TRUE(data == expected);
 }
@@ -299,15 +299,15 @@ TEST(PlayerFileReader, AnEmptyLineInsteadOfANumberMovesLaterValuesUpOneLine)
 {
     PlayerData data{};
     readPlayerFile(resetFileWith(7, ""), data);  // explore's line is empty
-    EXPECT_EQ(data.PlayerRecord.explore, 10);     // from line 8
-    EXPECT_EQ(data.PlayerRecord.action, 10);      // from line 9
-    EXPECT_EQ(data.PlayerRecord.action_max, 100); // from line 10
-    EXPECT_EQ(data.PlayerRecord.hygiene, 0);      // from line 11
-    EXPECT_EQ(data.PlayerRecord.fame, 1);         // from line 13
-    EXPECT_EQ(data.PlayerRecord.bed[0].name, "0"); // a text takes the next line too
+    EXPECT_EQ(data.record.explore, 10);     // from line 8
+    EXPECT_EQ(data.record.action, 10);      // from line 9
+    EXPECT_EQ(data.record.action_max, 100); // from line 10
+    EXPECT_EQ(data.record.hygiene, 0);      // from line 11
+    EXPECT_EQ(data.record.fame, 1);         // from line 13
+    EXPECT_EQ(data.record.bed[0].name, "0"); // a text takes the next line too
     // Each free bed's empty name line, met where a number is expected, moves
     // the values up one more line: the last ones fall off the end.
-    EXPECT_EQ(data.PlayerRecord.ward_hygiene, 0);
+    EXPECT_EQ(data.record.ward_hygiene, 0);
 }
 
 TEST(PlayerFileReader, AFileOfTwentyLinesLoadsThemAndZerosTheRest)
@@ -318,7 +318,7 @@ TEST(PlayerFileReader, AFileOfTwentyLinesLoadsThemAndZerosTheRest)
     readPlayerFile(crlfFile(lines), data);
 
     PlayerData expected{};
-    auto &r = expected.PlayerRecord;
+    auto &r = expected.record;
     r.money = 500;
     r.action = r.action_max = 10;
     r.hygiene = 100;
@@ -422,7 +422,7 @@ TEST(PlayerFileReader, LinesEndingInLineFeedAloneAreAllOneText)
     PlayerData data = scribbled();
     readPlayerFile(file, data);
     PlayerData expected{};
-    expected.PlayerRecord.name = file;
+    expected.record.name = file;
     expected.names = data.names;
     EXPECT_TRUE(data == expected);
 }
@@ -435,11 +435,11 @@ TEST(PlayerFileReader, ByteOneAEndsTheData)
         PlayerData expected;
     };
     PlayerData moneyOnly{};
-    moneyOnly.PlayerRecord.money = 500;
+    moneyOnly.record.money = 500;
     PlayerData nameOnly{};
-    nameOnly.PlayerRecord.name = "ab";
+    nameOnly.record.name = "ab";
     PlayerData five{};
-    five.PlayerRecord.money = 5;
+    five.record.money = 5;
     const Case cases[] = {
         {"at the start of a line", resetFileWith(3, "\x1A" "0"), moneyOnly},
         {"inside a text", resetFileWith(1, "ab\x1A" "cd"), nameOnly},

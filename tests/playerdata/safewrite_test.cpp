@@ -47,7 +47,7 @@ protected:
     static PlayerData resetData()
     {
         PlayerData data{};
-        applyGameDefaults(data.PlayerRecord);
+        applyGameDefaults(data.record);
         return data;
     }
 
@@ -116,7 +116,7 @@ TEST_F(SafeSave, TheNewFilesKeepTheOldOnesPermissionsAndGroup)
             }
         }
         const mode_t usualMask = ::umask(c.umask);
-        SavePlayerData(folder(), resetData());
+        savePlayerData(folder(), resetData());
         ::umask(usualMask);
 
         EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
@@ -173,7 +173,7 @@ TEST_F(SafeSave, ALinkedFileIsWrittenThroughAndStaysALink)
             std::filesystem::create_symlink(leadsTo, link);
         }
 
-        SavePlayerData(folder(), resetData());
+        savePlayerData(folder(), resetData());
 
         for (const auto &[link, bytes] : {std::pair{myDat(), crlfFile(resetFileLines())},
                                           std::pair{results(), kResultsFileBytes}}) {
@@ -193,9 +193,9 @@ TEST_F(SafeSave, LinksInALoopAreAnErrorAndWriteNothing)
     std::filesystem::create_symlink("my.dat.other", myDat());
     std::filesystem::create_symlink("my.dat", dat() / "my.dat.other");
     try {
-        SavePlayerData(folder(), resetData());
+        savePlayerData(folder(), resetData());
         ADD_FAILURE() << "no error";
-    } catch (const EInOutError &e) {
+    } catch (const InOutError &e) {
         EXPECT_EQ(e.code(), ELOOP) << e.detail();
     }
     EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(myDat())));
@@ -215,14 +215,14 @@ TEST_F(SafeSave, AFileNotReadWholeIsKeptBeforeItIsReplaced)
         writeBytes(myDat(), unread);
         writeBytes(dat() / "my.dat.unread-1", "an earlier kept copy");
         PlayerFileState state;
-        SavePlayerData(folder(), resetData(), state);
+        savePlayerData(folder(), resetData(), state);
         EXPECT_EQ(state.keptCopy, dat() / "my.dat.unread-2");
         EXPECT_EQ(bytesIfAny(dat() / "my.dat.unread-2"), unread);
         EXPECT_EQ(readBytes(dat() / "my.dat.unread-1"), "an earlier kept copy");
         EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
         EXPECT_TRUE(state.readWhole) << "the file written is the program's own";
         // The next save has nothing unread to keep.
-        SavePlayerData(folder(), resetData(), state);
+        savePlayerData(folder(), resetData(), state);
         EXPECT_TRUE(state.keptCopy.empty());
         EXPECT_FALSE(std::filesystem::exists(dat() / "my.dat.unread-3"));
     }
@@ -230,7 +230,7 @@ TEST_F(SafeSave, AFileNotReadWholeIsKeptBeforeItIsReplaced)
         SCOPED_TRACE("no file: nothing to keep");
         std::filesystem::remove(myDat());
         PlayerFileState state;
-        SavePlayerData(folder(), resetData(), state);
+        savePlayerData(folder(), resetData(), state);
         EXPECT_TRUE(state.keptCopy.empty());
         EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
     }
@@ -240,16 +240,16 @@ TEST_F(SafeSave, AFileNotReadWholeIsKeptBeforeItIsReplaced)
         auto data = std::make_unique<PlayerData>();
         writeBytes(dat() / "name.dat", "");
         writeBytes(myDat(), unread);
-        EXPECT_THROW(LoadPlayerData(folder(), *data, state), EInOutError);
+        EXPECT_THROW(loadPlayerData(folder(), *data, state), InOutError);
         EXPECT_FALSE(state.readWhole);
         writeBytes(myDat(), crlfFile(resetFileLines()) + "a line after the last\r\n");
-        LoadPlayerData(folder(), *data, state);
+        loadPlayerData(folder(), *data, state);
         EXPECT_FALSE(state.readWhole) << "a line after the last one went unread";
         writeBytes(myDat(), crlfFile(resetFileLines()));
-        LoadPlayerData(folder(), *data, state);
+        loadPlayerData(folder(), *data, state);
         EXPECT_TRUE(state.readWhole);
         std::filesystem::remove(dat() / "name.dat");
-        EXPECT_THROW(LoadPlayerData(folder(), *data, state), EInOutError);
+        EXPECT_THROW(loadPlayerData(folder(), *data, state), InOutError);
         EXPECT_TRUE(state.readWhole) << "my.dat was read whole before name.dat failed";
     }
 }
@@ -260,7 +260,7 @@ TEST_F(SafeSave, AFileThatCannotBeKeptIsNotWrittenOver)
     std::filesystem::create_directory(myDat());
     writeBytes(myDat() / "inside", "a user's file");
     PlayerFileState state;
-    EXPECT_THROW(SavePlayerData(folder(), resetData(), state), EInOutError);
+    EXPECT_THROW(savePlayerData(folder(), resetData(), state), InOutError);
     EXPECT_EQ(readBytes(myDat() / "inside"), "a user's file");
     EXPECT_FALSE(std::filesystem::exists(results()));
     EXPECT_FALSE(state.readWhole);
@@ -272,7 +272,7 @@ std::vector<std::string> interruptedSaves(const std::vector<std::filesystem::pat
 {
     std::vector<std::unique_ptr<OutputFile>> running;
     for (const auto &target : targets) {
-        running.push_back(FileSystem::real().createTemporary(target));
+        running.push_back(FileAccess::real().createTemporary(target));
         running.back()->write(std::string(5000, '7'));
     }
     std::vector<std::string> names;
@@ -310,7 +310,7 @@ TEST_F(SafeSave, RemovesWhatInterruptedSavesLeftAndNothingElse)
     const std::string link = "my.dat.mokemoke-save-2222222222222222.tmp";
     std::filesystem::create_symlink("my.dat.bak", dat() / link);
 
-    SavePlayerData(folder(), resetData());
+    savePlayerData(folder(), resetData());
 
     std::vector<std::string> expected = others;
     expected.insert(expected.end(), {folderName, link, "my.dat"});
@@ -326,20 +326,20 @@ TEST_F(SafeSave, RemovesWhatInterruptedSavesLeftAndNothingElse)
 TEST_F(SafeSave, ATemporaryThatARunningSaveHoldsIsNoLeftover)
 {
     interruptedSaves({myDat()});
-    auto running = FileSystem::real().createTemporary(myDat());
+    auto running = FileAccess::real().createTemporary(myDat());
     running->write("the other copy's save");
     const std::filesystem::path runningFile = running->path();
 
-    SavePlayerData(folder(), resetData());
+    savePlayerData(folder(), resetData());
     EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
     ASSERT_TRUE(std::filesystem::exists(runningFile));
     running->commit();
-    FileSystem::real().replaceFile(runningFile, myDat());
+    FileAccess::real().replaceFile(runningFile, myDat());
     running.reset();
     EXPECT_EQ(readBytes(myDat()), "the other copy's save");
 
     // The leftover may wait while another save runs; the next save clears it.
-    SavePlayerData(folder(), resetData());
+    savePlayerData(folder(), resetData());
     EXPECT_EQ(folderListing(dat()), "my.dat\n");
 }
 
@@ -350,7 +350,7 @@ TEST_F(SafeSave, AStrangersLockOnTheFolderDoesNotStopTheSave)
     const int lockedFolder = ::open(dat().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(lockedFolder, 0);
     ASSERT_EQ(::flock(lockedFolder, LOCK_EX), 0);
-    SavePlayerData(folder(), resetData());
+    savePlayerData(folder(), resetData());
     ::close(lockedFolder);
     EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
     EXPECT_EQ(folderListing(dat()), "my.dat\n");

@@ -19,7 +19,7 @@ protected:
     {
         // A played game: kept data (clear counts, endings), progress, a bed in use.
         playerdata::PlayerData data;
-        auto &r = data.PlayerRecord;
+        auto &r = data.record;
         r.name = "\x82\xe0\x82\xaf";
         r.money = 123456;
         r.day = 40;
@@ -27,8 +27,8 @@ protected:
         r.ending[23] = 1;
         r.ending[999] = 255;
         r.bed[3].name = "x";
-        data.ExtraValue = -77;
-        playerdata::SavePlayerData(folder.programFolder(), data);
+        data.extraValue = -77;
+        playerdata::savePlayerData(folder.programFolder(), data);
         std::filesystem::remove(results());
     }
 
@@ -54,13 +54,13 @@ TEST_F(Resets, EachResetSetsItsDefaultsAndWritesBothFiles)
         const session::ResetOutcome outcome = s->reset(c.reset);
         EXPECT_FALSE(outcome.failure);
         EXPECT_TRUE(outcome.keptCopyNotice.isEmpty());
-        const auto &r = s->playerData().PlayerRecord;
+        const auto &r = s->playerData().record;
         EXPECT_EQ(r.money, c.money);
         EXPECT_EQ(r.day, 1);
         EXPECT_TRUE(r.bed[3].name.empty());
         EXPECT_EQ(r.name, "\x82\xe0\x82\xaf");
         EXPECT_EQ(std::tuple(r.clear1, int(r.ending[23]), int(r.ending[999])), c.kept);
-        EXPECT_EQ(s->playerData().ExtraValue, -77);
+        EXPECT_EQ(s->playerData().extraValue, -77);
         EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(s->playerData()));
         EXPECT_EQ(bytesIfAny(results()), std::string(playerdata::resultsFileBytes()));
         std::filesystem::remove(results());
@@ -87,7 +87,7 @@ TEST_F(Resets, AFailedWriteIsToldAndTheDataKeepsItsResetValues)
         EXPECT_STREQ(e.what(), "不正なﾌｧｲﾙ名です");
     }
     EXPECT_FALSE(std::filesystem::exists(results()));
-    EXPECT_EQ(s->playerData().PlayerRecord.money, 2500);
+    EXPECT_EQ(s->playerData().record.money, 2500);
 }
 
 TEST_F(Resets, AFileNotReadToItsEndIsKeptAndTheReaderTold)

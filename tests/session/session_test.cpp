@@ -45,7 +45,7 @@ TEST_F(SessionTest, StartsOnTheTitlePictureWithEverySlotFilled)
     EXPECT_EQ(s->story().step(), 0);
     EXPECT_TRUE(mixer->plays.empty()) << "start-up only opens the click";
     EXPECT_GE(log.framesAsked, 1) << "the title picture waits to be drawn";
-    EXPECT_EQ(s->playerData().PlayerRecord.money, 500);
+    EXPECT_EQ(s->playerData().record.money, 500);
 }
 
 // What the scene shows after each step once the frames have run.
@@ -336,7 +336,7 @@ TEST_F(SessionTest, StartUpFailuresComeInTheirOrderWhetherReadAheadOrNot)
             const QString expected = QString::fromUtf8(c.failure);
             EXPECT_EQ(failure, expected.contains(QStringLiteral("%1")) ? expected.arg(shown(spoilt.cg("00.bmp")))
                                                                        : expected);
-            EXPECT_EQ(s->playerData().PlayerRecord.money, c.money);
+            EXPECT_EQ(s->playerData().record.money, c.money);
             EXPECT_EQ(scenePicture(*s), c.scene);
             ASSERT_TRUE(s->press());
             EXPECT_EQ(log.captions.back(), "！");

@@ -51,8 +51,8 @@ TestProgramFolder::TestProgramFolder()
         writeWave(dat(sound));
     // A game that has been reset once, with an empty name list.
     playerdata::PlayerData data;
-    playerdata::applyGameDefaults(data.PlayerRecord);
-    playerdata::SavePlayerData(programFolder(), data);
+    playerdata::applyGameDefaults(data.record);
+    playerdata::savePlayerData(programFolder(), data);
     std::filesystem::remove(programFolder().resultsFile());
     std::ofstream(dat("name.dat"), std::ios::binary) << "";
 }

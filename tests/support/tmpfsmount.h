@@ -17,7 +17,7 @@
 // A small real file system of its own for one test: a tmpfs of a fixed size,
 // mounted on a fresh folder and unmounted again afterwards. Only root on Linux
 // may mount; elsewhere mounted() is false and why() says so, and the test
-// skips (the same failures are also injected through FaultyFileSystem).
+// skips (the same failures are also injected through FaultyFileAccess).
 class TmpfsMount {
 public:
     explicit TmpfsMount(std::size_t sizeBytes);

@@ -75,8 +75,8 @@ std::string nameFileBytes()
 void write(const std::filesystem::path &file, std::string_view bytes)
 {
     try {
-        writeFileSafely(FileSystem::real(), file, bytes);
-    } catch (const EInOutError &e) {
+        writeFileSafely(FileAccess::real(), file, bytes);
+    } catch (const InOutError &e) {
         throw std::runtime_error("cannot write " + file.string() + ": " + e.what());
     }
 }
@@ -94,7 +94,7 @@ void assetgen::writePlayerData(const folders::ProgramFolder &folder)
         throw std::runtime_error("cannot look for " + playerFile.string() + ": " + error.message());
     if (!playerFileExists) {
         PlayerData defaults{};
-        applyGameDefaults(defaults.PlayerRecord);
+        applyGameDefaults(defaults.record);
         write(playerFile, writePlayerFile(defaults));
     }
     write(folder.nameFile(), nameFileBytes());

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "einouterror.h"
+#include "inouterror.h"
 #include "namelist.h"
 #include "playerdata.h"
 #include "playerfile.h"
@@ -51,16 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     bool invalid = false;
     try {
         readPlayerFile(input, *data);
-    } catch (const EInOutError &e) {
-        check(e.code() == EInOutError::kInvalidNumber);
+    } catch (const InOutError &e) {
+        check(e.code() == InOutError::kInvalidNumber);
         invalid = true;
     }
     try {
         PiecesInput file(input, pieceSize);
         readPlayerFile(file, *inPieces);
         check(!invalid);
-    } catch (const EInOutError &e) {
-        check(e.code() == EInOutError::kInvalidNumber && invalid);
+    } catch (const InOutError &e) {
+        check(e.code() == InOutError::kInvalidNumber && invalid);
     }
     check(*inPieces == *data);
     if (invalid)
@@ -71,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     auto again = std::make_unique<PlayerData>();
     try {
         readPlayerFile(written, *again);
-    } catch (const EInOutError &) {
+    } catch (const InOutError &) {
         check(false);
     }
-    check(again->PlayerRecord == data->PlayerRecord && again->ExtraValue == data->ExtraValue);
+    check(again->record == data->record && again->extraValue == data->extraValue);
     check(writePlayerFile(*again) == written);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tbed.h"
+#include "hospitalbed.h"
 
 namespace playerdata {
 
@@ -15,7 +15,7 @@ namespace playerdata {
 // raw bytes in the system code page (Shift-JIS), never converted; a text holds
 // no CR byte, since a CR ends it in the file. A value-initialised record is the
 // program's start state: every number 0, every text empty.
-struct tmy {
+struct PlayerRecord {
     // Table sizes are fixed by the files already on disk.
     static constexpr std::size_t kFlagCount = 1000;   // flags1, flags2, ending, nums1
     static constexpr std::size_t kSmallTable = 100;   // flags3, flags4, nums3, nums4
@@ -31,7 +31,7 @@ struct tmy {
     std::array<std::uint8_t, kFlagCount> flags1{};
     std::array<std::int32_t, kFlagCount> nums1{};
     std::array<std::uint8_t, kFlagCount> flags2{};
-    std::array<tbed, kBedCount> bed{};
+    std::array<HospitalBed, kBedCount> bed{};
     std::int32_t bed_max = 0;       // number of beds the hospital has
     std::int32_t ward_hygiene = 0;  // hygiene of the inpatient ward
     std::int32_t hygiene = 0;
@@ -67,7 +67,7 @@ struct tmy {
     std::array<std::int32_t, kSmallTable> nums4{};
     std::int32_t day_max = 0;  // the last day; days left are day_max - day
 
-    friend bool operator==(const tmy &, const tmy &) = default;
+    friend bool operator==(const PlayerRecord &, const PlayerRecord &) = default;
 };
 
 } // namespace playerdata

@@ -12,11 +12,11 @@ namespace playerdata {
 
 // The few file operations the player data needs. The program uses real();
 // tests put a stand-in in its place to fail at a chosen step. Every failure
-// throws EInOutError with the program's code for the system's error (see
+// throws InOutError with the program's code for the system's error (see
 // ioCodeFromSystem).
-class FileSystem {
+class FileAccess {
 public:
-    virtual ~FileSystem() = default;
+    virtual ~FileAccess() = default;
 
     // An existing plain file, open for reading; the file is never created.
     virtual std::unique_ptr<InputFile> openForReading(const std::filesystem::path &file) = 0;
@@ -39,7 +39,7 @@ public:
     virtual void removeFile(const std::filesystem::path &file) noexcept = 0;
 
     // The operating system's files.
-    static FileSystem &real();
+    static FileAccess &real();
 };
 
 } // namespace playerdata

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "faultyfilesystem.h"
+#include "faultyfileaccess.h"
 
 #include <algorithm>
 
 #include "systemerror.h"
 
-using playerdata::FileSystem;
+using playerdata::FileAccess;
 using playerdata::InputFile;
 using playerdata::OutputFile;
 using playerdata::systemIoError;
@@ -69,35 +69,35 @@ private:
 
 } // namespace
 
-bool FaultyFileSystem::hits(const std::filesystem::path &target) const
+bool FaultyFileAccess::hits(const std::filesystem::path &target) const
 {
     return faultyTarget.empty() || target == faultyTarget;
 }
 
-std::unique_ptr<InputFile> FaultyFileSystem::openForReading(const std::filesystem::path &file)
+std::unique_ptr<InputFile> FaultyFileAccess::openForReading(const std::filesystem::path &file)
 {
     reads.push_back(file);
-    return std::make_unique<CountingInputFile>(FileSystem::real().openForReading(file), bytesRead[file]);
+    return std::make_unique<CountingInputFile>(FileAccess::real().openForReading(file), bytesRead[file]);
 }
 
-std::unique_ptr<OutputFile> FaultyFileSystem::createTemporary(const std::filesystem::path &target)
+std::unique_ptr<OutputFile> FaultyFileAccess::createTemporary(const std::filesystem::path &target)
 {
     if (!hits(target))
-        return FileSystem::real().createTemporary(target);
+        return FileAccess::real().createTemporary(target);
     if (createError)
         throw systemIoError(*createError, target);
-    return std::make_unique<FaultyOutputFile>(FileSystem::real().createTemporary(target), writeLimit, writeError,
+    return std::make_unique<FaultyOutputFile>(FileAccess::real().createTemporary(target), writeLimit, writeError,
                                               commitError);
 }
 
-void FaultyFileSystem::replaceFile(const std::filesystem::path &source, const std::filesystem::path &target)
+void FaultyFileAccess::replaceFile(const std::filesystem::path &source, const std::filesystem::path &target)
 {
     if (hits(target) && replaceError)
         throw systemIoError(*replaceError, target);
-    FileSystem::real().replaceFile(source, target);
+    FileAccess::real().replaceFile(source, target);
 }
 
-void FaultyFileSystem::removeFile(const std::filesystem::path &file) noexcept
+void FaultyFileAccess::removeFile(const std::filesystem::path &file) noexcept
 {
-    FileSystem::real().removeFile(file);
+    FileAccess::real().removeFile(file);
 }

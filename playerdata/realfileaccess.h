@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "filesystem.h"
+#include "fileaccess.h"
 
 namespace playerdata {
 
 // The operating system's files: POSIX calls, or the Win32 API on Windows.
 // Everything opened is closed again before an error leaves.
-class RealFileSystem final : public FileSystem {
+class RealFileAccess final : public FileAccess {
 public:
     std::unique_ptr<InputFile> openForReading(const std::filesystem::path &file) override;
     std::unique_ptr<OutputFile> createTemporary(const std::filesystem::path &target) override;

@@ -3,28 +3,22 @@
 
 // The player data's files on Windows.
 
-#include "realfilesystem.h"
+#include "realfileaccess.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include "plainfile.h"
-#include "realfilesystem_shared.h"
+#include "realfileaccess_shared.h"
 #include "systemerror.h"
+#include "windowsapi.h"
 
 namespace playerdata {
 
@@ -60,18 +54,21 @@ int lastError() { return static_cast<int>(GetLastError()); }
 
 class WindowsInputFile final : public InputFile {
 public:
-    WindowsInputFile(HANDLE handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+    WindowsInputFile(folders::PlainFile file, std::filesystem::path path)
+        : file_(std::move(file)), path_(std::move(path))
+    {
+    }
 
     std::string_view read() override
     {
-        DWORD got = 0;
-        if (!ReadFile(handle_.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr))
-            throw systemIoError(lastError(), path_);
-        return {buffer_.data(), got};
+        const std::ptrdiff_t got = file_.read(buffer_.data(), buffer_.size());
+        if (got < 0)
+            throw systemIoError(static_cast<int>(_doserrno), path_);
+        return {buffer_.data(), static_cast<std::size_t>(got)};
     }
 
 private:
-    UniqueHandle handle_;
+    folders::PlainFile file_;
     std::filesystem::path path_;
     std::array<char, kReadChunk> buffer_;
 };
@@ -111,20 +108,17 @@ private:
 // sharing it for deletion) is refused.
 bool realfs::removePlainFile(const std::filesystem::path &file) noexcept { return DeleteFileW(file.c_str()) != 0; }
 
-std::unique_ptr<InputFile> RealFileSystem::openForReading(const std::filesystem::path &file)
+std::unique_ptr<InputFile> RealFileAccess::openForReading(const std::filesystem::path &file)
 {
-    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        throw systemIoError(lastError(), file);
-    auto input = std::make_unique<WindowsInputFile>(handle, file);
-    // Devices and pipes never end; only a file on a disk is data.
-    if (GetFileType(handle) != FILE_TYPE_DISK)
-        throw systemIoError(ERROR_ACCESS_DENIED, file);
-    return input;
+    // Devices and pipes never end; only a plain file is data (refused as
+    // access denied, as a folder is).
+    folders::PlainFile plain(file);
+    if (!plain.isOpen())
+        throw systemIoError(plain.systemError(), file);
+    return std::make_unique<WindowsInputFile>(std::move(plain), file);
 }
 
-std::unique_ptr<OutputFile> RealFileSystem::createTemporary(const std::filesystem::path &target)
+std::unique_ptr<OutputFile> RealFileAccess::createTemporary(const std::filesystem::path &target)
 {
     // FIXME: a save that has closed its temporary but not yet moved it is not
     // protected here, as the folder lock protects it on POSIX; another copy's
@@ -143,7 +137,7 @@ std::unique_ptr<OutputFile> RealFileSystem::createTemporary(const std::filesyste
     }
 }
 
-void RealFileSystem::replaceFile(const std::filesystem::path &source, const std::filesystem::path &target)
+void RealFileAccess::replaceFile(const std::filesystem::path &source, const std::filesystem::path &target)
 {
     // Moving onto a read-only file fails with access denied by itself.
     if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "einouterror.h"
+#include "inouterror.h"
 
 #include <algorithm>
 #include <array>
@@ -25,17 +25,17 @@ constexpr std::array<CodeMessage, 7> kMessages{{
     {5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
     {100, "ﾌｧｲﾙの末尾以降を読み込みました"},
     {101, "ﾃﾞｨｽｸがいっぱいです"},
-    {EInOutError::kInvalidNumber, "入力値が数値ではありません"},
+    {InOutError::kInvalidNumber, "入力値が数値ではありません"},
 }};
 
 } // namespace
 
-EInOutError::EInOutError(int code, std::string detail)
+InOutError::InOutError(int code, std::string detail)
     : std::runtime_error(messageFor(code)), code_(code), detail_(std::move(detail))
 {
 }
 
-std::string EInOutError::messageFor(int code)
+std::string InOutError::messageFor(int code)
 {
     const auto *known = std::find_if(kMessages.begin(), kMessages.end(),
                                      [code](const CodeMessage &m) { return m.code == code; });

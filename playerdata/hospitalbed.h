@@ -9,7 +9,7 @@ namespace playerdata {
 
 // One bed of the earlier game's hospital. The values are carried by position
 // only; this program never interprets them.
-struct tbed {
+struct HospitalBed {
     std::string name;  // occupant's name as raw bytes (Shift-JIS); empty: the bed is free
     std::int32_t val1 = 0;
     std::int32_t val2 = 0;
@@ -18,7 +18,7 @@ struct tbed {
     std::int32_t val5 = 0;
     std::int32_t val6 = 0;
 
-    friend bool operator==(const tbed &, const tbed &) = default;
+    friend bool operator==(const HospitalBed &, const HospitalBed &) = default;
 };
 
 } // namespace playerdata

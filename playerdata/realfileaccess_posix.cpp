@@ -3,7 +3,7 @@
 
 // The player data's files on Linux, macOS and the other POSIX systems.
 
-#include "realfilesystem.h"
+#include "realfileaccess.h"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "plainfile.h"
-#include "realfilesystem_shared.h"
+#include "realfileaccess_shared.h"
 #include "systemerror.h"
 
 namespace playerdata {
@@ -192,7 +192,7 @@ private:
 // Never removes a folder; a link goes, not what it points to.
 bool realfs::removePlainFile(const std::filesystem::path &file) noexcept { return ::unlink(file.c_str()) == 0; }
 
-std::unique_ptr<InputFile> RealFileSystem::openForReading(const std::filesystem::path &file)
+std::unique_ptr<InputFile> RealFileAccess::openForReading(const std::filesystem::path &file)
 {
     folders::PlainFile plain(file);
     if (!plain.isOpen())
@@ -200,7 +200,7 @@ std::unique_ptr<InputFile> RealFileSystem::openForReading(const std::filesystem:
     return std::make_unique<PosixInputFile>(UniqueFd(plain.release()), file);
 }
 
-std::unique_ptr<OutputFile> RealFileSystem::createTemporary(const std::filesystem::path &target)
+std::unique_ptr<OutputFile> RealFileAccess::createTemporary(const std::filesystem::path &target)
 {
     UniqueFd folderLock = lockFolderAndRemoveLeftovers(target);
     for (int attempt = 0;; ++attempt) {
@@ -215,7 +215,7 @@ std::unique_ptr<OutputFile> RealFileSystem::createTemporary(const std::filesyste
     }
 }
 
-void RealFileSystem::replaceFile(const std::filesystem::path &source, const std::filesystem::path &target)
+void RealFileAccess::replaceFile(const std::filesystem::path &source, const std::filesystem::path &target)
 {
     // A rename would pass over a read-only target; writing over it would not.
     {

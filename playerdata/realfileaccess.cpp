@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "realfilesystem.h"
+#include "realfileaccess.h"
 
 #include <algorithm>
 #include <string_view>
 #include <system_error>
 
-#include "realfilesystem_shared.h"
+#include "realfileaccess_shared.h"
 #include "uniquename.h"
 
 namespace playerdata {
@@ -75,13 +75,13 @@ void removeLeftovers(const std::filesystem::path &target) noexcept
 
 }  // namespace realfs
 
-FileSystem &FileSystem::real()
+FileAccess &FileAccess::real()
 {
-    static RealFileSystem system;
+    static RealFileAccess system;
     return system;
 }
 
-void RealFileSystem::removeFile(const std::filesystem::path &file) noexcept
+void RealFileAccess::removeFile(const std::filesystem::path &file) noexcept
 {
     std::error_code ignored;
     std::filesystem::remove(file, ignored);

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "filesystem.h"
+#include "fileaccess.h"
 
 // System errors as this system spells them, for injected faults.
 #ifdef _WIN32
@@ -24,7 +24,7 @@ inline constexpr int kSystemDiskFull = ENOSPC;
 // The real files, except that chosen steps fail with a chosen system error,
 // as they would if the disk filled up or the folder turned read-only. It also
 // records which files were read, and how far.
-class FaultyFileSystem final : public playerdata::FileSystem {
+class FaultyFileAccess final : public playerdata::FileAccess {
 public:
     // Faults hit only writes whose target is this file; empty: every target.
     std::filesystem::path faultyTarget;

@@ -12,14 +12,14 @@ namespace playerdata {
 // in UTF-8; what() is the message, exactly as users know it. detail() names
 // what was wrong and where (the file and the system's reason, or the line and
 // text of a bad number) for logs and developers.
-class EInOutError : public std::runtime_error {
+class InOutError : public std::runtime_error {
 public:
     // Code of a file that is not there.
     static constexpr int kFileNotFound = 2;
     // Code of a number line that is not a number.
     static constexpr int kInvalidNumber = 106;
 
-    explicit EInOutError(int code, std::string detail = {});
+    explicit InOutError(int code, std::string detail = {});
 
     int code() const noexcept { return code_; }
     const std::string &detail() const noexcept { return detail_; }

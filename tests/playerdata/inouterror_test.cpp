@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "einouterror.h"
+#include "inouterror.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ using namespace playerdata;
 
 namespace {
 
-TEST(EInOutError, CarriesTheCodeAndItsMessage)
+TEST(InOutError, CarriesTheCodeAndItsMessage)
 {
     const std::pair<int, std::string> cases[] = {
         {2, "ﾌｧｲﾙが見つかりません"},
@@ -32,17 +32,17 @@ TEST(EInOutError, CarriesTheCodeAndItsMessage)
     };
     for (const auto &[code, message] : cases) {
         SCOPED_TRACE(code);
-        const EInOutError error(code);
+        const InOutError error(code);
         EXPECT_EQ(error.code(), code);
         EXPECT_EQ(error.what(), message);
-        EXPECT_EQ(EInOutError::messageFor(code), message);
+        EXPECT_EQ(InOutError::messageFor(code), message);
     }
 }
 
-TEST(EInOutError, MessagesAreTheKnownUtf8Bytes)
+TEST(InOutError, MessagesAreTheKnownUtf8Bytes)
 {
     // ﾌ is U+FF8C, a half-width katakana: three bytes in UTF-8.
-    EXPECT_EQ(EInOutError(2).what(), std::string("\xEF\xBE\x8C\xEF\xBD\xA7\xEF\xBD\xB2\xEF\xBE\x99"
+    EXPECT_EQ(InOutError(2).what(), std::string("\xEF\xBE\x8C\xEF\xBD\xA7\xEF\xBD\xB2\xEF\xBE\x99"
                                                  "\xE3\x81\x8C\xE8\xA6\x8B\xE3\x81\xA4\xE3\x81\x8B"
                                                  "\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93"));
 }
