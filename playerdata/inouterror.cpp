@@ -31,7 +31,7 @@ constexpr std::array<CodeMessage, 7> kMessages{{
 } // namespace
 
 InOutError::InOutError(int code, std::string detail)
-    : std::runtime_error(messageFor(code)), code_(code), detail_(std::move(detail))
+    : std::runtime_error(messageFor(code)), m_code(code), m_detail(std::move(detail))
 {
 }
 

@@ -21,15 +21,15 @@ public:
 
     explicit InOutError(int code, std::string detail = {});
 
-    int code() const noexcept { return code_; }
-    const std::string &detail() const noexcept { return detail_; }
+    int code() const noexcept { return m_code; }
+    const std::string &detail() const noexcept { return m_detail; }
 
     // The table's message for code, e.g. 2 -> "ﾌｧｲﾙが見つかりません", 112 -> "I/O ｴﾗｰ (112)".
     static std::string messageFor(int code);
 
 private:
-    int code_;
-    std::string detail_;
+    int m_code;
+    std::string m_detail;
 };
 
 } // namespace playerdata

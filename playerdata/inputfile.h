@@ -26,12 +26,12 @@ public:
 // Bytes already in memory, read as a file in one piece.
 class BytesInput final : public InputFile {
 public:
-    explicit BytesInput(std::string_view bytes) : bytes_(bytes) {}
+    explicit BytesInput(std::string_view bytes) : m_bytes(bytes) {}
 
-    std::string_view read() override { return std::exchange(bytes_, {}); }
+    std::string_view read() override { return std::exchange(m_bytes, {}); }
 
 private:
-    std::string_view bytes_;
+    std::string_view m_bytes;
 };
 
 } // namespace playerdata

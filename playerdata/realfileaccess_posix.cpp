@@ -32,26 +32,26 @@ namespace {
 
 class UniqueFd {
 public:
-    explicit UniqueFd(int fd) : fd_(fd) {}
+    explicit UniqueFd(int fd) : m_fd(fd) {}
     ~UniqueFd() { close(); }
     UniqueFd(const UniqueFd &) = delete;
     UniqueFd &operator=(const UniqueFd &) = delete;
-    UniqueFd(UniqueFd &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd(UniqueFd &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
 
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
     // Closes now and tells whether that worked (errno says why not).
     bool close()
     {
         if (!valid())
             return true;
-        const int fd = fd_;
-        fd_ = -1;
+        const int fd = m_fd;
+        m_fd = -1;
         return ::close(fd) == 0;
     }
 
 private:
-    int fd_;
+    int m_fd;
 };
 
 int openFile(const std::filesystem::path &file, int flags, mode_t mode = 0)
@@ -79,23 +79,23 @@ bool syncToDisk(int fd)
 
 class PosixInputFile final : public InputFile {
 public:
-    PosixInputFile(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
+    PosixInputFile(UniqueFd fd, std::filesystem::path path) : m_fd(std::move(fd)), m_path(std::move(path)) {}
 
     std::string_view read() override
     {
         for (;;) {
-            const ssize_t got = ::read(fd_.get(), buffer_.data(), buffer_.size());
+            const ssize_t got = ::read(m_fd.get(), m_buffer.data(), m_buffer.size());
             if (got >= 0)
-                return {buffer_.data(), static_cast<std::size_t>(got)};
+                return {m_buffer.data(), static_cast<std::size_t>(got)};
             if (errno != EINTR)
-                throw systemIoError(errno, path_);
+                throw systemIoError(errno, m_path);
         }
     }
 
 private:
-    UniqueFd fd_;
-    std::filesystem::path path_;
-    std::array<char, kReadChunk> buffer_;
+    UniqueFd m_fd;
+    std::filesystem::path m_path;
+    std::array<char, kReadChunk> m_buffer;
 };
 
 
@@ -155,20 +155,20 @@ void takeOverAccess(int fd, const std::filesystem::path &target)
 class PosixOutputFile final : public OutputFile {
 public:
     PosixOutputFile(int fd, std::filesystem::path path, UniqueFd folderLock)
-        : folderLock_(std::move(folderLock)), fd_(fd), path_(std::move(path))
+        : m_folderLock(std::move(folderLock)), m_fd(fd), m_path(std::move(path))
     {
     }
 
-    const std::filesystem::path &path() const override { return path_; }
+    const std::filesystem::path &path() const override { return m_path; }
 
     void write(std::string_view bytes) override
     {
         while (!bytes.empty()) {
-            const ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
+            const ssize_t written = ::write(m_fd.get(), bytes.data(), bytes.size());
             if (written < 0) {
                 if (errno == EINTR)
                     continue;
-                throw systemIoError(errno, path_);
+                throw systemIoError(errno, m_path);
             }
             bytes.remove_prefix(static_cast<std::size_t>(written));
         }
@@ -176,16 +176,16 @@ public:
 
     void commit() override
     {
-        if (!syncToDisk(fd_.get()))
-            throw systemIoError(errno, path_);
-        if (!fd_.close())
-            throw systemIoError(errno, path_);
+        if (!syncToDisk(m_fd.get()))
+            throw systemIoError(errno, m_path);
+        if (!m_fd.close())
+            throw systemIoError(errno, m_path);
     }
 
 private:
-    UniqueFd folderLock_;  // released last, once the file is in place or given up
-    UniqueFd fd_;
-    std::filesystem::path path_;
+    UniqueFd m_folderLock;  // released last, once the file is in place or given up
+    UniqueFd m_fd;
+    std::filesystem::path m_path;
 };
 }  // namespace
 

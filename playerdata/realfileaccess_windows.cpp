@@ -28,25 +28,25 @@ namespace {
 
 class UniqueHandle {
 public:
-    explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
+    explicit UniqueHandle(HANDLE handle) : m_handle(handle) {}
     ~UniqueHandle() { close(); }
     UniqueHandle(const UniqueHandle &) = delete;
     UniqueHandle &operator=(const UniqueHandle &) = delete;
 
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return m_handle; }
+    bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
     // Closes now and tells whether that worked.
     bool close()
     {
         if (!valid())
             return true;
-        const bool ok = CloseHandle(handle_) != 0;
-        handle_ = INVALID_HANDLE_VALUE;
+        const bool ok = CloseHandle(m_handle) != 0;
+        m_handle = INVALID_HANDLE_VALUE;
         return ok;
     }
 
 private:
-    HANDLE handle_;
+    HANDLE m_handle;
 };
 
 int lastError() { return static_cast<int>(GetLastError()); }
@@ -55,52 +55,52 @@ int lastError() { return static_cast<int>(GetLastError()); }
 class WindowsInputFile final : public InputFile {
 public:
     WindowsInputFile(folders::PlainFile file, std::filesystem::path path)
-        : file_(std::move(file)), path_(std::move(path))
+        : m_file(std::move(file)), m_path(std::move(path))
     {
     }
 
     std::string_view read() override
     {
-        const std::ptrdiff_t got = file_.read(buffer_.data(), buffer_.size());
+        const std::ptrdiff_t got = m_file.read(m_buffer.data(), m_buffer.size());
         if (got < 0)
-            throw systemIoError(static_cast<int>(_doserrno), path_);
-        return {buffer_.data(), static_cast<std::size_t>(got)};
+            throw systemIoError(static_cast<int>(_doserrno), m_path);
+        return {m_buffer.data(), static_cast<std::size_t>(got)};
     }
 
 private:
-    folders::PlainFile file_;
-    std::filesystem::path path_;
-    std::array<char, kReadChunk> buffer_;
+    folders::PlainFile m_file;
+    std::filesystem::path m_path;
+    std::array<char, kReadChunk> m_buffer;
 };
 
 class WindowsOutputFile final : public OutputFile {
 public:
-    WindowsOutputFile(HANDLE handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
+    WindowsOutputFile(HANDLE handle, std::filesystem::path path) : m_handle(handle), m_path(std::move(path)) {}
 
-    const std::filesystem::path &path() const override { return path_; }
+    const std::filesystem::path &path() const override { return m_path; }
 
     void write(std::string_view bytes) override
     {
         while (!bytes.empty()) {
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kReadChunk));
             DWORD written = 0;
-            if (!WriteFile(handle_.get(), bytes.data(), chunk, &written, nullptr))
-                throw systemIoError(lastError(), path_);
+            if (!WriteFile(m_handle.get(), bytes.data(), chunk, &written, nullptr))
+                throw systemIoError(lastError(), m_path);
             bytes.remove_prefix(written);
         }
     }
 
     void commit() override
     {
-        if (!FlushFileBuffers(handle_.get()))
-            throw systemIoError(lastError(), path_);
-        if (!handle_.close())
-            throw systemIoError(lastError(), path_);
+        if (!FlushFileBuffers(m_handle.get()))
+            throw systemIoError(lastError(), m_path);
+        if (!m_handle.close())
+            throw systemIoError(lastError(), m_path);
     }
 
 private:
-    UniqueHandle handle_;
-    std::filesystem::path path_;
+    UniqueHandle m_handle;
+    std::filesystem::path m_path;
 };
 }  // namespace
 

@@ -77,20 +77,20 @@ std::optional<std::int32_t> parseNumber(std::string_view text)
 
 bool TextReader::fill()
 {
-    while (pos_ == piece_.size()) {
-        if (ended_)
+    while (m_pos == m_piece.size()) {
+        if (m_ended)
             return false;
-        piece_ = file_.read();
-        pos_ = 0;
-        if (piece_.empty()) {
-            ended_ = true;
+        m_piece = m_file.read();
+        m_pos = 0;
+        if (m_piece.empty()) {
+            m_ended = true;
             return false;
         }
-        if (const std::size_t mark = piece_.find(kEndOfData); mark != std::string_view::npos) {
-            markMet_ = true;
-            afterMark_ = mark + 1 < piece_.size();
-            piece_ = piece_.substr(0, mark);
-            ended_ = true;
+        if (const std::size_t mark = m_piece.find(kEndOfData); mark != std::string_view::npos) {
+            m_markMet = true;
+            m_afterMark = mark + 1 < m_piece.size();
+            m_piece = m_piece.substr(0, mark);
+            m_ended = true;
         }
     }
     return true;
@@ -101,17 +101,17 @@ bool TextReader::leftUnread()
     if (fill())
         return true;
     // An end mark as the file's last byte is the old editors' habit, not data.
-    return markMet_ && (afterMark_ || !file_.read().empty());
+    return m_markMet && (m_afterMark || !m_file.read().empty());
 }
 
 std::string TextReader::readText()
 {
     std::string text;
     while (fill()) {
-        const std::size_t cr = piece_.find(kCR, pos_);
-        const std::size_t end = std::min(cr, piece_.size());
-        text.append(piece_.substr(pos_, end - pos_));
-        pos_ = end;
+        const std::size_t cr = m_piece.find(kCR, m_pos);
+        const std::size_t end = std::min(cr, m_piece.size());
+        text.append(m_piece.substr(m_pos, end - m_pos));
+        m_pos = end;
         if (cr != std::string_view::npos)
             break;
     }
@@ -120,17 +120,17 @@ std::string TextReader::readText()
 
 std::int32_t TextReader::readNumber()
 {
-    while (fill() && isBlank(piece_[pos_])) {
-        if (piece_[pos_] == kCR)
-            ++line_;
-        ++pos_;
+    while (fill() && isBlank(m_piece[m_pos])) {
+        if (m_piece[m_pos] == kCR)
+            ++m_line;
+        ++m_pos;
     }
     if (!fill())
         return 0;
-    const std::size_t line = line_;
+    const std::size_t line = m_line;
     std::string text;
-    while (text.size() < kMaxNumberText && fill() && !isBlank(piece_[pos_]))
-        text += piece_[pos_++];
+    while (text.size() < kMaxNumberText && fill() && !isBlank(m_piece[m_pos]))
+        text += m_piece[m_pos++];
     const auto value = parseNumber(text);
     if (!value)
         throw InOutError(InOutError::kInvalidNumber,
@@ -141,15 +141,15 @@ std::int32_t TextReader::readNumber()
 void TextReader::skipLine()
 {
     while (fill()) {
-        const std::size_t cr = piece_.find(kCR, pos_);
+        const std::size_t cr = m_piece.find(kCR, m_pos);
         if (cr == std::string_view::npos) {
-            pos_ = piece_.size();
+            m_pos = m_piece.size();
             continue;
         }
-        pos_ = cr + 1;
-        ++line_;
-        if (fill() && piece_[pos_] == kLF)
-            ++pos_;
+        m_pos = cr + 1;
+        ++m_line;
+        if (fill() && m_piece[m_pos] == kLF)
+            ++m_pos;
         return;
     }
 }

@@ -26,7 +26,7 @@ public:
     // run goes with the rest of the line.
     static constexpr std::size_t kMaxNumberText = 32;
 
-    explicit TextReader(InputFile &file) : file_(file) {}
+    explicit TextReader(InputFile &file) : m_file(file) {}
 
     // Every byte from here up to, not including, the next CR or the end.
     std::string readText();
@@ -50,17 +50,17 @@ public:
     bool leftUnread();
 
 private:
-    // Makes pos_ point at a byte not yet taken, reading on as needed; false
+    // Makes m_pos point at a byte not yet taken, reading on as needed; false
     // at the end of the data.
     bool fill();
 
-    InputFile &file_;
-    std::string_view piece_;  // the part of the file read last, cut at the end mark
-    std::size_t pos_ = 0;     // the next byte of piece_ to take
-    bool ended_ = false;      // no more is read: the file or its end mark was met
-    bool markMet_ = false;    // the end mark was met
-    bool afterMark_ = false;  // and bytes followed it in the same piece
-    std::size_t line_ = 1;    // the line of pos_: every CR passed ends one
+    InputFile &m_file;
+    std::string_view m_piece;  // the part of the file read last, cut at the end mark
+    std::size_t m_pos = 0;     // the next byte of m_piece to take
+    bool m_ended = false;      // no more is read: the file or its end mark was met
+    bool m_markMet = false;    // the end mark was met
+    bool m_afterMark = false;  // and bytes followed it in the same piece
+    std::size_t m_line = 1;    // the line of m_pos: every CR passed ends one
 };
 
 } // namespace playerdata

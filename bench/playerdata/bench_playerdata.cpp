@@ -84,10 +84,10 @@ public:
     DataFolder(const DataFolder &) = delete;
     DataFolder &operator=(const DataFolder &) = delete;
 
-    folders::ProgramFolder folder() const { return folders::ProgramFolder::portable(temp_.path()); }
+    folders::ProgramFolder folder() const { return folders::ProgramFolder::portable(m_temp.path()); }
 
 private:
-    TempFolder temp_;
+    TempFolder m_temp;
 };
 
 // range(0): my.dat's tail in MiB; name.dat's is half of it.

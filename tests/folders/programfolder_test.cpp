@@ -67,7 +67,7 @@ protected:
         std::filesystem::create_directories(program() / "dat");
         writeBytes(program() / "dat" / "my.dat", kPlayerBytes);
         writeBytes(program() / "dat" / "name.dat", kNameBytes);
-        std::filesystem::create_directories(home_.path() / "share");
+        std::filesystem::create_directories(m_home.path() / "share");
     }
 
     // Turns the program's folder read-only the way an installed copy is: for
@@ -76,15 +76,15 @@ protected:
     {
 #ifdef __unix__
         if (::geteuid() == 0) {
-            mount_ = std::make_unique<TmpfsMount>(1 << 20);
-            ASSERT_TRUE(mount_->mounted()) << mount_->why();
-            std::filesystem::copy(program(), mount_->path(), std::filesystem::copy_options::recursive);
-            ASSERT_TRUE(mount_->makeReadOnly());
-            readOnlyProgram_ = mount_->path();
+            m_mount = std::make_unique<TmpfsMount>(1 << 20);
+            ASSERT_TRUE(m_mount->mounted()) << m_mount->why();
+            std::filesystem::copy(program(), m_mount->path(), std::filesystem::copy_options::recursive);
+            ASSERT_TRUE(m_mount->makeReadOnly());
+            m_readOnlyProgram = m_mount->path();
         } else {
             std::filesystem::permissions(program(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec,
                                          std::filesystem::perm_options::replace);
-            restore_ = true;
+            m_restore = true;
         }
         // The failure must be real: nothing may be created in the folder.
         ASSERT_FALSE(std::ofstream(program() / "probe"));
@@ -95,24 +95,24 @@ protected:
 
     void TearDown() override
     {
-        if (restore_)
+        if (m_restore)
             std::filesystem::permissions(program(), std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::add);
     }
 
     std::filesystem::path program() const
     {
-        return readOnlyProgram_.empty() ? programFolder_.path() : readOnlyProgram_;
+        return m_readOnlyProgram.empty() ? m_programFolder.path() : m_readOnlyProgram;
     }
-    std::filesystem::path userData() const { return home_.path() / "share" / "mokemoke"; }
+    std::filesystem::path userData() const { return m_home.path() / "share" / "mokemoke"; }
     std::string listing() const { return folderListing(program()) + "|" + folderListing(program() / "dat"); }
 
 private:
-    TempFolder programFolder_;
-    TempFolder home_;
-    std::unique_ptr<TmpfsMount> mount_;
-    std::filesystem::path readOnlyProgram_;
-    bool restore_ = false;
+    TempFolder m_programFolder;
+    TempFolder m_home;
+    std::unique_ptr<TmpfsMount> m_mount;
+    std::filesystem::path m_readOnlyProgram;
+    bool m_restore = false;
 };
 
 TEST_F(Installed, AWritableProgramFolderKeepsEverythingBesideTheProgram)

@@ -16,55 +16,55 @@ namespace {
 
 class CountingInputFile final : public InputFile {
 public:
-    CountingInputFile(std::unique_ptr<InputFile> real, std::uintmax_t &count) : real_(std::move(real)), count_(count) {}
+    CountingInputFile(std::unique_ptr<InputFile> real, std::uintmax_t &count) : m_real(std::move(real)), m_count(count) {}
 
     std::string_view read() override
     {
-        const std::string_view piece = real_->read();
-        count_ += piece.size();
+        const std::string_view piece = m_real->read();
+        m_count += piece.size();
         return piece;
     }
 
 private:
-    std::unique_ptr<InputFile> real_;
-    std::uintmax_t &count_;
+    std::unique_ptr<InputFile> m_real;
+    std::uintmax_t &m_count;
 };
 
 class FaultyOutputFile final : public OutputFile {
 public:
     FaultyOutputFile(std::unique_ptr<OutputFile> real, std::optional<std::size_t> writeLimit, int writeError,
                      std::optional<int> commitError)
-        : real_(std::move(real)), writeLimit_(writeLimit), writeError_(writeError), commitError_(commitError)
+        : m_real(std::move(real)), m_writeLimit(writeLimit), m_writeError(writeError), m_commitError(commitError)
     {
     }
 
-    const std::filesystem::path &path() const override { return real_->path(); }
+    const std::filesystem::path &path() const override { return m_real->path(); }
 
     void write(std::string_view bytes) override
     {
-        if (writeLimit_ && written_ + bytes.size() > *writeLimit_) {
+        if (m_writeLimit && m_written + bytes.size() > *m_writeLimit) {
             // The part that fits reaches the file, as on a disk that fills up.
-            real_->write(bytes.substr(0, *writeLimit_ - written_));
-            written_ = *writeLimit_;
-            throw systemIoError(writeError_, path());
+            m_real->write(bytes.substr(0, *m_writeLimit - m_written));
+            m_written = *m_writeLimit;
+            throw systemIoError(m_writeError, path());
         }
-        real_->write(bytes);
-        written_ += bytes.size();
+        m_real->write(bytes);
+        m_written += bytes.size();
     }
 
     void commit() override
     {
-        if (commitError_)
-            throw systemIoError(*commitError_, path());
-        real_->commit();
+        if (m_commitError)
+            throw systemIoError(*m_commitError, path());
+        m_real->commit();
     }
 
 private:
-    std::unique_ptr<OutputFile> real_;
-    std::optional<std::size_t> writeLimit_;
-    int writeError_;
-    std::optional<int> commitError_;
-    std::size_t written_ = 0;
+    std::unique_ptr<OutputFile> m_real;
+    std::optional<std::size_t> m_writeLimit;
+    int m_writeError;
+    std::optional<int> m_commitError;
+    std::size_t m_written = 0;
 };
 
 } // namespace

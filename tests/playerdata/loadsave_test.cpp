@@ -48,18 +48,18 @@ PlayerData untouched()
 // A program folder with its dat folder, as the program finds it beside itself.
 class ProgramFolder : public ::testing::Test {
 public:
-    std::filesystem::path program() const { return folder_.path(); }
+    std::filesystem::path program() const { return m_folder.path(); }
     folders::ProgramFolder folder() const { return folders::ProgramFolder::portable(program()); }
-    std::filesystem::path dat() const { return folder_.path() / "dat"; }
+    std::filesystem::path dat() const { return m_folder.path() / "dat"; }
     std::filesystem::path myDat() const { return dat() / "my.dat"; }
     std::filesystem::path nameDat() const { return dat() / "name.dat"; }
-    std::filesystem::path results() const { return folder_.path() / std::filesystem::path(u8"成績.txt"); }
+    std::filesystem::path results() const { return m_folder.path() / std::filesystem::path(u8"成績.txt"); }
 
 protected:
     void SetUp() override { std::filesystem::create_directory(dat()); }
 
 private:
-    TempFolder folder_;
+    TempFolder m_folder;
 };
 
 using Load = ProgramFolder;

@@ -36,11 +36,11 @@ namespace {
 
 class SafeSave : public ::testing::Test {
 protected:
-    std::filesystem::path program() const { return folder_.path(); }
-    std::filesystem::path dat() const { return folder_.path() / "dat"; }
+    std::filesystem::path program() const { return m_folder.path(); }
+    std::filesystem::path dat() const { return m_folder.path() / "dat"; }
     folders::ProgramFolder folder() const { return folders::ProgramFolder::portable(program()); }
     std::filesystem::path myDat() const { return dat() / "my.dat"; }
-    std::filesystem::path results() const { return folder_.path() / std::filesystem::path(u8"成績.txt"); }
+    std::filesystem::path results() const { return m_folder.path() / std::filesystem::path(u8"成績.txt"); }
 
     void SetUp() override { std::filesystem::create_directory(dat()); }
 
@@ -52,7 +52,7 @@ protected:
     }
 
 private:
-    TempFolder folder_;
+    TempFolder m_folder;
 };
 
 std::string listingOf(std::vector<std::string> names)

@@ -13,18 +13,18 @@
 class PiecesInput final : public playerdata::InputFile {
 public:
     PiecesInput(std::string_view bytes, std::size_t pieceSize)
-        : bytes_(bytes), pieceSize_(std::max<std::size_t>(pieceSize, 1))
+        : m_bytes(bytes), m_pieceSize(std::max<std::size_t>(pieceSize, 1))
     {
     }
 
     std::string_view read() override
     {
-        const std::string_view piece = bytes_.substr(0, pieceSize_);
-        bytes_.remove_prefix(piece.size());
+        const std::string_view piece = m_bytes.substr(0, m_pieceSize);
+        m_bytes.remove_prefix(piece.size());
         return piece;
     }
 
 private:
-    std::string_view bytes_;
-    std::size_t pieceSize_;
+    std::string_view m_bytes;
+    std::size_t m_pieceSize;
 };

@@ -20,7 +20,7 @@ public:
                              / ("mokemoke-test-" + std::to_string(random()) + std::to_string(random()));
             std::error_code error;
             if (std::filesystem::create_directory(candidate, error)) {
-                path_ = candidate;
+                m_path = candidate;
                 return;
             }
         }
@@ -29,18 +29,18 @@ public:
     ~TempFolder()
     {
         std::error_code ignored;
-        for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+        for (auto it = std::filesystem::recursive_directory_iterator(m_path, ignored);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
             if (it->is_directory(ignored))
                 std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                              std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(m_path, ignored);
     }
     TempFolder(const TempFolder &) = delete;
     TempFolder &operator=(const TempFolder &) = delete;
 
-    const std::filesystem::path &path() const { return path_; }
+    const std::filesystem::path &path() const { return m_path; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };

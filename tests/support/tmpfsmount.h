@@ -25,55 +25,55 @@ public:
     TmpfsMount(const TmpfsMount &) = delete;
     TmpfsMount &operator=(const TmpfsMount &) = delete;
 
-    bool mounted() const { return mounted_; }
-    const std::string &why() const { return why_; }
-    const std::filesystem::path &path() const { return path_; }
+    bool mounted() const { return m_mounted; }
+    const std::string &why() const { return m_why; }
+    const std::filesystem::path &path() const { return m_path; }
 
     // Turns the mounted file system read-only; false if that failed.
     bool makeReadOnly();
 
 private:
-    std::filesystem::path path_;
-    bool mounted_ = false;
-    std::string why_;
+    std::filesystem::path m_path;
+    bool m_mounted = false;
+    std::string m_why;
 };
 
 inline TmpfsMount::TmpfsMount(std::size_t sizeBytes)
 {
 #ifdef __linux__
     if (::geteuid() != 0) {
-        why_ = "mounting a tmpfs needs root";
+        m_why = "mounting a tmpfs needs root";
         return;
     }
     std::random_device random;
-    path_ = std::filesystem::temp_directory_path()
+    m_path = std::filesystem::temp_directory_path()
             / ("mokemoke-tmpfs-" + std::to_string(random()) + std::to_string(random()));
     std::error_code error;
-    if (!std::filesystem::create_directory(path_, error)) {
-        why_ = "no mount point: " + error.message();
-        path_.clear();
+    if (!std::filesystem::create_directory(m_path, error)) {
+        m_why = "no mount point: " + error.message();
+        m_path.clear();
         return;
     }
     const std::string options = "size=" + std::to_string(sizeBytes) + ",mode=0755";
-    if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-        why_ = std::string("this sandbox cannot mount a tmpfs: ") + std::strerror(errno);
+    if (::mount("tmpfs", m_path.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        m_why = std::string("this sandbox cannot mount a tmpfs: ") + std::strerror(errno);
         return;
     }
-    mounted_ = true;
+    m_mounted = true;
 #else
     (void)sizeBytes;
-    why_ = "tmpfs mounts are a Linux feature";
+    m_why = "tmpfs mounts are a Linux feature";
 #endif
 }
 
 inline TmpfsMount::~TmpfsMount()
 {
 #ifdef __linux__
-    if (mounted_)
-        ::umount2(path_.c_str(), MNT_DETACH);
-    if (!path_.empty()) {
+    if (m_mounted)
+        ::umount2(m_path.c_str(), MNT_DETACH);
+    if (!m_path.empty()) {
         std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
+        std::filesystem::remove(m_path, ignored);
     }
 #endif
 }
@@ -81,7 +81,7 @@ inline TmpfsMount::~TmpfsMount()
 inline bool TmpfsMount::makeReadOnly()
 {
 #ifdef __linux__
-    return mounted_ && ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    return m_mounted && ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 #else
     return false;
 #endif
