@@ -5,12 +5,22 @@
 
 #include <QPainter>
 
+#include "picturefile.h"
+
 namespace render {
+
+PictureFile readScenePicture(const std::filesystem::path &file)
+{
+    PictureFile read = readPictureFile(file);
+    if (read)
+        read.picture = read.picture.convertToFormat(kSceneFormat);
+    return read;
+}
 
 void composite(QImage &scene, const QImage &background)
 {
     if (scene.isNull()) {
-        scene = QImage(kSceneWidth, kSceneHeight, QImage::Format_RGB888);
+        scene = QImage(kSceneWidth, kSceneHeight, kSceneFormat);
         scene.fill(Qt::white);
     }
     if (background.isNull())

@@ -6,17 +6,14 @@
 #include <utility>
 
 #include "paths.h"
+#include "scene.h"
 
 namespace session {
 
 StartupFiles StartupFiles::read(const folders::ProgramFolder &folder)
 {
     StartupFiles files;
-    files.title = render::readPictureFile(folder.pictures() / paths::fromUtf8(kTitlePicture));
-    // The scene is a 24-bit bitmap whatever the title picture was: every later
-    // frame is drawn into it, and pictures of any depth land alike.
-    if (files.title)
-        files.title.picture = files.title.picture.convertToFormat(QImage::Format_RGB888);
+    files.title = render::readScenePicture(folder.pictures() / paths::fromUtf8(kTitlePicture));
     files.descriptions = render::readPictureDescriptions(folder.pictures() / render::kDescriptionsFile);
     // Large (thousands of fields): kept off the reading thread's stack.
     files.data = std::make_unique<playerdata::PlayerData>();

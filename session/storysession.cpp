@@ -11,6 +11,7 @@
 #include "gamedefaults.h"
 #include "paths.h"
 #include "picturefile.h"
+#include "scene.h"
 #include "storyscript.h"
 
 namespace session {
@@ -146,10 +147,10 @@ void StorySession::playEffect(int slot, std::string_view file)
 void StorySession::showPicture(std::string_view file)
 {
     // A missing or broken picture is no failure: the old picture stays.
-    const render::PictureFile read = render::readPictureFile(picturePath(file));
+    const render::PictureFile read = render::readScenePicture(picturePath(file));
     if (!read)
         return;
-    m_background = read.picture.convertToFormat(QImage::Format_RGB888);
+    m_background = read.picture;
     m_heldDescription = descriptionText(m_descriptions.of(file));
     wantFrames();
 }
