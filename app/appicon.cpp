@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr int DesignSize = 16; // the task bar shows the icon at its designed size
+constexpr int kDesignSize = 16; // the task bar shows the icon at its designed size
 
 // One character per pixel, so the drawing can be read and touched up as text.
 // Light falls from the upper left, like in the story's pictures.
-constexpr std::array<std::string_view, DesignSize> Design{{
+constexpr std::array<std::string_view, kDesignSize> kDesign{{
     "................",
     "..kkk......kkk..",
     ".kldlk.kk.kdodk.",
@@ -40,7 +40,7 @@ struct Ink {
 };
 
 // A classic sixteen-colour icon: transparency counts as one of the colours.
-constexpr std::array<Ink, 7> Palette{{
+constexpr std::array<Ink, 7> kPalette{{
     {'.', 0x00000000}, // clear
     {'k', 0xff5e3119}, // outline, the darkest fur
     {'d', 0xffc8763a}, // fur in shadow
@@ -52,7 +52,7 @@ constexpr std::array<Ink, 7> Palette{{
 
 QRgb inkFor(char key)
 {
-    for (const Ink &ink : Palette) {
+    for (const Ink &ink : kPalette) {
         if (ink.key == key)
             return ink.colour;
     }
@@ -68,9 +68,9 @@ QImage appIconImage(int size)
     // threads that it first has to start: milliseconds before the window.
     QImage image(size, size, QImage::Format_ARGB32);
     for (int y = 0; y < size; ++y) {
-        const std::string_view row = Design[std::size_t(y * DesignSize / size)];
+        const std::string_view row = kDesign[std::size_t(y * kDesignSize / size)];
         for (int x = 0; x < size; ++x)
-            image.setPixel(x, y, inkFor(row[std::size_t(x * DesignSize / size)]));
+            image.setPixel(x, y, inkFor(row[std::size_t(x * kDesignSize / size)]));
     }
     return image;
 }

@@ -174,7 +174,7 @@ TEST(FrameLoop, AnimationPicturesAreNeverCloserThanAFrame)
         ASSERT_FALSE(window.repaintedAt.empty());
         EXPECT_EQ(window.repaintedAt.back() - click, milliseconds(c.lastPictureAt));
         for (std::size_t i = 1; i < window.repaintedAt.size(); ++i)
-            EXPECT_GE(window.repaintedAt[i] - window.repaintedAt[i - 1], render::FrameInterval);
+            EXPECT_GE(window.repaintedAt[i] - window.repaintedAt[i - 1], render::kFrameInterval);
     }
 }
 

@@ -30,11 +30,11 @@ namespace {
 
 using std::numbers::pi;
 
-constexpr int PictureWidth = 300;  // the story window's picture box is fixed at this size
-constexpr int PictureHeight = 200;
-constexpr int Supersample = 3;     // drawn 3× larger and averaged down: hairline details stay smooth
-constexpr qreal Horizon = 132;     // meadow meets sky; low enough for the wall to stand against the sky
-constexpr qreal FootLine = 172;    // mokemoke stands here, a little in front of the wall
+constexpr int kPictureWidth = 300;  // the story window's picture box is fixed at this size
+constexpr int kPictureHeight = 200;
+constexpr int kSupersample = 3;     // drawn 3× larger and averaged down: hairline details stay smooth
+constexpr qreal kHorizon = 132;     // meadow meets sky; low enough for the wall to stand against the sky
+constexpr qreal kFootLine = 172;    // mokemoke stands here, a little in front of the wall
 
 // ---------------------------------------------------------------- helpers
 
@@ -93,14 +93,14 @@ private:
 class Canvas {
 public:
     Canvas()
-        : m_image(PictureWidth * Supersample, PictureHeight * Supersample,
+        : m_image(kPictureWidth * kSupersample, kPictureHeight * kSupersample,
                   QImage::Format_ARGB32_Premultiplied)
     {
         m_image.fill(Qt::black);
         m_painter.begin(&m_image);
         m_painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                                  | QPainter::SmoothPixmapTransform);
-        m_painter.scale(Supersample, Supersample);
+        m_painter.scale(kSupersample, kSupersample);
     }
 
     QPainter &painter() { return m_painter; }
@@ -109,7 +109,7 @@ public:
     {
         m_painter.end();
         const QImage picture = m_image
-                                   .scaled(PictureWidth, PictureHeight, Qt::IgnoreAspectRatio,
+                                   .scaled(kPictureWidth, kPictureHeight, Qt::IgnoreAspectRatio,
                                            Qt::SmoothTransformation)
                                    .convertToFormat(QImage::Format_RGB888);
         if (!picture.save(QString::fromStdU16String(file.u16string()), "BMP"))
@@ -129,32 +129,32 @@ struct Landscape {
     bool flowers;
 };
 
-const Landscape Daytime{hex(0x7fb8e6), hex(0xdcefff), hex(0xa9c9d6), hex(0x8cc08a), hex(0x9fd27a),
+const Landscape kDaytime{hex(0x7fb8e6), hex(0xdcefff), hex(0xa9c9d6), hex(0x8cc08a), hex(0x9fd27a),
                         hex(0x5f9e4a),  hex(0xffffff), hex(0xd6e4f2), true, true};
 // The quiet after the boast: the same place, later in the afternoon.
-const Landscape Evening{hex(0x8d93c4), hex(0xf7d2b0), hex(0xb49aa8), hex(0x8f9a6e), hex(0xa8b36a),
+const Landscape kEvening{hex(0x8d93c4), hex(0xf7d2b0), hex(0xb49aa8), hex(0x8f9a6e), hex(0xa8b36a),
                         hex(0x5e6e3e),  hex(0xfff0e0), hex(0xd8b4b0), true, false};
-const Landscape Night{hex(0x05081a), hex(0x1a2348), hex(0x141b36), hex(0x0d1224), hex(0x0c1120),
+const Landscape kNight{hex(0x05081a), hex(0x1a2348), hex(0x141b36), hex(0x0d1224), hex(0x0c1120),
                       hex(0x04060c),  hex(0x000000), hex(0x000000), false, false};
 
 struct CloudSpot {
     qreal x, y, size;
 };
 // Kept away from the top right, where the wall and the blast need a calm sky.
-constexpr std::array<CloudSpot, 3> CloudSpots{{{46, 30, 1.0}, {150, 18, 0.7}, {262, 44, 0.55}}};
+constexpr std::array<CloudSpot, 3> kCloudSpots{{{46, 30, 1.0}, {150, 18, 0.7}, {262, 44, 0.55}}};
 
 struct Lobe {
     qreal dx, dy, r;
 };
 // One cloud's puffs around its centre, at size 1.
-constexpr std::array<Lobe, 6> CloudLobes{
+constexpr std::array<Lobe, 6> kCloudLobes{
     {{-18, 3, 8}, {-7, -3, 11}, {7, -6, 12}, {19, -1, 9}, {28, 4, 6}, {2, 4, 9}}};
 
 void drawCloud(QPainter &p, const CloudSpot &spot, const Landscape &land)
 {
     QPainterPath puffs;
     puffs.setFillRule(Qt::WindingFill);
-    for (const Lobe &lobe : CloudLobes)
+    for (const Lobe &lobe : kCloudLobes)
         puffs.addEllipse(QPointF(spot.x + lobe.dx * spot.size, spot.y + lobe.dy * spot.size),
                          lobe.r * spot.size, lobe.r * spot.size);
     // Clouds sit on a flat base, like real cumulus.
@@ -175,10 +175,10 @@ void drawCloud(QPainter &p, const CloudSpot &spot, const Landscape &land)
 QPainterPath ridge(qreal base, qreal amp1, qreal freq1, qreal phase1, qreal amp2, qreal freq2,
                    qreal phase2)
 {
-    QPainterPath path(QPointF(-2, PictureHeight));
-    for (int x = -2; x <= PictureWidth + 2; x += 2)
+    QPainterPath path(QPointF(-2, kPictureHeight));
+    for (int x = -2; x <= kPictureWidth + 2; x += 2)
         path.lineTo(x, base - amp1 * std::sin(x * freq1 + phase1) - amp2 * std::sin(x * freq2 + phase2));
-    path.lineTo(PictureWidth + 2, PictureHeight);
+    path.lineTo(kPictureWidth + 2, kPictureHeight);
     path.closeSubpath();
     return path;
 }
@@ -188,39 +188,39 @@ void drawLandscape(QPainter &p, const Landscape &land, quint32 seed)
     Dice dice(seed);
     p.setPen(Qt::NoPen);
 
-    QLinearGradient sky(0, 0, 0, Horizon);
+    QLinearGradient sky(0, 0, 0, kHorizon);
     sky.setColorAt(0, land.skyTop);
     sky.setColorAt(1, land.skyLow);
-    p.fillRect(QRectF(0, 0, PictureWidth, Horizon + 1), sky);
+    p.fillRect(QRectF(0, 0, kPictureWidth, kHorizon + 1), sky);
 
     if (land.clouds) {
-        for (const CloudSpot &spot : CloudSpots)
+        for (const CloudSpot &spot : kCloudSpots)
             drawCloud(p, spot, land);
     }
 
     // Two rows of hills, the far one melting into the haze of the horizon.
-    QLinearGradient far(0, Horizon - 30, 0, Horizon);
+    QLinearGradient far(0, kHorizon - 30, 0, kHorizon);
     far.setColorAt(0, land.hillFar);
     far.setColorAt(1, blend(land.hillFar, land.skyLow, 0.5));
     p.setBrush(far);
-    p.drawPath(ridge(Horizon - 16, 7, 0.021, 0.4, 4, 0.067, 1.3));
-    QLinearGradient near(0, Horizon - 14, 0, Horizon + 4);
+    p.drawPath(ridge(kHorizon - 16, 7, 0.021, 0.4, 4, 0.067, 1.3));
+    QLinearGradient near(0, kHorizon - 14, 0, kHorizon + 4);
     near.setColorAt(0, land.hillNear);
     near.setColorAt(1, blend(land.hillNear, land.grassTop, 0.6));
     p.setBrush(near);
-    p.drawPath(ridge(Horizon - 3, 5, 0.016, 2.1, 2, 0.05, 0.2));
+    p.drawPath(ridge(kHorizon - 3, 5, 0.016, 2.1, 2, 0.05, 0.2));
 
-    QLinearGradient meadow(0, Horizon, 0, PictureHeight);
+    QLinearGradient meadow(0, kHorizon, 0, kPictureHeight);
     meadow.setColorAt(0, land.grassTop);
     meadow.setColorAt(1, land.grassLow);
     p.setBrush(meadow);
-    p.drawRect(QRectF(0, Horizon, PictureWidth, PictureHeight - Horizon));
+    p.drawRect(QRectF(0, kHorizon, kPictureWidth, kPictureHeight - kHorizon));
 
     // Blades of grass, larger towards the viewer.
     for (int i = 0; i < 260; ++i) {
         const qreal depth = std::pow(dice.uniform(0, 1), 0.8);
-        const qreal y = Horizon + 3 + depth * (PictureHeight - Horizon);
-        const qreal x = dice.uniform(-2, PictureWidth + 2);
+        const qreal y = kHorizon + 3 + depth * (kPictureHeight - kHorizon);
+        const qreal x = dice.uniform(-2, kPictureWidth + 2);
         const qreal length = 1.0 + 3.5 * depth;
         const QColor ink = dice.chance(0.5) ? land.grassLow.darker(115) : land.grassTop.lighter(112);
         p.setPen(QPen(faded(ink, 110), 0.5 + 0.5 * depth, Qt::SolidLine, Qt::RoundCap));
@@ -230,7 +230,7 @@ void drawLandscape(QPainter &p, const Landscape &land, quint32 seed)
     if (land.flowers) {
         for (int i = 0; i < 26; ++i) {
             const qreal depth = dice.uniform(0.15, 1);
-            const QPointF at(dice.uniform(0, PictureWidth), Horizon + 4 + depth * (PictureHeight - Horizon - 6));
+            const QPointF at(dice.uniform(0, kPictureWidth), kHorizon + 4 + depth * (kPictureHeight - kHorizon - 6));
             const QColor petal = dice.chance(0.6) ? hex(0xfffbf0) : hex(0xffe27a);
             p.setPen(Qt::NoPen);
             p.setBrush(faded(petal, 220));
@@ -247,10 +247,10 @@ struct Fur {
     qreal outlineWidth; // in picture pixels
 };
 
-const Fur DayFur{hex(0xffdba6), hex(0xf2a65e), hex(0xc46f33), hex(0x6a3419),
+const Fur kDayFur{hex(0xffdba6), hex(0xf2a65e), hex(0xc46f33), hex(0x6a3419),
                  hex(0xfff8ec), hex(0xecd3b2), hex(0xb96a33), 1.2};
 // At night only the moonlit rim is left of him.
-const Fur NightFur{hex(0x2a3358), hex(0x141a33), hex(0x0a0d1c), faded(hex(0x8fa2d8), 150),
+const Fur kNightFur{hex(0x2a3358), hex(0x141a33), hex(0x0a0d1c), faded(hex(0x8fa2d8), 150),
                    hex(0x232b4c), hex(0x161c36), hex(0x0a0d1c), 0.9};
 
 struct Pose {
@@ -422,17 +422,17 @@ void drawPride(QPainter &p, const Pose &pose)
 
 // ---------------------------------------------------------------- the wall
 
-constexpr qreal WallLeft = 170;   // leaves room for mokemoke on the left
-constexpr qreal WallFoot = 166;   // a little behind mokemoke's feet
-constexpr qreal CellWidth = 20;   // one brick with its share of mortar
-constexpr qreal CellHeight = 10;
-constexpr int WallColumns = 6;
-constexpr int WallRows = 10;      // taller than mokemoke, so breaking it is a feat
-constexpr qreal WallRight = WallLeft + CellWidth * WallColumns;
-constexpr qreal WallTop = WallFoot - CellHeight * WallRows;
-constexpr qreal Mortar = 1;       // each side of a brick
+constexpr qreal kWallLeft = 170;   // leaves room for mokemoke on the left
+constexpr qreal kWallFoot = 166;   // a little behind mokemoke's feet
+constexpr qreal kCellWidth = 20;   // one brick with its share of mortar
+constexpr qreal kCellHeight = 10;
+constexpr int kWallColumns = 6;
+constexpr int kWallRows = 10;      // taller than mokemoke, so breaking it is a feat
+constexpr qreal kWallRight = kWallLeft + kCellWidth * kWallColumns;
+constexpr qreal kWallTop = kWallFoot - kCellHeight * kWallRows;
+constexpr qreal kMortar = 1;       // each side of a brick
 const QPointF Depth(5, -4);       // the wall's thickness seen from the front left
-const QPointF BlastCentre(WallLeft + 62, WallFoot - 56);
+const QPointF BlastCentre(kWallLeft + 62, kWallFoot - 56);
 
 struct Brick {
     QRectF rect;
@@ -445,15 +445,15 @@ struct StubStep {
     int rows;
 };
 // How many rows still stand after the blast, left to right: a ragged stump.
-constexpr std::array<StubStep, 5> Stub{{{190, 5}, {212, 4}, {252, 3}, {272, 2}, {WallRight, 3}}};
+constexpr std::array<StubStep, 5> kStub{{{190, 5}, {212, 4}, {252, 3}, {272, 2}, {kWallRight, 3}}};
 
 int standingRows(qreal x)
 {
-    for (const StubStep &step : Stub) {
+    for (const StubStep &step : kStub) {
         if (x < step.untilX)
             return step.rows;
     }
-    return Stub.back().rows;
+    return kStub.back().rows;
 }
 
 bool survives(const Brick &brick)
@@ -466,26 +466,26 @@ std::vector<Brick> buildWall()
     Dice dice(1201);
     const QColor clay = hex(0xb4523a);
     std::vector<Brick> bricks;
-    for (int row = 0; row < WallRows; ++row) {
-        const qreal top = WallFoot - (row + 1) * CellHeight;
+    for (int row = 0; row < kWallRows; ++row) {
+        const qreal top = kWallFoot - (row + 1) * kCellHeight;
         // Every other row starts half a brick early: the usual running bond.
-        const qreal start = WallLeft - (row % 2 ? CellWidth / 2 : 0);
-        for (qreal x = start; x < WallRight; x += CellWidth) {
-            const qreal left = std::max(x, WallLeft);
-            const qreal right = std::min(x + CellWidth, WallRight);
+        const qreal start = kWallLeft - (row % 2 ? kCellWidth / 2 : 0);
+        for (qreal x = start; x < kWallRight; x += kCellWidth) {
+            const qreal left = std::max(x, kWallLeft);
+            const qreal right = std::min(x + kCellWidth, kWallRight);
             QColor colour = QColor::fromHslF(
                 std::fmod(clay.hslHueF() + dice.uniform(-0.015, 0.02) + 1, 1.0),
                 std::clamp(clay.hslSaturationF() + dice.uniform(-0.12, 0.05), 0.0, 1.0),
                 std::clamp(clay.lightnessF() + dice.uniform(-0.07, 0.07), 0.0, 1.0));
-            bricks.push_back({QRectF(left + Mortar, top + Mortar, right - left - 2 * Mortar,
-                                     CellHeight - 2 * Mortar),
+            bricks.push_back({QRectF(left + kMortar, top + kMortar, right - left - 2 * kMortar,
+                                     kCellHeight - 2 * kMortar),
                               colour, row});
         }
     }
     return bricks;
 }
 
-const QColor MortarColour = hex(0xd9cfc0);
+const QColor kMortarColour = hex(0xd9cfc0);
 
 void drawBrickFace(QPainter &p, const QPolygonF &shape, const QColor &colour, const QRectF &box)
 {
@@ -504,28 +504,28 @@ void drawWall(QPainter &p, const std::vector<Brick> &bricks, bool stumpOnly, qre
     const auto present = [&](const Brick &b) { return !stumpOnly || survives(b); };
 
     // Soft shadow at the foot, thrown away from the light.
-    drawGroundPool(p, QPointF(WallLeft + 70, WallFoot), 80, 80, 0.09,
+    drawGroundPool(p, QPointF(kWallLeft + 70, kWallFoot), 80, 80, 0.09,
                    {{0, QColor(0, 0, 0, 70)}, {1, QColor(0, 0, 0, 0)}});
 
     // The right side and the tops show the wall's thickness.
-    const int rightRows = stumpOnly ? standingRows(WallRight - 1) : WallRows;
-    const qreal sideTop = WallFoot - rightRows * CellHeight;
-    QLinearGradient side(WallRight, 0, WallRight + Depth.x(), 0);
+    const int rightRows = stumpOnly ? standingRows(kWallRight - 1) : kWallRows;
+    const qreal sideTop = kWallFoot - rightRows * kCellHeight;
+    QLinearGradient side(kWallRight, 0, kWallRight + Depth.x(), 0);
     side.setColorAt(0, hex(0x7a3526));
     side.setColorAt(1, hex(0x5c281d));
     p.setPen(QPen(hex(0x3e1a12), 0.5));
     p.setBrush(side);
-    p.drawPolygon(QPolygonF{QPointF(WallRight, WallFoot), QPointF(WallRight, sideTop),
-                            QPointF(WallRight, sideTop) + Depth, QPointF(WallRight, WallFoot) + Depth});
+    p.drawPolygon(QPolygonF{QPointF(kWallRight, kWallFoot), QPointF(kWallRight, sideTop),
+                            QPointF(kWallRight, sideTop) + Depth, QPointF(kWallRight, kWallFoot) + Depth});
     for (const Brick &b : bricks) {
         if (!present(b))
             continue;
-        const bool exposed = stumpOnly ? b.row == standingRows(b.rect.center().x()) - 1 : b.row == WallRows - 1;
+        const bool exposed = stumpOnly ? b.row == standingRows(b.rect.center().x()) - 1 : b.row == kWallRows - 1;
         if (!exposed)
             continue;
-        const QRectF cell = b.rect.adjusted(-Mortar, -Mortar, Mortar, Mortar);
+        const QRectF cell = b.rect.adjusted(-kMortar, -kMortar, kMortar, kMortar);
         p.setPen(QPen(hex(0x8a4a36), 0.4));
-        p.setBrush(blend(b.colour, MortarColour, 0.45).lighter(110));
+        p.setBrush(blend(b.colour, kMortarColour, 0.45).lighter(110));
         p.drawPolygon(QPolygonF{cell.topLeft(), cell.topRight(), cell.topRight() + Depth,
                                 cell.topLeft() + Depth});
     }
@@ -535,10 +535,10 @@ void drawWall(QPainter &p, const std::vector<Brick> &bricks, bool stumpOnly, qre
     for (const Brick &b : bricks) {
         if (!present(b))
             continue;
-        const QRectF cell = b.rect.adjusted(-Mortar, -Mortar, Mortar, Mortar);
+        const QRectF cell = b.rect.adjusted(-kMortar, -kMortar, kMortar, kMortar);
         QLinearGradient mortar(0, cell.top(), 0, cell.bottom());
-        mortar.setColorAt(0, MortarColour);
-        mortar.setColorAt(1, MortarColour.darker(112));
+        mortar.setColorAt(0, kMortarColour);
+        mortar.setColorAt(1, kMortarColour.darker(112));
         p.setPen(Qt::NoPen);
         p.setBrush(mortar);
         p.drawRect(cell);
@@ -577,9 +577,9 @@ std::vector<Crack> buildCracks()
 {
     Dice dice(4242);
     std::vector<Crack> cracks;
-    constexpr int Main = 9;
-    for (int i = 0; i < Main; ++i) {
-        qreal heading = 2 * pi * (i + dice.uniform(-0.3, 0.3)) / Main;
+    constexpr int kMain = 9;
+    for (int i = 0; i < kMain; ++i) {
+        qreal heading = 2 * pi * (i + dice.uniform(-0.3, 0.3)) / kMain;
         const qreal reach = dice.uniform(34, 62);
         QPolygonF line{BlastCentre + QPointF(dice.uniform(-2, 2), dice.uniform(-2, 2))};
         qreal travelled = 0;
@@ -631,7 +631,7 @@ void drawCracks(QPainter &p, const std::vector<Crack> &cracks, int stage)
 
 // ---------------------------------------------------------------- flying pieces
 
-constexpr qreal BurstEnd = 0.35; // share of the flight spent thrown outwards, before falling
+constexpr qreal kBurstEnd = 0.35; // share of the flight spent thrown outwards, before falling
 
 struct Shard {
     QPolygonF shape; // around its own centre
@@ -648,29 +648,29 @@ struct Shard {
     {
         if (t <= 0)
             return start;
-        const qreal burst = std::min(t / BurstEnd, 1.0);
+        const qreal burst = std::min(t / kBurstEnd, 1.0);
         const QPointF top = start + fling * (1 - (1 - burst) * (1 - burst));
-        if (t <= BurstEnd)
+        if (t <= kBurstEnd)
             return top;
-        const qreal u = std::min((t - BurstEnd) / fall, 1.0);
+        const qreal u = std::min((t - kBurstEnd) / fall, 1.0);
         // Drifting sideways at an even pace while gravity takes over.
         return {top.x() + (rest.x() - top.x()) * u, top.y() + (rest.y() - top.y()) * u * u};
     }
     qreal angle(qreal t) const
     {
-        return turn * std::clamp(t / (BurstEnd + fall), 0.0, 1.0);
+        return turn * std::clamp(t / (kBurstEnd + fall), 0.0, 1.0);
     }
 };
 
-constexpr qreal PileMiddle = WallLeft + 64;
-constexpr qreal PileHalfWidth = 66;
-constexpr qreal PileHeight = 34;  // the heap stays well below mokemoke's height
-constexpr qreal PileBase = 169;
+constexpr qreal kPileMiddle = kWallLeft + 64;
+constexpr qreal kPileHalfWidth = 66;
+constexpr qreal kPileHeight = 34;  // the heap stays well below mokemoke's height
+constexpr qreal kPileBase = 169;
 
 qreal pileHeight(qreal x)
 {
-    const qreal k = (x - PileMiddle) / PileHalfWidth;
-    return k * k >= 1 ? 0 : PileHeight * std::pow(1 - k * k, 0.9);
+    const qreal k = (x - kPileMiddle) / kPileHalfWidth;
+    return k * k >= 1 ? 0 : kPileHeight * std::pow(1 - k * k, 0.9);
 }
 
 QPolygonF jitter(const QPolygonF &shape, Dice &dice, qreal amount)
@@ -706,9 +706,9 @@ std::vector<Shard> buildShards(const std::vector<Brick> &bricks)
         } else {
             // Most pieces end up on the heap, a few scatter over the grass around it.
             const qreal x = dice.chance(0.85)
-                                ? PileMiddle + dice.bell(PileHalfWidth * 0.95) + away.x() * 6
+                                ? kPileMiddle + dice.bell(kPileHalfWidth * 0.95) + away.x() * 6
                                 : std::clamp(top.x() + dice.bell(20), 136.0, 298.0);
-            shard.rest = QPointF(x, PileBase - pileHeight(x) * dice.uniform(0.55, 1.0) + dice.uniform(-1.5, 2.5));
+            shard.rest = QPointF(x, kPileBase - pileHeight(x) * dice.uniform(0.55, 1.0) + dice.uniform(-1.5, 2.5));
         }
         shard.fall = dice.uniform(0.3, 0.5);
         shard.turn = dice.uniform(-1, 1) * dice.uniform(120, 560);
@@ -754,7 +754,7 @@ std::vector<Shard> buildShards(const std::vector<Brick> &bricks)
                                       QPointF(size * 0.2, size * 0.8)},
                             dice, size * 0.3);
         chip.start = BlastCentre + QPointF(dice.bell(32), dice.bell(26));
-        chip.colour = dice.chance(0.55) ? hex(0xb4523a).darker(int(dice.uniform(95, 130))) : MortarColour.darker(110);
+        chip.colour = dice.chance(0.55) ? hex(0xb4523a).darker(int(dice.uniform(95, 130))) : kMortarColour.darker(110);
         chip.brick = false;
         launch(chip, 1.4);
     }
@@ -768,7 +768,7 @@ void drawShards(QPainter &p, const std::vector<Shard> &shards, qreal t)
 {
     for (const Shard &shard : shards) {
         const QPointF at = shard.at(t);
-        if ((shard.lost && t >= BurstEnd + shard.fall) || at.y() > PictureHeight + 10 || at.x() < -10 || at.x() > PictureWidth + 10)
+        if ((shard.lost && t >= kBurstEnd + shard.fall) || at.y() > kPictureHeight + 10 || at.x() < -10 || at.x() > kPictureWidth + 10)
             continue;
         p.save();
         p.translate(at);
@@ -805,9 +805,9 @@ void drawRays(QPainter &p, QPointF centre, qreal length, qreal strength)
 {
     Dice dice(313);
     QPainterPath rays;
-    constexpr int Spikes = 14;
-    for (int i = 0; i < Spikes; ++i) {
-        const qreal a = 2 * pi * (i + dice.uniform(-0.2, 0.2)) / Spikes;
+    constexpr int kSpikes = 14;
+    for (int i = 0; i < kSpikes; ++i) {
+        const qreal a = 2 * pi * (i + dice.uniform(-0.2, 0.2)) / kSpikes;
         const qreal reach = length * dice.uniform(0.55, 1.0);
         const qreal half = 0.07;
         rays.moveTo(centre + QPointF(std::cos(a - half), std::sin(a - half)) * 8);
@@ -831,7 +831,7 @@ void washWithLight(QPainter &p, qreal strength)
         return;
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Screen);
-    p.fillRect(QRectF(0, 0, PictureWidth, PictureHeight), faded(hex(0xffd9a0), int(60 * strength)));
+    p.fillRect(QRectF(0, 0, kPictureWidth, kPictureHeight), faded(hex(0xffd9a0), int(60 * strength)));
     p.restore();
 }
 
@@ -869,8 +869,8 @@ void drawPuff(QPainter &p, QPointF centre, qreal rx, qreal ry, const QColor &col
     p.restore();
 }
 
-const QColor DustLight = hex(0xe2d3bd);
-const QColor DustDark = hex(0xa58f7b);
+const QColor kDustLight = hex(0xe2d3bd);
+const QColor kDustDark = hex(0xa58f7b);
 
 void drawDust(QPainter &p, const std::vector<Puff> &puffs, qreal t, qreal strength)
 {
@@ -879,7 +879,7 @@ void drawDust(QPainter &p, const std::vector<Puff> &puffs, qreal t, qreal streng
     for (const Puff &puff : puffs) {
         const qreal grow = 0.45 + 1.1 * t;
         const QPointF at = puff.origin + puff.drift * t;
-        drawPuff(p, at, puff.radius * grow, puff.radius * grow * 0.85, blend(DustLight, DustDark, puff.tone), strength * 0.8);
+        drawPuff(p, at, puff.radius * grow, puff.radius * grow * 0.85, blend(kDustLight, kDustDark, puff.tone), strength * 0.8);
     }
 }
 
@@ -890,10 +890,10 @@ void drawHaze(QPainter &p, qreal strength)
         return;
     Dice dice(808);
     for (int i = 0; i < 16; ++i) {
-        const qreal x = PileMiddle + dice.bell(PileHalfWidth + 20);
-        const QPointF at(x, PileBase - pileHeight(x) * 0.6 - dice.uniform(0, 10));
+        const qreal x = kPileMiddle + dice.bell(kPileHalfWidth + 20);
+        const QPointF at(x, kPileBase - pileHeight(x) * 0.6 - dice.uniform(0, 10));
         drawPuff(p, at, dice.uniform(14, 28), dice.uniform(7, 12),
-                 blend(DustLight, DustDark, dice.uniform(0, 0.6)), strength * 0.7);
+                 blend(kDustLight, kDustDark, dice.uniform(0, 0.6)), strength * 0.7);
     }
 }
 
@@ -903,12 +903,12 @@ void drawMound(QPainter &p, qreal formed)
     if (formed <= 0)
         return;
     Dice dice(2024);
-    QPainterPath mound(QPointF(PileMiddle - PileHalfWidth, PileBase + 1));
-    for (qreal x = PileMiddle - PileHalfWidth; x <= PileMiddle + PileHalfWidth; x += 3)
-        mound.lineTo(x, PileBase - pileHeight(x) * 0.85 * formed + dice.uniform(-0.8, 0.8));
-    mound.lineTo(PileMiddle + PileHalfWidth, PileBase + 1);
+    QPainterPath mound(QPointF(kPileMiddle - kPileHalfWidth, kPileBase + 1));
+    for (qreal x = kPileMiddle - kPileHalfWidth; x <= kPileMiddle + kPileHalfWidth; x += 3)
+        mound.lineTo(x, kPileBase - pileHeight(x) * 0.85 * formed + dice.uniform(-0.8, 0.8));
+    mound.lineTo(kPileMiddle + kPileHalfWidth, kPileBase + 1);
     mound.closeSubpath();
-    QLinearGradient earth(0, PileBase - PileHeight, 0, PileBase);
+    QLinearGradient earth(0, kPileBase - kPileHeight, 0, kPileBase);
     earth.setColorAt(0, hex(0xa3674f));
     earth.setColorAt(1, hex(0x6a4034));
     p.setPen(QPen(hex(0x4e3026), 0.6));
@@ -917,9 +917,9 @@ void drawMound(QPainter &p, qreal formed)
     p.save();
     p.setClipPath(mound);
     for (int i = 0; i < 260; ++i) {
-        const QPointF at(PileMiddle + dice.bell(PileHalfWidth), PileBase - dice.uniform(0, PileHeight));
+        const QPointF at(kPileMiddle + dice.bell(kPileHalfWidth), kPileBase - dice.uniform(0, kPileHeight));
         p.setPen(Qt::NoPen);
-        p.setBrush(faded(dice.chance(0.4) ? MortarColour : hex(0xc0604a).darker(int(dice.uniform(90, 140))), 190));
+        p.setBrush(faded(dice.chance(0.4) ? kMortarColour : hex(0xc0604a).darker(int(dice.uniform(90, 140))), 190));
         p.drawEllipse(at, dice.uniform(0.5, 1.6), dice.uniform(0.4, 1.0));
     }
     p.restore();
@@ -927,8 +927,8 @@ void drawMound(QPainter &p, qreal formed)
 
 // ---------------------------------------------------------------- scenes
 
-const QPointF HeroAtWall(80, FootLine); // same spot in every picture of the wall scene
-constexpr qreal HeroHeight = 86;
+const QPointF HeroAtWall(80, kFootLine); // same spot in every picture of the wall scene
+constexpr qreal kHeroHeight = 86;
 
 // 02 to 09: the wall, its breaking and what is left.
 struct BreakMoment {
@@ -942,7 +942,7 @@ struct BreakMoment {
     bool proud;
 };
 
-constexpr std::array<BreakMoment, 8> Moments{{
+constexpr std::array<BreakMoment, 8> kMoments{{
     {0, 0.0, -1.0, 0.00, 0.00, 0.00, 0.0, false},  // the wall, whole
     {1, 0.0, -1.0, 0.00, 0.00, 0.00, 0.0, false},  // first cracks
     {2, 1.4, -1.0, 0.70, 0.00, 0.00, 0.0, false},  // cracks run, light breaks through
@@ -993,7 +993,7 @@ void drawWallScene(QPainter &p, const WallScene &scene, const BreakMoment &m, co
         drawShards(p, scene.shards, m.flight);
     }
     drawHaze(p, m.haze);
-    drawCreature(p, hero, DayFur);
+    drawCreature(p, hero, kDayFur);
     if (m.proud)
         drawPride(p, hero);
     drawDust(p, scene.puffs, std::max(m.flight, 0.0), m.dust);
@@ -1002,7 +1002,7 @@ void drawWallScene(QPainter &p, const WallScene &scene, const BreakMoment &m, co
 
 Pose heroAtWall(const BreakMoment &m)
 {
-    Pose pose{HeroAtWall, HeroHeight};
+    Pose pose{HeroAtWall, kHeroHeight};
     if (m.proud) {
         // Chest out, arms up: look at that.
         pose.lean = -4;
@@ -1034,15 +1034,15 @@ QFont titleFont(int pixelSize)
 void drawTitle(QPainter &p)
 {
     Dice dice(100);
-    QLinearGradient wash(0, 0, 0, PictureHeight);
+    QLinearGradient wash(0, 0, 0, kPictureHeight);
     wash.setColorAt(0, hex(0xfff3e0));
     wash.setColorAt(0.6, hex(0xfde6d6));
     wash.setColorAt(1, hex(0xc6e0f4)); // runs on into the caption strip below
-    p.fillRect(QRectF(0, 0, PictureWidth, PictureHeight), wash);
+    p.fillRect(QRectF(0, 0, kPictureWidth, kPictureHeight), wash);
 
     // Floating fluff, like seeds in the air.
     for (int i = 0; i < 26; ++i) {
-        const QPointF at(dice.uniform(0, PictureWidth), dice.uniform(0, PictureHeight));
+        const QPointF at(dice.uniform(0, kPictureWidth), dice.uniform(0, kPictureHeight));
         const qreal r = dice.uniform(3, 14);
         QRadialGradient fluff(at, r);
         fluff.setColorAt(0, faded(Qt::white, int(dice.uniform(90, 170))));
@@ -1061,7 +1061,7 @@ void drawTitle(QPainter &p)
     QPainterPath whole = first;
     whole.addPath(second);
     const QRectF box = whole.boundingRect();
-    const QPointF shift = QPointF(PictureWidth / 2.0, 78) - box.center();
+    const QPointF shift = QPointF(kPictureWidth / 2.0, 78) - box.center();
     first.translate(shift);
     second.translate(shift);
     whole.translate(shift);
@@ -1087,7 +1087,7 @@ void drawTitle(QPainter &p)
     p.drawPath(second);
     // A gloss across the top of the letters.
     p.save();
-    p.setClipRect(QRectF(0, 0, PictureWidth, box.top() + shift.y() + box.height() * 0.42));
+    p.setClipRect(QRectF(0, 0, kPictureWidth, box.top() + shift.y() + box.height() * 0.42));
     p.setPen(Qt::NoPen);
     p.setBrush(faded(Qt::white, 80));
     p.drawPath(whole);
@@ -1096,35 +1096,35 @@ void drawTitle(QPainter &p)
     // mokemoke himself, small, on a tuft of grass.
     drawGroundPool(p, QPointF(150, 186), 46, 46, 0.28,
                    {{0, hex(0x9fd27a)}, {0.7, faded(hex(0x9fd27a), 160)}, {1, faded(hex(0x9fd27a), 0)}});
-    drawCreature(p, Pose{QPointF(150, 184), 54, -5, 20, 110, 1.0}, DayFur);
+    drawCreature(p, Pose{QPointF(150, 184), 54, -5, 20, 110, 1.0}, kDayFur);
 }
 
 void drawStoryteller(QPainter &p)
 {
-    drawLandscape(p, Daytime, 11);
-    drawCreature(p, Pose{QPointF(150, 178), 112, 0, 12, 12, 1.0}, DayFur);
+    drawLandscape(p, kDaytime, 11);
+    drawCreature(p, Pose{QPointF(150, 178), 112, 0, 12, 12, 1.0}, kDayFur);
 }
 
 void drawFidget(QPainter &p, const WallScene &scene, int side)
 {
-    BreakMoment after = Moments.back();
+    BreakMoment after = kMoments.back();
     after.haze = 0;
     after.proud = false;
     // Shifting from foot to foot in the silence, one arm lifting a little.
-    Pose pose{HeroAtWall, HeroHeight};
+    Pose pose{HeroAtWall, kHeroHeight};
     pose.lean = 6 * side;
     pose.raiseLeft = side < 0 ? 22 : 0;
     pose.raiseRight = side > 0 ? 22 : 0;
     pose.stretch = 0.97;
-    drawWallScene(p, scene, after, Evening, pose);
+    drawWallScene(p, scene, after, kEvening, pose);
 }
 
 void drawNightScene(QPainter &p)
 {
-    drawLandscape(p, Night, 57);
+    drawLandscape(p, kNight, 57);
     Dice dice(58);
     for (int i = 0; i < 90; ++i) {
-        const QPointF at(dice.uniform(0, PictureWidth), std::pow(dice.uniform(0, 1), 1.4) * (Horizon - 20));
+        const QPointF at(dice.uniform(0, kPictureWidth), std::pow(dice.uniform(0, 1), 1.4) * (kHorizon - 20));
         const qreal bright = dice.uniform(0.2, 1);
         p.setPen(Qt::NoPen);
         p.setBrush(faded(hex(0xdfe6ff), int(200 * bright * bright)));
@@ -1133,12 +1133,12 @@ void drawNightScene(QPainter &p)
     // A faint moonlit patch of ground around him, the rest is dark.
     drawGroundPool(p, QPointF(150, 168), 60, 60, 0.22,
                    {{0, faded(hex(0x3a4878), 90)}, {1, faded(hex(0x3a4878), 0)}});
-    drawCreature(p, Pose{QPointF(150, 168), 38, 3, 0, 0, 0.96}, NightFur, false);
+    drawCreature(p, Pose{QPointF(150, 168), 38, 3, 0, 0, 0.96}, kNightFur, false);
 
     QRadialGradient vignette(QPointF(150, 120), 190);
     vignette.setColorAt(0.5, QColor(0, 0, 0, 0));
     vignette.setColorAt(1, QColor(0, 0, 0, 170));
-    p.fillRect(QRectF(0, 0, PictureWidth, PictureHeight), vignette);
+    p.fillRect(QRectF(0, 0, kPictureWidth, kPictureHeight), vignette);
 }
 
 } // namespace
@@ -1157,7 +1157,7 @@ void assetgen::writePictures(const std::filesystem::path &cgDir)
         {drawTitle, "「もけもけねふ」の題字の下で、小さなもけもけが草の上に立っている絵。"},
         {drawStoryteller, "晴れた草原に、顔の見えないもけもけが大きく立っている絵。"},
     };
-    // The wall's moments, in the order of Moments.
+    // The wall's moments, in the order of kMoments.
     constexpr const char *kWallShows[] = {
         "昼の野原で、もけもけが片手を上げてレンガの壁を指している絵。",
         "もけもけの横のレンガの壁に、ひびが入り始めた絵。",
@@ -1168,10 +1168,10 @@ void assetgen::writePictures(const std::filesystem::path &cgDir)
         "土けむりが静まり、がれきが積もっていく絵。",
         "がれきの山の横で、もけもけが両手を上げて胸を張っている絵。",
     };
-    static_assert(std::size(kWallShows) == Moments.size());
-    for (std::size_t i = 0; i < Moments.size(); ++i) {
-        const BreakMoment m = Moments[i];
-        pictures.push_back({[&wall, m](QPainter &p) { drawWallScene(p, wall, m, Daytime, heroAtWall(m)); },
+    static_assert(std::size(kWallShows) == kMoments.size());
+    for (std::size_t i = 0; i < kMoments.size(); ++i) {
+        const BreakMoment m = kMoments[i];
+        pictures.push_back({[&wall, m](QPainter &p) { drawWallScene(p, wall, m, kDaytime, heroAtWall(m)); },
                             kWallShows[i]});
     }
     pictures.push_back({[&wall](QPainter &p) { drawFidget(p, wall, -1); },
