@@ -80,7 +80,7 @@ TForm1::TForm1(folders::ProgramFolder folder, render::ClockSource clock, QWidget
 {
 }
 
-TForm1::TForm1(folders::ProgramFolder folder, std::unique_ptr<sound::TWaveMix> switchedOn,
+TForm1::TForm1(folders::ProgramFolder folder, std::unique_ptr<sound::Mixer> switchedOn,
                std::future<StartupFiles> startupFiles, render::ClockSource clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -114,9 +114,9 @@ void TForm1::buildLayout()
     // The mixer is switched on while the window is built: without an audio
     // output the window is never made (the caller reports the failure).
     if (!WaveMix1)
-        WaveMix1 = std::make_unique<sound::TWaveMix>();
-    WaveMix1->SetActivated(true);
-    WaveMix1->SetChannels(sound::EffectSlots::kChannelMask);
+        WaveMix1 = std::make_unique<sound::Mixer>();
+    WaveMix1->setActivated(true);
+    WaveMix1->setChannels(sound::EffectSlots::kChannelMask);
 
     stage = new SceneStage(this);
     stage->setObjectName(QStringLiteral("stage"));
@@ -600,7 +600,7 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::PlayEffect(int slot, std::string_view file)
 {
-    WaveSlots->PlayEffect(slot, file);
+    WaveSlots->play(slot, file);
 }
 
 void TForm1::ShowPicture(std::string_view file)

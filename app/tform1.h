@@ -12,12 +12,12 @@
 #include "captionstrip.h"
 #include "effectslots.h"
 #include "frameloop.h"
+#include "mixer.h"
 #include "picturedescriptions.h"
 #include "playerdata.h"
 #include "programfolder.h"
 #include "startupfiles.h"
 #include "storyplayer.h"
-#include "wavemix.h"
 #include "zoom.h"
 #include "zoomsetting.h"
 
@@ -42,7 +42,7 @@ public:
 
     // Builds the layout (the mixer is switched on, the timer starts) and runs
     // FormCreate, which reads the title picture and the player data. A mixer
-    // that cannot be switched on throws EWaveMixError: the window cannot exist
+    // that cannot be switched on throws MixerError: the window cannot exist
     // without it. A failure inside FormCreate is shown in the error box and
     // the window is still made.
     explicit TForm1(folders::ProgramFolder folder,
@@ -52,7 +52,7 @@ public:
     // null) and the start-up files being read already (the program starts
     // both beside the toolkit's own start-up). FormCreate waits for the files
     // and reports them at the same steps as it would have read them.
-    TForm1(folders::ProgramFolder folder, std::unique_ptr<sound::TWaveMix> switchedOn,
+    TForm1(folders::ProgramFolder folder, std::unique_ptr<sound::Mixer> switchedOn,
            std::future<StartupFiles> startupFiles, render::ClockSource clock = &render::FrameClock::now,
            QWidget *parent = nullptr);
     ~TForm1() override;
@@ -147,7 +147,7 @@ private:
     folders::ProgramFolder m_folder;
     std::future<StartupFiles> m_startupFiles;
     // Declared before the slots so that it outlives them: they refer to it.
-    std::unique_ptr<sound::TWaveMix> WaveMix1;
+    std::unique_ptr<sound::Mixer> WaveMix1;
     std::unique_ptr<sound::EffectSlots> WaveSlots;
     // Declared before the story, which refers to it: the loop runs the brick
     // animation that the story starts.
