@@ -375,6 +375,22 @@ TEST(MixerBasics, DestroyingTheMixerWithSoundsQueuedIsClean)
     SUCCEED();
 }
 
+// An output thread left waiting on a frozen server outlives the mixer and
+// keeps its queues: they are empty by then, so it reads none of the samples
+// freed with the mixer.
+TEST(MixerBasics, QueuesThatOutliveTheMixerHoldNothingOfIt)
+{
+    const auto queues = std::make_shared<MixQueues>(MixSpec{kRate, 1, MixSpec::Format::S16});
+    auto mix = std::make_unique<Mixer>(queues);
+    mix->setChannels(0xFF);
+    mix->play(0, mix->openWave(wav16(kRate, 1, S(1000, 3)), "a.wav"), 3);
+    mix.reset();
+    EXPECT_EQ(queues->queuedSounds(), 0);
+    S out(4, 12345);
+    queues->render(out.data(), out.size());  // no use after free (checked by the sanitizer build)
+    EXPECT_EQ(out, S(4, 0));
+}
+
 // The converter neither delays nor shortens a sound: a step half way through a
 // 100 ms wave lands half way through the converted one, whatever the rates.
 TEST(MixerConvert, ConversionKeepsLengthAndTiming)
