@@ -9,11 +9,12 @@
 #include "displayguard.h"
 #include "apptitle.h"
 #include "errorbox.h"
+#include "mixer.h"
 #include "sdlaudio.h"
 #include "startupfiles.h"
+#include "mixer.h"
 #include "storysession.h"
 #include "storywindow.h"
-#include "wavemix.h"
 
 int main(int argc, char **argv)
 {
@@ -31,9 +32,9 @@ int main(int argc, char **argv)
     // The sound output starts while the toolkit connects to the display and
     // loads its fonts: the two are independent, and each takes milliseconds
     // that the reader would otherwise wait twice for.
-    std::future<std::unique_ptr<sound::TWaveMix>> mixer = std::async(std::launch::async, [] {
-        auto started = std::make_unique<sound::TWaveMix>();
-        started->SetActivated(true);
+    std::future<std::unique_ptr<sound::Mixer>> mixer = std::async(std::launch::async, [] {
+        auto started = std::make_unique<sound::Mixer>();
+        started->setActivated(true);
         return started;
     });
 

@@ -44,7 +44,7 @@ StorySession::StorySession(folders::ProgramFolder folder, std::unique_ptr<sound:
     , m_slots(*m_mixer, m_folder.sounds())
     , m_frames(story::kBreakPictures, [this] { wantFrames(); }, std::move(clock))
 {
-    m_mixer->SetChannels(sound::EffectSlots::kChannelMask);
+    m_mixer->setChannels(sound::EffectSlots::kChannelMask);
 }
 
 StorySession::~StorySession()
@@ -141,7 +141,7 @@ ResetOutcome StorySession::reset(Reset which)
 
 void StorySession::playEffect(int slot, std::string_view file)
 {
-    m_slots.PlayEffect(slot, file);
+    m_slots.play(slot, file);
 }
 
 void StorySession::showPicture(std::string_view file)

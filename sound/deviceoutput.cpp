@@ -25,9 +25,10 @@ std::string noAnswer(std::chrono::milliseconds waited)
 // holds it too, so that it outlives a DeviceOutput that gave up waiting for a
 // server that does not answer.
 //
-// Lock order: `mutex` is never held while the core's lock is taken, nor across
-// a call into the system; the caller's thread and the output's thread each
-// take one lock at a time.
+// Lock order: `mutex` and the queues' lock (MixQueues::m_mutex) are never
+// held together: `mutex` is let go before the queues are touched, and never
+// held across a call into the system. The caller's thread and the output's
+// thread each take one lock at a time.
 struct DeviceOutput::Shared {
     Shared(std::unique_ptr<AudioSystem> system, std::optional<MixSpec> format, Timing timing)
         : system(std::move(system)), format(format), timing(timing)
@@ -39,15 +40,15 @@ struct DeviceOutput::Shared {
     const std::optional<MixSpec> format;
     const Timing timing;
 
-    std::mutex mutex;  // guards what follows
+    std::mutex mutex;  // guards what follows; never held with the queues' lock (above)
     std::condition_variable changed;
     bool started = false;  // `start` returned; spec holds its format
     std::exception_ptr failure;  // `start` threw this
     MixSpec spec;
-    std::shared_ptr<MixCore> core;  // what to play from, once fed
+    std::shared_ptr<MixQueues> queues;  // what to play from, once fed
     bool woken = false;  // a sound was queued since the thread last looked
     bool quit = false;
-    bool finished = false;  // the thread is done with the system and the core
+    bool finished = false;  // the thread is done with the system and the queues
 };
 
 DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optional<MixSpec> &format)
@@ -68,7 +69,7 @@ DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optio
         m_shared->quit = true;
         lock.unlock();
         m_thread.detach();
-        throw EWaveMixError(noAnswer(timing.startLimit));
+        throw MixerError(noAnswer(timing.startLimit));
     }
     if (m_shared->failure) {
         const std::exception_ptr failure = m_shared->failure;
@@ -87,24 +88,24 @@ DeviceOutput::~DeviceOutput()
     const bool done = m_shared->changed.wait_for(lock, m_shared->timing.stopLimit, [&] { return m_shared->finished; });
     lock.unlock();
     // A thread still waiting on a frozen server keeps what it uses alive, the
-    // core among them; the program ends without it.
+    // queues among them; the program ends without it.
     if (done)
         m_thread.join();
     else
         m_thread.detach();
 }
 
-void DeviceOutput::Feed(std::shared_ptr<MixCore> core)
+void DeviceOutput::feed(std::shared_ptr<MixQueues> queues)
 {
     {
         std::lock_guard lock(m_shared->mutex);
-        m_shared->core = std::move(core);
+        m_shared->queues = std::move(queues);
         m_shared->woken = true;
     }
     m_shared->changed.notify_all();
 }
 
-void DeviceOutput::Wake()
+void DeviceOutput::wake()
 {
     {
         std::lock_guard lock(m_shared->mutex);
@@ -134,23 +135,23 @@ void DeviceOutput::run(const std::shared_ptr<Shared> &shared)
     s.changed.notify_all();
 
     bool open = true;      // the output is open (it starts so)
-    bool playing = false;  // ... and plays from the core
+    bool playing = false;  // ... and plays from the queues
     bool lost = false;     // it was closed because it was lost
-    std::shared_ptr<MixCore> core;
+    std::shared_ptr<MixQueues> queues;
     std::uint64_t restFrames = 0;
     std::uint64_t lastRendered = 0;
     Clock::time_point lastProgress = Clock::now();
 
     // Sounds that could not start in time are dropped; a sound is only late
     // while nothing plays (the output opening, or stuck on its server).
-    const auto dropLate = [&] { core->DropUnstartedQueuedBefore(Clock::now() - timing.late); };
+    const auto dropLate = [&] { queues->dropUnstartedQueuedBefore(Clock::now() - timing.late); };
 
     for (;;) {
         bool soundQueued = false;
         {
             std::unique_lock lock(s.mutex);
             const auto due = [&] { return s.quit || s.woken; };
-            if (open && core)
+            if (open && queues)
                 s.changed.wait_for(lock, timing.check, due);
             else
                 s.changed.wait(lock, due);
@@ -158,12 +159,12 @@ void DeviceOutput::run(const std::shared_ptr<Shared> &shared)
                 break;
             soundQueued = s.woken;
             s.woken = false;
-            if (!core && s.core) {
-                core = s.core;
+            if (!queues && s.queues) {
+                queues = s.queues;
                 restFrames = std::uint64_t(s.spec.rate) * std::uint64_t(timing.rest.count()) / 1000;
             }
         }
-        if (!core)
+        if (!queues)
             continue;
 
         // A lost output (a restarted server, an unplugged card) is closed, and
@@ -173,12 +174,12 @@ void DeviceOutput::run(const std::shared_ptr<Shared> &shared)
             system.close();  // may wait for the server; only this thread does
             open = playing = false;
             lost = true;
-            core->DropStarted();
+            queues->dropStarted();
         };
         if (open && system.lost())
             loseOutput();
         if (open && playing) {
-            const std::uint64_t rendered = core->FramesRendered();
+            const std::uint64_t rendered = queues->framesRendered();
             const Clock::duration stalled = Clock::now() - lastProgress;
             if (rendered != lastRendered) {
                 lastRendered = rendered;
@@ -190,25 +191,25 @@ void DeviceOutput::run(const std::shared_ptr<Shared> &shared)
             } else if (stalled > timing.late) {
                 dropLate();  // the server takes nothing: stuck or frozen
             }
-            if (playing && core->FramesSilent() >= restFrames) {
+            if (playing && queues->framesSilent() >= restFrames) {
                 system.close();
                 open = playing = false;
             }
         }
-        if (!open && core->QueuedSounds() > 0) {
+        if (!open && queues->queuedSounds() > 0) {
             try {
                 system.reopen(lost);
                 open = true;
                 lost = false;
             } catch (...) {
-                core->StopAll();  // no output: nobody would hear them
+                queues->stopAll();  // no output: nobody would hear them
             }
         }
         if (open && !playing) {
             dropLate();
-            system.resume(*core);
+            system.resume(*queues);
             playing = true;
-            lastRendered = core->FramesRendered();
+            lastRendered = queues->framesRendered();
             lastProgress = Clock::now();
         }
     }

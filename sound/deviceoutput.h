@@ -8,7 +8,8 @@
 #include <thread>
 
 #include "audiosystem.h"
-#include "mixcore.h"
+#include "mixqueues.h"
+#include "mixspec.h"
 
 namespace sound {
 
@@ -18,7 +19,7 @@ namespace sound {
 // when it has been silent a while (rests), notices a lost one, and opens it
 // again when a sound is queued. Any of those can take milliseconds, or hang
 // for as long as a frozen server does; the thread that queues sounds (the
-// window's) only ever takes the core's lock for microseconds and wakes this
+// window's) only ever takes the queues' lock for microseconds and wakes this
 // one, so a click shows at once whatever the server does.
 class DeviceOutput {
 public:
@@ -54,8 +55,8 @@ public:
 
     // Starts `system` on the output's thread, in `format` or in the device's
     // own format, and waits for it at most timing.startLimit. Throws
-    // EWaveMixError with the reason when there is no output, or none came in
-    // time. Nothing is heard until `Feed`.
+    // MixerError with the reason when there is no output, or none came in
+    // time. Nothing is heard until `feed`.
     DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optional<MixSpec> &format, Timing timing);
     explicit DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optional<MixSpec> &format = std::nullopt);
     // Closes the output; waits for it at most timing.stopLimit.
@@ -63,13 +64,13 @@ public:
     DeviceOutput(const DeviceOutput &) = delete;
     DeviceOutput &operator=(const DeviceOutput &) = delete;
 
-    const MixSpec &Spec() const { return m_spec; }
-    // Plays from `core` from now on. The output's thread holds it too, for as
-    // long as it may read from it.
-    void Feed(std::shared_ptr<MixCore> core);
+    const MixSpec &spec() const { return m_spec; }
+    // Plays from `queues` from now on. The output's thread holds them too,
+    // for as long as it may read from them.
+    void feed(std::shared_ptr<MixQueues> queues);
     // A sound was queued: the output opens if it rests, and does not rest
     // before it has played. Returns at once.
-    void Wake();
+    void wake();
 
 private:
     struct Shared;

@@ -17,26 +17,26 @@ void EffectSlots::fill(std::string_view name) noexcept
     // One guard around all the opens: the first failure ends the fill.
     try {
         for (WaveHandle &slot : m_slots)
-            slot = m_mixer.OpenWave(m_datDir / std::filesystem::path(name));
+            slot = m_mixer.openWave(m_datDir / std::filesystem::path(name));
     } catch (...) {
     }
 }
 
-void EffectSlots::PlayEffect(int slot, std::string_view name) noexcept
+void EffectSlots::play(int slot, std::string_view name) noexcept
 {
     try {
         WaveHandle &held = m_slots.at(std::size_t(slot));
-        const WaveHandle wave = m_mixer.OpenWave(m_datDir / std::filesystem::path(name));
+        const WaveHandle wave = m_mixer.openWave(m_datDir / std::filesystem::path(name));
         const WaveHandle old = std::exchange(held, wave);
         if (old) {
             // The program never uses the old wave again; the mixer keeps it
             // until whatever of it waits or plays has ended.
             try {
-                m_mixer.DropWave(old);
+                m_mixer.dropWave(old);
             } catch (...) {
             }
         }
-        m_mixer.Play(slot, wave, 0);
+        m_mixer.play(slot, wave, 0);
     } catch (...) {
         // Sound never reports: the slot keeps its wave if the open failed, and
         // holds the new one, unplayed, if the play failed.
@@ -49,7 +49,7 @@ void EffectSlots::release() noexcept
     // them) ends it.
     try {
         for (int n = kSlotCount - 1; n >= 0; --n) {
-            m_mixer.FreeWave(m_slots[std::size_t(n)]);
+            m_mixer.freeWave(m_slots[std::size_t(n)]);
             m_slots[std::size_t(n)] = WaveHandle{};
         }
     } catch (...) {

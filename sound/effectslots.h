@@ -31,7 +31,7 @@ public:
     // channel of the same number. The wave it replaces is handed back to the
     // mixer, which frees it once its channel has finished with it (it is never
     // cut short).
-    void PlayEffect(int slot, std::string_view name) noexcept;
+    void play(int slot, std::string_view name) noexcept;
     // Shut-down release, the last slot down to the first, stopping at the
     // first failure.
     void release() noexcept;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "sdlerror.h"
+
 namespace sound {
 namespace {
 
@@ -100,7 +102,7 @@ void SdlAudio::startDriver()
         }
     }
     if (SDL_AudioInit(nullptr) != 0)
-        throw EWaveMixError(kNoOutput + sdlError());
+        throw MixerError(kNoOutput + sdlError());
     m_driver = SDL_GetCurrentAudioDriver();
     m_started = true;
 }
@@ -146,7 +148,7 @@ MixSpec SdlAudio::start(const std::optional<MixSpec> &format)
     if (dev == 0) {
         const std::string msg = sdlError();
         stop();
-        throw EWaveMixError(kCannotOpen + msg);
+        throw MixerError(kCannotOpen + msg);
     }
     m_spec.rate = have.freq;
     m_spec.channels = have.channels;
@@ -161,7 +163,7 @@ void SdlAudio::restartDriver()
     SDL_AudioQuit();
     m_started = false;
     if (SDL_AudioInit(m_driver.c_str()) != 0)
-        throw EWaveMixError(kNoOutput + sdlError());
+        throw MixerError(kNoOutput + sdlError());
     m_started = true;
 }
 
@@ -184,23 +186,23 @@ void SdlAudio::reopen(bool afterLoss)
         dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
     if (dev == 0)
-        throw EWaveMixError(kCannotOpen + sdlError());
+        throw MixerError(kCannotOpen + sdlError());
     m_device = dev;
 }
 
 void SDLCALL SdlAudio::callback(void *self, std::uint8_t *stream, int len)
 {
-    // SDL's audio thread: only the core's render runs here, one short lock per
-    // chunk, no allocation, no user code.
-    if (MixCore *core = static_cast<SdlAudio *>(self)->m_core.load(std::memory_order_acquire))
-        core->RenderBytes(stream, std::size_t(len));
+    // SDL's audio thread: only the queues' render runs here, one short lock
+    // per chunk, no allocation, no user code.
+    if (MixQueues *queues = static_cast<SdlAudio *>(self)->m_queues.load(std::memory_order_acquire))
+        queues->renderBytes(stream, std::size_t(len));
     else
         SDL_memset(stream, 0, std::size_t(len));
 }
 
-void SdlAudio::resume(MixCore &core)
+void SdlAudio::resume(MixQueues &queues)
 {
-    m_core.store(&core, std::memory_order_release);
+    m_queues.store(&queues, std::memory_order_release);
     if (m_device != 0)
         SDL_PauseAudioDevice(m_device, 0);
 }

@@ -35,7 +35,7 @@ public:
 
     MixSpec start(const std::optional<MixSpec> &format) override;
     void reopen(bool afterLoss) override;
-    void resume(MixCore &core) override;
+    void resume(MixQueues &queues) override;
     bool lost() override;
     void close() noexcept override;
     void stop() noexcept override;
@@ -51,7 +51,7 @@ private:
     std::string m_driver;  // the same one after a restart
     MixSpec m_spec;
     std::uint32_t m_device = 0;  // SDL_AudioDeviceID while open
-    std::atomic<MixCore *> m_core{nullptr};  // read by SDL's audio thread
+    std::atomic<MixQueues *> m_queues{nullptr};  // read by SDL's audio thread
     bool m_started = false;
 };
 

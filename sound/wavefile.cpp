@@ -11,7 +11,7 @@
 
 #include "pathtext.h"
 #include "plainfile.h"
-#include "wavemixerror.h"
+#include "mixererror.h"
 
 namespace sound::wavefile {
 namespace {
@@ -39,7 +39,7 @@ bool tagIs(const std::uint8_t *p, const char (&tag)[5])
     std::string msg;
     msg.reserve(name.size() + reason.size() + 2);
     msg.append(name).append(": ").append(reason);
-    throw EWaveMixError(msg);
+    throw MixerError(msg);
 }
 
 struct Chunk {

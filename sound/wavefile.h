@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-// Reading PCM wave files. Every failure throws EWaveMixError (wavemixerror.h)
+// Reading PCM wave files. Every failure throws MixerError (mixererror.h)
 // naming the file and the reason; the parser never reads past the bytes given.
 namespace sound::wavefile {
 
@@ -34,7 +34,7 @@ struct PcmView {
 PcmView parse(std::span<const std::uint8_t> bytes, std::string_view name);
 
 // Reads a whole file into memory; a missing, unreadable or absurdly large file
-// is refused with an EWaveMixError naming it.
+// is refused with a MixerError naming it.
 std::vector<std::uint8_t> readWholeFile(const std::filesystem::path &file);
 
 }  // namespace sound::wavefile

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "wavemixerror.h"
+#include "mixererror.h"
 
 namespace sound {
 
@@ -27,27 +27,27 @@ private:
 
 // What the program asks of a wave mixer: eight numbered channels, each a queue
 // of sounds played one after another; the channels are heard together. Every
-// failure is an EWaveMixError naming its reason.
+// failure is a MixerError naming its reason.
 class WaveMixer {
 public:
     virtual ~WaveMixer() = default;
 
     // Bit n opens channel n (0..7); only an open channel accepts sounds.
     // Closing a channel drops what is queued on it.
-    virtual std::uint8_t Channels() const = 0;
-    virtual void SetChannels(std::uint8_t mask) = 0;
+    virtual std::uint8_t channels() const = 0;
+    virtual void setChannels(std::uint8_t mask) = 0;
     // Reads and converts the whole file to the output's format.
-    virtual WaveHandle OpenWave(const std::filesystem::path &file) = 0;
+    virtual WaveHandle openWave(const std::filesystem::path &file) = 0;
     // Appends the wave to the channel's queue; loops 0 plays it once (loops n
     // plays it n + 1 times). Refused when the channel is closed or 99 sounds
     // already wait or play.
-    virtual void Play(int channel, WaveHandle wave, int loops = 0) = 0;
+    virtual void play(int channel, WaveHandle wave, int loops = 0) = 0;
     // Takes every entry this handle queued off every channel, then lets the
     // handle go; a null or unknown handle is refused.
-    virtual void FreeWave(WaveHandle wave) = 0;
+    virtual void freeWave(WaveHandle wave) = 0;
     // Lets the handle go without stopping what it queued: its sounds play to
     // their end. The handle must not be used again.
-    virtual void DropWave(WaveHandle wave) = 0;
+    virtual void dropWave(WaveHandle wave) = 0;
 };
 
 }  // namespace sound

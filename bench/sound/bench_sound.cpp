@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@
 
 #include "assetgen.h"
 #include "effectslots.h"
-#include "mixcore.h"
+#include "mixer.h"
+#include "mixqueues.h"
 #include "tempfolder.h"
 #include "wavbuilder.h"
 
@@ -82,14 +84,15 @@ void mixSixBusyChannels(benchmark::State &state, MixSpec::Format format)
 {
     const int rate = int(state.range(0));
     const int channels = int(state.range(1));
-    MixCore mix(MixSpec{rate, channels, format});
-    mix.SetChannels(EffectSlots::kChannelMask);
+    const auto queues = std::make_shared<MixQueues>(MixSpec{rate, channels, format});
+    Mixer mix(queues);
+    mix.setChannels(EffectSlots::kChannelMask);
     const char *names[] = {"1.wav", "moji.wav", "2.wav", "baku.wav", "2.wav", "baku.wav"};
     for (int c = 0; c < 6; ++c)
-        mix.Play(c, mix.OpenWave(sounds().dir() / names[c]), 1000000000);
+        mix.play(c, mix.openWave(sounds().dir() / names[c]), 1000000000);
     std::vector<Sample> out(kBlock * std::size_t(channels));
     for (auto _ : state) {
-        mix.Render(out.data(), kBlock);
+        queues->render(out.data(), kBlock);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -114,12 +117,12 @@ BENCHMARK(BM_MixSixBusyChannels_F32)->Args({48000, 2});
 // with SDL's converter to the output format, then giving it back.
 void openAndFree(benchmark::State &state, const char *name)
 {
-    MixCore mix(MixSpec{int(state.range(0)), 2, MixSpec::Format::S16});
+    Mixer mix(std::make_shared<MixQueues>(MixSpec{int(state.range(0)), 2, MixSpec::Format::S16}));
     const auto file = sounds().dir() / name;
     for (auto _ : state) {
-        const WaveHandle w = mix.OpenWave(file);
+        const WaveHandle w = mix.openWave(file);
         benchmark::DoNotOptimize(w);
-        mix.FreeWave(w);
+        mix.freeWave(w);
     }
     state.SetLabel(name);
 }
@@ -152,26 +155,27 @@ void BM_Memory10000Plays(benchmark::State &state)
             return {1, "2.wav"};
         return i % 2 ? Effect{1, "moji.wav"} : Effect{0, "1.wav"};
     };
-    MixCore mix(MixSpec{48000, 2, MixSpec::Format::S16});
-    mix.SetChannels(EffectSlots::kChannelMask);
+    const auto queues = std::make_shared<MixQueues>(MixSpec{48000, 2, MixSpec::Format::S16});
+    Mixer mix(queues);
+    mix.setChannels(EffectSlots::kChannelMask);
     EffectSlots slots(mix, sounds().dir());
     slots.fill("1.wav");
     std::vector<std::int16_t> out(kBlock * 2);
     auto renderUntilSilent = [&] {
-        while (mix.QueuedSounds() > 0)
-            mix.Render(out.data(), kBlock);
-        mix.SetChannels(EffectSlots::kChannelMask);  // frees the samples of the sounds that ended
+        while (queues->queuedSounds() > 0)
+            queues->render(out.data(), kBlock);
+        mix.setChannels(EffectSlots::kChannelMask);  // frees the samples of the sounds that ended
     };
     auto run = [&](int plays, int burstFrom, int burstTo, double *peak, int *refused) {
         for (int i = 0; i < plays; ++i) {
             const Effect e = effect(i);
-            const int queued = mix.QueuedSounds();
-            slots.PlayEffect(e.slot, e.name);
-            if (refused && mix.QueuedSounds() == queued)
+            const int queued = queues->queuedSounds();
+            slots.play(e.slot, e.name);
+            if (refused && queues->queuedSounds() == queued)
                 ++*refused;
             const int blocks = i >= burstFrom && i < burstTo ? 1 : 8;
             for (int b = 0; b < blocks; ++b)
-                mix.Render(out.data(), kBlock);
+                queues->render(out.data(), kBlock);
             if (peak && i % 100 == 0)
                 *peak = std::max(*peak, residentKiB());
         }
@@ -185,7 +189,7 @@ void BM_Memory10000Plays(benchmark::State &state)
         run(2000, 500, 1500, nullptr, nullptr);
         const double before = residentKiB();
         const double heapBefore = heapInUseKiB();
-        const std::size_t wavesBefore = mix.WaveCount();
+        const std::size_t wavesBefore = mix.cache()->waveCount();
         state.ResumeTiming();
 
         double peak = before;
@@ -202,7 +206,7 @@ void BM_Memory10000Plays(benchmark::State &state)
         state.counters["heap_in_use_before_KiB"] = heapBefore;
         state.counters["heap_in_use_after_KiB"] = heapAfter;
         state.counters["waves_before"] = double(wavesBefore);
-        state.counters["waves_after"] = double(mix.WaveCount());
+        state.counters["waves_after"] = double(mix.cache()->waveCount());
         state.counters["plays_refused"] = refused;
         state.ResumeTiming();
     }
@@ -211,7 +215,7 @@ void BM_Memory10000Plays(benchmark::State &state)
 BENCHMARK(BM_Memory10000Plays)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A ten-minute 8-bit 1 kHz sound as the click, 78 clicks as the story makes
-// them (the start-up fill, then one PlayEffect on slot 0 per click, all still
+// them (the start-up fill, then one play on slot 0 per click, all still
 // queued): the converted samples are held once, whatever the number of
 // clicks. heap_growth / one_conversion stays near 1.
 void BM_Memory78LongClicks(benchmark::State &state)
@@ -228,24 +232,25 @@ void BM_Memory78LongClicks(benchmark::State &state)
         wavtest::writeFile(dir / "1.wav", wavtest::wav8(kRate, 1, samples));
     }
     for (auto _ : state) {
-        MixCore mix(MixSpec{44100, 2, MixSpec::Format::S16});
-        mix.SetChannels(EffectSlots::kChannelMask);
+        const auto queues = std::make_shared<MixQueues>(MixSpec{44100, 2, MixSpec::Format::S16});
+        Mixer mix(queues);
+        mix.setChannels(EffectSlots::kChannelMask);
         const double heapBefore = heapInUseKiB();
         EffectSlots slots(mix, dir);
         slots.fill("1.wav");
-        const double oneConversion = double(mix.SampleBytes()) / 1024.0;
+        const double oneConversion = double(mix.cache()->sampleBytes()) / 1024.0;
         double peak = heapInUseKiB();
         std::vector<std::int16_t> out(kBlock * 2);
         for (int click = 0; click < 78; ++click) {
-            slots.PlayEffect(0, "1.wav");
-            mix.Render(out.data(), kBlock);
+            slots.play(0, "1.wav");
+            queues->render(out.data(), kBlock);
             peak = std::max(peak, heapInUseKiB());
         }
         state.PauseTiming();
         state.counters["one_conversion_MiB"] = oneConversion / 1024.0;
         state.counters["heap_growth_MiB"] = (peak - heapBefore) / 1024.0;
         state.counters["growth_per_conversion"] = (peak - heapBefore) / oneConversion;
-        state.counters["queued"] = mix.QueuedSounds();
+        state.counters["queued"] = queues->queuedSounds();
         state.counters["rss_MiB"] = residentKiB() / 1024.0;
         slots.release();
         state.ResumeTiming();

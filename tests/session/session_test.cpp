@@ -37,7 +37,7 @@ QString shown(const std::filesystem::path &file)
 TEST_F(SessionTest, StartsOnTheTitlePictureWithEverySlotFilled)
 {
     auto s = make();
-    EXPECT_EQ(mixer->Channels(), 0x3f) << "six slots, channels 0..5";
+    EXPECT_EQ(mixer->channels(), 0x3f) << "six slots, channels 0..5";
     EXPECT_TRUE(s->scene().isNull());
     s->start();
     EXPECT_EQ(scenePicture(*s), 0);

@@ -24,7 +24,7 @@
 #include "samples.h"
 #include "soundcapture.h"
 #include "tempfolder.h"
-#include "wavemix.h"
+#include "mixer.h"
 
 using namespace sound;
 
@@ -103,10 +103,10 @@ std::size_t bestMatch(const std::vector<std::int16_t> &s, std::size_t lo, std::s
 // drop the first few milliseconds it is given); the program opens its output
 // long before the first click, and so do these tests: they wait until the
 // device has pulled 300 ms from the mixer.
-bool waitUntilHeard(const TWaveMix &mix)
+bool waitUntilHeard(const Mixer &mix)
 {
-    const std::uint64_t enough = std::uint64_t(mix.Core()->Spec().rate) * 3 / 10;
-    return waitFor([&] { return mix.Core()->FramesRendered() >= enough; }, 10.0);
+    const std::uint64_t enough = std::uint64_t(mix.queues()->spec().rate) * 3 / 10;
+    return waitFor([&] { return mix.queues()->framesRendered() >= enough; }, 10.0);
 }
 
 class RealOutput : public ::testing::Test {
@@ -119,8 +119,8 @@ protected:
         m_sink = sink;
         assetgen::writeSounds(m_dir.path());
         // What one click should bring: its samples in mono at the capture rate.
-        MixCore reference(MixSpec{kRate, 1, MixSpec::Format::S16});
-        m_click = wavtest::heardAlone(reference, reference.OpenWave(m_dir.path() / "1.wav"));
+        wavtest::OfflineMixer reference(MixSpec{kRate, 1, MixSpec::Format::S16});
+        m_click = wavtest::heardAlone(reference, reference.mixer.openWave(m_dir.path() / "1.wav"));
         m_clickEnergy = energy(m_click, 0);
         m_clickStart.assign(m_click.begin(), m_click.begin() + 256);
     }
@@ -140,9 +140,9 @@ TEST_F(RealOutput, TheClickArrivesAtTheSink)
     ASSERT_TRUE(waitFor([&] { return cap.sampleCount() >= kRate / 5; }, 10.0))
         << "parec delivered nothing";
 
-    TWaveMix mix;
-    mix.SetActivated(true);
-    mix.SetChannels(63);
+    Mixer mix;
+    mix.setActivated(true);
+    mix.setChannels(63);
     EffectSlots slots(mix, m_dir.path());
     slots.fill("1.wav");
     ASSERT_TRUE(slots.slot(0));
@@ -150,8 +150,8 @@ TEST_F(RealOutput, TheClickArrivesAtTheSink)
 
     const std::size_t before = cap.sampleCount();
     EXPECT_LT(rmsAt(cap.samples(), 0, before), 50.0) << "the sink was not silent before the click";
-    slots.PlayEffect(0, "1.wav");
-    EXPECT_EQ(mix.Core()->QueuedSounds(0), 1);
+    slots.play(0, "1.wav");
+    EXPECT_EQ(mix.queues()->queuedSounds(0), 1);
 
     std::size_t at = std::string::npos;
     const bool heard =
@@ -166,7 +166,7 @@ TEST_F(RealOutput, TheClickArrivesAtTheSink)
     const double ratio = energy(cap.samples(), before) / m_clickEnergy;
     EXPECT_GT(ratio, 0.8) << "the click arrived only in part";
     EXPECT_LT(ratio, 1.2) << "more than one click arrived";
-    EXPECT_TRUE(waitFor([&] { return mix.Core()->QueuedSounds() == 0; }, 5.0));
+    EXPECT_TRUE(waitFor([&] { return mix.queues()->queuedSounds() == 0; }, 5.0));
 }
 
 TEST_F(RealOutput, ClicksOnOneChannelFollowEachOtherInFull)
@@ -175,15 +175,15 @@ TEST_F(RealOutput, ClicksOnOneChannelFollowEachOtherInFull)
     ASSERT_TRUE(cap.start(m_sink)) << cap.error();
     ASSERT_TRUE(waitFor([&] { return cap.sampleCount() >= kRate / 5; }, 10.0));
 
-    TWaveMix mix;
-    mix.SetActivated(true);
-    mix.SetChannels(63);
+    Mixer mix;
+    mix.setActivated(true);
+    mix.setChannels(63);
     EffectSlots slots(mix, m_dir.path());
     slots.fill("1.wav");
     ASSERT_TRUE(waitUntilHeard(mix));
     const std::size_t before = cap.sampleCount();
     for (int i = 0; i < 3; ++i)
-        slots.PlayEffect(0, "1.wav");
+        slots.play(0, "1.wav");
 
     // The three clicks come one after another, each in full: the second starts
     // where the first ends (60 ms later), the third 60 ms after that. A glitch
@@ -214,7 +214,7 @@ TEST_F(RealOutput, ClicksOnOneChannelFollowEachOtherInFull)
     const double ratio = energy(cap.samples(), before) / m_clickEnergy;
     EXPECT_GT(ratio, 3 * 0.8);
     EXPECT_LT(ratio, 3 * 1.2);
-    EXPECT_TRUE(waitFor([&] { return mix.Core()->QueuedSounds() == 0; }, 5.0));
+    EXPECT_TRUE(waitFor([&] { return mix.queues()->queuedSounds() == 0; }, 5.0));
 }
 
 // How many playback streams the sound server has, from `pactl`; -1 if unknown.
@@ -239,15 +239,15 @@ TEST_F(RealOutput, TheOutputRestsWhenSilentAndTheNextClickIsHeardWhole)
     const int others = playbackStreams();  // none: parec records, it plays nothing
     ASSERT_GE(others, 0) << "pactl did not answer";
 
-    TWaveMix mix;
-    mix.SetActivated(true);
-    mix.SetChannels(63);
+    Mixer mix;
+    mix.setActivated(true);
+    mix.setChannels(63);
     EffectSlots slots(mix, m_dir.path());
     slots.fill("1.wav");
     EXPECT_TRUE(waitFor([&] { return playbackStreams() == others; }, 10.0)) << "the output never rested";
 
     const std::size_t before = cap.sampleCount();
-    slots.PlayEffect(0, "1.wav");
+    slots.play(0, "1.wav");
     std::size_t at = std::string::npos;
     ASSERT_TRUE(waitFor(
         [&] {

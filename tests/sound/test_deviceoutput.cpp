@@ -21,7 +21,7 @@
 
 #include "tempfolder.h"
 #include "wavbuilder.h"
-#include "wavemix.h"
+#include "mixer.h"
 
 using namespace sound;
 using namespace std::chrono_literals;
@@ -82,7 +82,7 @@ public:
     {
         m_control->waitWhileHeld();
         if (m_control->get([&] { return m_control->failStart; }))
-            throw EWaveMixError("no output here");
+            throw MixerError("no output here");
         return format.value_or(kSpec);
     }
     void reopen(bool afterLoss) override
@@ -94,19 +94,19 @@ public:
             m_control->deadOutput = false;
         });
         if (m_control->get([&] { return m_control->failReopen; }))
-            throw EWaveMixError("no output any more");
+            throw MixerError("no output any more");
     }
-    void resume(MixCore &core) override
+    void resume(MixQueues &queues) override
     {
         close();
         m_reading = true;
-        m_pump = std::thread([this, &core] {
+        m_pump = std::thread([this, &queues] {
             std::vector<std::int16_t> block(512);
             while (m_reading) {
                 std::this_thread::sleep_for(5ms);
                 if (m_control->get([&] { return m_control->frozen || m_control->deadOutput; }))
                     continue;
-                core.Render(block.data(), block.size());
+                queues.render(block.data(), block.size());
                 for (const std::int16_t s : block)
                     m_control->set([&] { m_control->loudest = std::max(m_control->loudest, s); });
             }
@@ -145,7 +145,7 @@ bool returns(Call call)
     std::thread([outcome, call = std::move(call)]() mutable {
         try {
             call();
-        } catch (const EWaveMixError &e) {
+        } catch (const MixerError &e) {
             outcome->error = e.what();
         } catch (...) {
             outcome->error = "not a mixer error";
@@ -155,7 +155,7 @@ bool returns(Call call)
     if (done.wait_for(kHang) != std::future_status::ready)
         return false;
     if (outcome->error)
-        throw EWaveMixError(*outcome->error);
+        throw MixerError(*outcome->error);
     return true;
 }
 
@@ -181,17 +181,17 @@ protected:
         timing.startLimit = 200ms;
         timing.stopLimit = 200ms;
         timing.stall = stall;
-        mix = std::make_unique<TWaveMix>([c = control] { return std::make_unique<TestSystem>(c); }, timing);
-        mix->SetActivated(true);
-        mix->SetChannels(63);
+        mix = std::make_unique<Mixer>([c = control] { return std::make_unique<TestSystem>(c); }, timing);
+        mix->setActivated(true);
+        mix->setChannels(63);
         wavtest::writeFile(folder.path() / "tone.wav",
                            wavtest::wav16(48000, 1, std::vector<std::int16_t>(480, 1000)));
-        tone = mix->OpenWave(folder.path() / "tone.wav");
+        tone = mix->openWave(folder.path() / "tone.wav");
     }
 
     bool rests() { return waitUntil([&] { return control->get([&] { return control->closes > 0; }); }); }
     bool heard() { return waitUntil([&] { return control->get([&] { return control->loudest >= 1000; }); }); }
-    bool drained() { return waitUntil([&] { return mix->Core()->QueuedSounds() == 0; }); }
+    bool drained() { return waitUntil([&] { return mix->queues()->queuedSounds() == 0; }); }
 
     void TearDown() override
     {
@@ -201,7 +201,7 @@ protected:
 
     std::shared_ptr<SystemControl> control = std::make_shared<SystemControl>();
     TempFolder folder;
-    std::unique_ptr<TWaveMix> mix;
+    std::unique_ptr<Mixer> mix;
     WaveHandle tone;
 };
 
@@ -212,9 +212,9 @@ TEST_F(OutputThread, APlayReturnsWhileTheOutputOpensAndIsHeardOnceItIs)
     switchOn();
     ASSERT_TRUE(rests());
     control->hold();  // the server takes its time to open the output again
-    ASSERT_TRUE(returns([&] { mix->Play(0, tone); })) << "the play waited for the output to open";
-    EXPECT_EQ(mix->Core()->QueuedSounds(), 1);
-    EXPECT_TRUE(returns([&] { mix->Play(1, tone); }));
+    ASSERT_TRUE(returns([&] { mix->play(0, tone); })) << "the play waited for the output to open";
+    EXPECT_EQ(mix->queues()->queuedSounds(), 1);
+    EXPECT_TRUE(returns([&] { mix->play(1, tone); }));
     EXPECT_EQ(control->get([&] { return control->loudest; }), 0);
     control->release();
     EXPECT_TRUE(heard());
@@ -241,7 +241,7 @@ TEST_F(OutputThread, ASoundThatCouldNotStartInTimeIsDropped)
         else
             ASSERT_TRUE(rests());
         control->hold();
-        ASSERT_TRUE(returns([&] { mix->Play(0, tone); }));
+        ASSERT_TRUE(returns([&] { mix->play(0, tone); }));
         std::this_thread::sleep_for(1s);  // five times the limit
         control->release();
         EXPECT_TRUE(drained()) << "the late sound stayed queued";
@@ -250,7 +250,7 @@ TEST_F(OutputThread, ASoundThatCouldNotStartInTimeIsDropped)
         EXPECT_EQ(control->get([&] { return control->loudest; }), 0) << "the late sound was heard";
 
         // The next sound, played in time, is heard.
-        mix->Play(0, tone);
+        mix->play(0, tone);
         EXPECT_TRUE(heard());
         mix.reset();
     }
@@ -261,12 +261,12 @@ TEST_F(OutputThread, ASoundQueuedOnAnOutputThatDiedSilentlyPlaysOnANewOneInTime)
     // A server killed under an open output: the driver says nothing, and the
     // next click comes long before the output would count as stalled.
     switchOn(400ms, 30s, 30s);
-    mix->Play(0, tone, 100000);
+    mix->play(0, tone, 100000);
     ASSERT_TRUE(heard());
     control->set([&] { control->deadOutput = true; });
     std::this_thread::sleep_for(300ms);  // more than half the late limit
     control->set([&] { control->loudest = 0; });
-    mix->Play(1, tone);
+    mix->play(1, tone);
     EXPECT_TRUE(heard()) << "the sound waited on the dead output";
     EXPECT_EQ(control->get([&] { return control->freshReopens; }), 1);
     // The looping sound went with the dead output; the new one played out.
@@ -279,11 +279,11 @@ TEST_F(OutputThread, AStartThatDoesNotAnswerFailsWithinItsLimit)
     try {
         ASSERT_TRUE(returns([&] { switchOn(); })) << "switching on waited for the server";
         FAIL() << "switched on without an answer";
-    } catch (const EWaveMixError &e) {
+    } catch (const MixerError &e) {
         EXPECT_EQ(std::string(e.what()).rfind("音声出力を開始できません: ", 0), 0u) << e.what();
         EXPECT_NE(std::string(e.what()).find("応答しません"), std::string::npos) << e.what();
     }
-    EXPECT_FALSE(mix->Activated());
+    EXPECT_FALSE(mix->isActivated());
 }
 
 TEST_F(OutputThread, AStartThatFailsSaysWhy)
@@ -292,7 +292,7 @@ TEST_F(OutputThread, AStartThatFailsSaysWhy)
     try {
         switchOn();
         FAIL() << "switched on without an output";
-    } catch (const EWaveMixError &e) {
+    } catch (const MixerError &e) {
         EXPECT_STREQ(e.what(), "no output here");
     }
 }
@@ -302,7 +302,7 @@ TEST_F(OutputThread, ClosingDoesNotWaitForAServerThatHangs)
     switchOn();
     ASSERT_TRUE(rests());
     control->hold();
-    mix->Play(0, tone);  // the output thread now waits on the server
+    mix->play(0, tone);  // the output thread now waits on the server
     EXPECT_TRUE(returns([&] { mix.reset(); })) << "closing waited for the server";
 }
 
@@ -318,7 +318,7 @@ TEST_F(OutputThread, ALostOutputIsOpenedAgainForTheNextSound)
         SCOPED_TRACE(c.name);
         control = std::make_shared<SystemControl>();
         switchOn(10s, 10s);
-        mix->Play(0, tone, 100000);  // still playing when the output goes
+        mix->play(0, tone, 100000);  // still playing when the output goes
         ASSERT_TRUE(heard());
         control->set([&] {
             (c.silentDeath ? control->frozen : control->lost) = true;
@@ -330,7 +330,7 @@ TEST_F(OutputThread, ALostOutputIsOpenedAgainForTheNextSound)
             control->lost = control->frozen = false;
             control->loudest = 0;
         });
-        mix->Play(0, tone);
+        mix->play(0, tone);
         if (c.reopenFails) {
             EXPECT_TRUE(drained()) << "a sound with no output to play it stays queued";
         } else {

@@ -17,7 +17,7 @@
 #include "tempfolder.h"
 #include "wavbuilder.h"
 #include "sdlaudio.h"
-#include "wavemix.h"
+#include "mixer.h"
 
 using namespace sound;
 
@@ -50,32 +50,32 @@ private:
 TEST(NoDevice, SwitchingOnThrowsWithTheDevicesMessage)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "mokemoke_no_such_driver");
-    sound::TWaveMix mix;
+    sound::Mixer mix;
     try {
-        mix.SetActivated(true);
+        mix.setActivated(true);
         FAIL() << "switched on without a device";
-    } catch (const EWaveMixError &e) {
+    } catch (const MixerError &e) {
         const std::string msg = e.what();
         // Our words, then SDL's reason, which names the driver it could not use.
         EXPECT_EQ(msg.rfind("音声出力を開始できません: ", 0), 0u) << msg;
         EXPECT_NE(msg.find("mokemoke_no_such_driver"), std::string::npos) << msg;
     }
-    EXPECT_FALSE(mix.Activated());
+    EXPECT_FALSE(mix.isActivated());
     // The mixer is still whole: it can be destroyed, and it refuses to play.
-    mix.SetChannels(63);
-    EXPECT_THROW(mix.Play(0, WaveHandle{}), EWaveMixError);
+    mix.setChannels(63);
+    EXPECT_THROW(mix.play(0, WaveHandle{}), MixerError);
     // Nothing was ever converted for an output: a wave cannot be opened.
     TempFolder dir;
     wavtest::writeFile(dir.path() / "a.wav", wavtest::wav16(44100, 1, {1, 2}));
-    EXPECT_THROW(mix.OpenWave(dir.path() / "a.wav"), EWaveMixError);
+    EXPECT_THROW(mix.openWave(dir.path() / "a.wav"), MixerError);
 }
 
 TEST(NoDevice, ASecondAttemptFailsTheSameWay)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "mokemoke_no_such_driver");
-    sound::TWaveMix mix;
-    EXPECT_THROW(mix.SetActivated(true), EWaveMixError);
-    EXPECT_THROW(mix.SetActivated(true), EWaveMixError);
+    sound::Mixer mix;
+    EXPECT_THROW(mix.setActivated(true), MixerError);
+    EXPECT_THROW(mix.setActivated(true), MixerError);
 }
 
 // SDL's "dummy" driver takes the output without a sound server: the whole
@@ -86,55 +86,55 @@ TEST(DummyDevice, TheCallbackMixesTheQueueAway)
     // Rests soon, so that the test sees it rest.
     DeviceOutput::Timing timing;
     timing.rest = std::chrono::milliseconds(200);
-    sound::TWaveMix mix([] { return std::make_unique<SdlAudio>(); }, timing);
-    mix.SetActivated(true);
-    mix.SetChannels(63);
-    ASSERT_NE(mix.Core(), nullptr);
-    const MixCore &core = *mix.Core();
-    const MixSpec spec = core.Spec();
+    sound::Mixer mix([] { return std::make_unique<SdlAudio>(); }, timing);
+    mix.setActivated(true);
+    mix.setChannels(63);
+    ASSERT_NE(mix.queues(), nullptr);
+    const MixQueues &queues = *mix.queues();
+    const MixSpec spec = queues.spec();
     EXPECT_GE(spec.rate, 8000);
     EXPECT_TRUE(spec.channels == 1 || spec.channels == 2);
     TempFolder dir;
     // 0.1 s at 22050 Hz, 16-bit mono.
     wavtest::writeFile(dir.path() / "tone.wav", wavtest::wav16(22050, 1, std::vector<std::int16_t>(2205, 0x1010)));
-    const WaveHandle w = mix.OpenWave(dir.path() / "tone.wav");
-    const std::uint64_t before = core.FramesRendered();
-    mix.Play(0, w);
-    mix.Play(1, w);
-    EXPECT_EQ(core.QueuedSounds(), 2);
+    const WaveHandle w = mix.openWave(dir.path() / "tone.wav");
+    const std::uint64_t before = queues.framesRendered();
+    mix.play(0, w);
+    mix.play(1, w);
+    EXPECT_EQ(queues.queuedSounds(), 2);
     auto waitUntil = [](auto done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return done();
     };
-    EXPECT_TRUE(waitUntil([&] { return core.QueuedSounds() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return queues.queuedSounds() == 0; }));
     // 0.1 s of sound, converted to the device's own rate, was mixed.
-    EXPECT_GE(core.FramesRendered() - before, std::uint64_t(spec.rate) / 10);
+    EXPECT_GE(queues.framesRendered() - before, std::uint64_t(spec.rate) / 10);
 
     // Silent, the output rests: SDL's thread stops asking for frames ...
     EXPECT_TRUE(waitUntil([&] {
-        const std::uint64_t seen = core.FramesRendered();
+        const std::uint64_t seen = queues.framesRendered();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return core.FramesRendered() == seen;
+        return queues.framesRendered() == seen;
     }));
     // ... and the next sound wakes it at once.
-    mix.Play(2, w);
-    EXPECT_TRUE(waitUntil([&] { return core.QueuedSounds() == 0; }));
+    mix.play(2, w);
+    EXPECT_TRUE(waitUntil([&] { return queues.queuedSounds() == 0; }));
 
     // Switched off, nothing plays; switched on again, the same waves play in
     // the same format.
-    mix.Play(0, w, 1000);  // long enough to be still playing
-    mix.SetActivated(false);  // drops the queue
-    EXPECT_FALSE(mix.Activated());
-    EXPECT_EQ(core.QueuedSounds(), 0);
-    EXPECT_THROW(mix.Play(0, w), EWaveMixError);
-    EXPECT_EQ(core.QueuedSounds(), 0);
-    mix.SetActivated(true);
-    EXPECT_EQ(mix.Core()->Spec(), spec);
-    mix.Play(0, w);
-    EXPECT_TRUE(waitUntil([&] { return core.QueuedSounds() == 0; }));
-    mix.FreeWave(w);
+    mix.play(0, w, 1000);  // long enough to be still playing
+    mix.setActivated(false);  // drops the queue
+    EXPECT_FALSE(mix.isActivated());
+    EXPECT_EQ(queues.queuedSounds(), 0);
+    EXPECT_THROW(mix.play(0, w), MixerError);
+    EXPECT_EQ(queues.queuedSounds(), 0);
+    mix.setActivated(true);
+    EXPECT_EQ(mix.queues()->spec(), spec);
+    mix.play(0, w);
+    EXPECT_TRUE(waitUntil([&] { return queues.queuedSounds() == 0; }));
+    mix.freeWave(w);
 }
 
 #ifdef __unix__
@@ -143,8 +143,8 @@ TEST(DummyDevice, TheCallbackMixesTheQueueAway)
 TEST(NoDevice, SwitchingOnLeavesTerminationSignalsAlone)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    sound::TWaveMix mix;
-    mix.SetActivated(true);
+    sound::Mixer mix;
+    mix.setActivated(true);
     for (int signal : {SIGTERM, SIGINT}) {
         struct sigaction current {};
         ASSERT_EQ(::sigaction(signal, nullptr, &current), 0);

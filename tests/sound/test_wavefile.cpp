@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // Malformed wave files, each made byte by byte: every one is refused with an
-// EWaveMixError naming the reason, and none is read out of bounds (this table
+// MixerError naming the reason, and none is read out of bounds (this table
 // also runs in the AddressSanitizer build).
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include "tempfolder.h"
 #include "wavbuilder.h"
 #include "wavefile.h"
-#include "mixcore.h"
+#include "offlinemixer.h"
 
 using namespace sound;
 using namespace wavtest;
@@ -134,16 +134,17 @@ TEST_P(Malformed, IsRefusedWithAReason)
         std::memcpy(exact.get(), c.bytes.data(), c.bytes.size());
     const std::span<const std::uint8_t> view(exact.get(), c.bytes.size());
 
-    MixCore mix(MixSpec{44100, 2, MixSpec::Format::S16});
+    OfflineMixer offline(MixSpec{44100, 2, MixSpec::Format::S16});
+    Mixer &mix = offline.mixer;
     try {
-        mix.OpenWave(view, "bad.wav");
+        mix.openWave(view, "bad.wav");
         FAIL() << "accepted";
-    } catch (const EWaveMixError &e) {
+    } catch (const MixerError &e) {
         const std::string msg = e.what();
         EXPECT_NE(msg.find("bad.wav: "), std::string::npos) << msg;
         EXPECT_NE(msg.find(c.reason), std::string::npos) << msg;
     }
-    EXPECT_EQ(mix.WaveCount(), 0u);
+    EXPECT_EQ(mix.cache()->waveCount(), 0u);
 }
 
 TEST_P(Malformed, IsRefusedFromAFileToo)
@@ -152,11 +153,12 @@ TEST_P(Malformed, IsRefusedFromAFileToo)
     TempFolder dir;
     const auto file = dir.path() / "bad.wav";
     writeFile(file, c.bytes);
-    MixCore mix(MixSpec{44100, 2, MixSpec::Format::S16});
+    OfflineMixer offline(MixSpec{44100, 2, MixSpec::Format::S16});
+    Mixer &mix = offline.mixer;
     try {
-        mix.OpenWave(file);
+        mix.openWave(file);
         FAIL() << "accepted";
-    } catch (const EWaveMixError &e) {
+    } catch (const MixerError &e) {
         EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
@@ -168,11 +170,12 @@ INSTANTIATE_TEST_SUITE_P(Table, Malformed, ::testing::ValuesIn(malformed()),
 TEST(WaveFile, MissingFileIsRefused)
 {
     TempFolder dir;
-    MixCore mix(MixSpec{});
+    OfflineMixer offline(MixSpec{});
+    Mixer &mix = offline.mixer;
     try {
-        mix.OpenWave(dir.path() / "nothing.wav");
+        mix.openWave(dir.path() / "nothing.wav");
         FAIL();
-    } catch (const EWaveMixError &e) {
+    } catch (const MixerError &e) {
         EXPECT_NE(std::string(e.what()).find("nothing.wav: cannot open"), std::string::npos) << e.what();
     }
 }
@@ -180,8 +183,9 @@ TEST(WaveFile, MissingFileIsRefused)
 TEST(WaveFile, FolderIsRefused)
 {
     TempFolder dir;
-    MixCore mix(MixSpec{});
-    EXPECT_THROW(mix.OpenWave(dir.path()), EWaveMixError);
+    OfflineMixer offline(MixSpec{});
+    Mixer &mix = offline.mixer;
+    EXPECT_THROW(mix.openWave(dir.path()), MixerError);
 }
 
 TEST(WaveFile, UnreadableFileIsRefused)
@@ -192,21 +196,23 @@ TEST(WaveFile, UnreadableFileIsRefused)
     const auto file = dir.path() / "locked.wav";
     writeFile(file, wav16(22050, 1, {1, 2}));
     std::filesystem::permissions(file, std::filesystem::perms::none);
-    MixCore mix(MixSpec{});
-    EXPECT_THROW(mix.OpenWave(file), EWaveMixError);
+    OfflineMixer offline(MixSpec{});
+    Mixer &mix = offline.mixer;
+    EXPECT_THROW(mix.openWave(file), MixerError);
 }
 
 TEST(WaveFile, OnlyPlainFilesAreRead)
 {
     TempFolder dir;
     std::filesystem::create_directory(dir.path() / "folder.wav");
-    MixCore mix(MixSpec{});
-    EXPECT_THROW(mix.OpenWave(dir.path() / "folder.wav"), EWaveMixError);
+    OfflineMixer offline(MixSpec{});
+    Mixer &mix = offline.mixer;
+    EXPECT_THROW(mix.openWave(dir.path() / "folder.wav"), MixerError);
 #ifdef __unix__
     // A pipe with no writer: opening it for reading would wait for ever.
     const auto pipe = dir.path() / "pipe.wav";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_THROW(mix.OpenWave(pipe), EWaveMixError);
+    EXPECT_THROW(mix.openWave(pipe), MixerError);
 #endif
 }
 
@@ -233,7 +239,7 @@ TEST(WaveFile, WellFormedVariantsAreAccepted)
 }
 
 // Thousands of deterministic corruptions of a good file: each either opens or
-// is refused with an EWaveMixError; none crashes (see the sanitizer build).
+// is refused with an MixerError; none crashes (see the sanitizer build).
 TEST(WaveFile, CorruptedBytesNeverCrash)
 {
     const Bytes good = riff({chunk("LIST", {'x', 'y', 'z'}), fmt16(), chunk("data", samples16({1, -2, 3, -4, 5}))});
@@ -242,7 +248,8 @@ TEST(WaveFile, CorruptedBytesNeverCrash)
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return std::uint32_t(state >> 33);
     };
-    MixCore mix(MixSpec{22050, 1, MixSpec::Format::S16});
+    OfflineMixer offline(MixSpec{22050, 1, MixSpec::Format::S16});
+    Mixer &mix = offline.mixer;
     int opened = 0, refused = 0;
     for (int i = 0; i < 4000; ++i) {
         Bytes b = good;
@@ -260,13 +267,13 @@ TEST(WaveFile, CorruptedBytesNeverCrash)
         if (!b.empty())
             std::memcpy(exact.get(), b.data(), b.size());
         try {
-            mix.FreeWave(mix.OpenWave(std::span<const std::uint8_t>(exact.get(), b.size()), "fuzz.wav"));
+            mix.freeWave(mix.openWave(std::span<const std::uint8_t>(exact.get(), b.size()), "fuzz.wav"));
             ++opened;
-        } catch (const EWaveMixError &) {
+        } catch (const MixerError &) {
             ++refused;
         }
     }
     EXPECT_GT(opened, 0);
     EXPECT_GT(refused, 0);
-    EXPECT_EQ(mix.WaveCount(), 0u);
+    EXPECT_EQ(mix.cache()->waveCount(), 0u);
 }

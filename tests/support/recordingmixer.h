@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "wavemixer.h"
-#include "wavemixerror.h"
+#include "mixererror.h"
 
 // A mixer that plays nothing and remembers what it was asked: each play as
 // the channel and the file's name. A wave opens when its file exists, as the
@@ -25,24 +25,24 @@ public:
 
     std::vector<Played> plays;
 
-    std::uint8_t Channels() const override { return m_channels; }
-    void SetChannels(std::uint8_t mask) override { m_channels = mask; }
-    sound::WaveHandle OpenWave(const std::filesystem::path &file) override
+    std::uint8_t channels() const override { return m_channels; }
+    void setChannels(std::uint8_t mask) override { m_channels = mask; }
+    sound::WaveHandle openWave(const std::filesystem::path &file) override
     {
         if (!std::filesystem::is_regular_file(file))
-            throw sound::EWaveMixError("cannot open " + file.string());
+            throw sound::MixerError("cannot open " + file.string());
         const sound::WaveHandle handle = sound::WaveHandle(m_nextHandle++);
         m_files[handle] = file.filename().string();
         return handle;
     }
-    void Play(int channel, sound::WaveHandle wave, int /*loops*/ = 0) override
+    void play(int channel, sound::WaveHandle wave, int /*loops*/ = 0) override
     {
         if (!(m_channels & (1u << channel)))
-            throw sound::EWaveMixError("channel closed");
+            throw sound::MixerError("channel closed");
         plays.push_back({channel, m_files.at(wave)});
     }
-    void FreeWave(sound::WaveHandle wave) override { m_files.erase(wave); }
-    void DropWave(sound::WaveHandle wave) override { m_files.erase(wave); }
+    void freeWave(sound::WaveHandle wave) override { m_files.erase(wave); }
+    void dropWave(sound::WaveHandle wave) override { m_files.erase(wave); }
 
     // The plays since the last call, then forgotten.
     std::vector<Played> takePlays() { return std::exchange(plays, {}); }

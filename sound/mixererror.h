@@ -8,7 +8,7 @@ namespace sound {
 
 // Every failure of the mixer: opening a wave, playing it, releasing it,
 // switching the output on. The message names the reason (and the file).
-class EWaveMixError : public std::runtime_error {
+class MixerError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
