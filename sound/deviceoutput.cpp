@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "freedmemory.h"
+
 namespace sound {
 namespace {
 
@@ -194,6 +196,9 @@ void DeviceOutput::run(const std::shared_ptr<Shared> &shared)
             if (playing && queues->framesSilent() >= restFrames) {
                 system.close();
                 open = playing = false;
+                // A quiet moment, off the window's thread: what the waves
+                // let go of may go back to the system now.
+                freedmemory::giveBackIfWorthIt();
             }
         }
         if (!open && queues->queuedSounds() > 0) {

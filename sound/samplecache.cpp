@@ -5,29 +5,15 @@
 
 #include <algorithm>
 #include <new>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <string>
 #include <system_error>
 
+#include "freedmemory.h"
 #include "mixqueues.h"
 #include "pathtext.h"
 #include "wavefile.h"
 
 namespace sound {
-namespace {
-
-// Once the last given-up wave has gone, hands the freed pages back to the
-// system (glibc keeps them otherwise, so the process would stay at its peak).
-void giveBackFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-}  // namespace
 
 SampleCache::SampleCache(const MixQueues &queues) : m_queues(queues) {}
 
@@ -126,13 +112,9 @@ void SampleCache::reclaim()
         return true;
     });
     for (Held *held : unused) {
-        m_freedSinceTrim += held->wave.data.size() * sizeof(std::int16_t);
+        freedmemory::add(held->wave.data.size() * sizeof(std::int16_t));
         std::erase_if(m_byFile, [&](const auto &e) { return e.second == held; });
         m_held.erase(held);
-    }
-    if (m_orphans.empty() && m_freedSinceTrim >= kGiveBackAfterBytes) {
-        giveBackFreedMemory();
-        m_freedSinceTrim = 0;
     }
 }
 

@@ -66,17 +66,11 @@ private:
     Held *keep(ConvertedWave wave);
     WaveHandle adopt(Held *held);
 
-    // Handing pages back walks the whole heap, which can take milliseconds,
-    // and a click's own sounds free a few kilobytes each that the next open
-    // takes again: worth it once a large wave's megabytes are free.
-    static constexpr std::size_t kGiveBackAfterBytes = 1 << 20;
-
     const MixQueues &m_queues;
     std::unordered_map<std::uint64_t, Held *> m_handles;
     std::uint64_t m_nextHandle = 1;  // never reused: a stale handle is refused
     std::unordered_map<const Held *, std::unique_ptr<Held>> m_held;
     std::map<FileKey, Held *> m_byFile;
-    std::size_t m_freedSinceTrim = 0;  // bytes of samples freed since memory was last given back
     std::vector<Held *> m_orphans;     // no handle left, maybe still queued
 };
 
