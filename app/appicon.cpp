@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kDesignSize = 16; // the task bar shows the icon at its designed size
+constexpr int kDesignSize = 16;  // the task bar shows the icon at its designed size
 
 // One character per pixel, so the drawing can be read and touched up as text.
 // Light falls from the upper left, like in the story's pictures.
@@ -41,13 +41,13 @@ struct Ink {
 
 // A classic sixteen-colour icon: transparency counts as one of the colours.
 constexpr std::array<Ink, 7> kPalette{{
-    {'.', 0x00000000}, // clear
-    {'k', 0xff5e3119}, // outline, the darkest fur
-    {'d', 0xffc8763a}, // fur in shadow
-    {'o', 0xfff2a65e}, // fur
-    {'l', 0xffffd7a0}, // fur in light
-    {'f', 0xfffff8ec}, // the blank face
-    {'s', 0xffead2b4}, // the face's shaded rim
+    {'.', 0x00000000},  // clear
+    {'k', 0xff5e3119},  // outline, the darkest fur
+    {'d', 0xffc8763a},  // fur in shadow
+    {'o', 0xfff2a65e},  // fur
+    {'l', 0xffffd7a0},  // fur in light
+    {'f', 0xfffff8ec},  // the blank face
+    {'s', 0xffead2b4},  // the face's shaded rim
 }};
 
 QRgb inkFor(char key)
@@ -56,10 +56,10 @@ QRgb inkFor(char key)
         if (ink.key == key)
             return ink.colour;
     }
-    return 0; // an unknown character is a hole, never a random colour
+    return 0;  // an unknown character is a hole, never a random colour
 }
 
-} // namespace
+}  // namespace
 
 QImage appIconImage(int size)
 {

@@ -28,12 +28,11 @@ void Application::installFontSubstitutions()
 {
     // The design font exists on Japanese Windows; elsewhere a proportional
     // Japanese gothic of the same feel stands in, in this order of preference.
-    QFont::insertSubstitutions(StoryWindow::kDesignFontFamily,
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPAPゴシック"),
-                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Source Han Sans JP"),
-                                QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"),
-                                QStringLiteral("IPAGothic"), QStringLiteral("Hiragino Sans"),
-                                QStringLiteral("Meiryo")});
+    QFont::insertSubstitutions(
+        StoryWindow::kDesignFontFamily,
+        {QStringLiteral("IPAPGothic"), QStringLiteral("IPAPゴシック"), QStringLiteral("Noto Sans CJK JP"),
+         QStringLiteral("Source Han Sans JP"), QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"),
+         QStringLiteral("IPAGothic"), QStringLiteral("Hiragino Sans"), QStringLiteral("Meiryo")});
 }
 
 folders::ProgramFolder Application::programFolder()

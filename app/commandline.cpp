@@ -23,12 +23,12 @@ std::optional<int> handle(int argc, char **argv)
     const QCoreApplication core(argc, argv);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Tells a short illustrated story in Japanese: click the window to turn each page.\n"
-        "Ctrl+Plus, Ctrl+Minus and Ctrl+0 (or Ctrl and the mouse wheel) zoom the window;\n"
-        "F11 shows the story full screen, Escape leaves it.\n"
-        "The mouse wheel, Page Up or Up shows the captions so far; a click or Escape closes them.\n"
-        "Enter and F12 reset the player data of the earlier game that it carries."));
+    parser.setApplicationDescription(
+        QStringLiteral("Tells a short illustrated story in Japanese: click the window to turn each page.\n"
+                       "Ctrl+Plus, Ctrl+Minus and Ctrl+0 (or Ctrl and the mouse wheel) zoom the window;\n"
+                       "F11 shows the story full screen, Escape leaves it.\n"
+                       "The mouse wheel, Page Up or Up shows the captions so far; a click or Escape closes them.\n"
+                       "Enter and F12 reset the player data of the earlier game that it carries."));
     // Not Qt's own help option: it would offer --help-all with the toolkit's
     // options, which this program does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -56,4 +56,4 @@ std::optional<int> handle(int argc, char **argv)
     return std::nullopt;
 }
 
-} // namespace commandline
+}  // namespace commandline

@@ -12,4 +12,4 @@ namespace commandline {
 // error on standard error and exit code 1. Empty when the program is to start.
 std::optional<int> handle(int argc, char **argv);
 
-} // namespace commandline
+}  // namespace commandline

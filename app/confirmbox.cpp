@@ -38,4 +38,4 @@ bool ask(const QString &question)
     return box.clickedButton() == yes;
 }
 
-} // namespace confirmbox
+}  // namespace confirmbox

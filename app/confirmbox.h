@@ -12,4 +12,4 @@ namespace confirmbox {
 // Alt+F4) is No: nothing is ever reset that was not confirmed.
 bool ask(const QString &question);
 
-} // namespace confirmbox
+}  // namespace confirmbox

@@ -32,11 +32,19 @@ void replay(const HeldMessage &m)
 {
     QMessageLogger logger(m.file, m.line, m.function, m.category);
     switch (m.type) {
-    case QtDebugMsg: logger.debug("%s", qUtf8Printable(m.text)); break;
-    case QtInfoMsg: logger.info("%s", qUtf8Printable(m.text)); break;
-    case QtWarningMsg: logger.warning("%s", qUtf8Printable(m.text)); break;
+    case QtDebugMsg:
+        logger.debug("%s", qUtf8Printable(m.text));
+        break;
+    case QtInfoMsg:
+        logger.info("%s", qUtf8Printable(m.text));
+        break;
+    case QtWarningMsg:
+        logger.warning("%s", qUtf8Printable(m.text));
+        break;
     case QtCriticalMsg:
-    case QtFatalMsg: logger.critical("%s", qUtf8Printable(m.text)); break;
+    case QtFatalMsg:
+        logger.critical("%s", qUtf8Printable(m.text));
+        break;
     }
 }
 
@@ -68,17 +76,11 @@ void holdOrEnd(QtMsgType type, const QMessageLogContext &context, const QString 
     g_held.push_back({type, context.file, context.line, context.function, context.category, text});
 }
 
-} // namespace
+}  // namespace
 
-DisplayGuard::DisplayGuard()
-{
-    g_previous = qInstallMessageHandler(&holdOrEnd);
-}
+DisplayGuard::DisplayGuard() { g_previous = qInstallMessageHandler(&holdOrEnd); }
 
-DisplayGuard::~DisplayGuard()
-{
-    end();
-}
+DisplayGuard::~DisplayGuard() { end(); }
 
 void DisplayGuard::end()
 {
@@ -101,7 +103,7 @@ std::string DisplayGuard::noDisplayLine(const char *platform, const char *x11Dis
             return std::string(variable) + (isSet(value) ? "=\"" + std::string(value) + "\"" : " not set");
         };
         tried = "no display could be reached (" + named("DISPLAY", x11Display) + ", "
-                + named("WAYLAND_DISPLAY", waylandDisplay) + ")";
+            + named("WAYLAND_DISPLAY", waylandDisplay) + ")";
     }
     if (isSet(platform))
         tried += " with the Qt platform \"" + std::string(platform) + "\"";

@@ -57,4 +57,4 @@ bool guard(const std::function<void()> &handler)
     }
 }
 
-} // namespace errorbox
+}  // namespace errorbox

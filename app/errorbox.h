@@ -31,4 +31,4 @@ void inform(const QString &message);
 // program goes on. Returns whether the handler ran to its end.
 bool guard(const std::function<void()> &handler);
 
-} // namespace errorbox
+}  // namespace errorbox

@@ -13,10 +13,11 @@ namespace {
 // Keys that answer No: a No may come at once.
 bool answersNo(const QKeyEvent &key) { return key.key() == Qt::Key_Escape || key.key() == Qt::Key_N; }
 
-} // namespace
+}  // namespace
 
 FirstLookFilter::FirstLookFilter(QWidget &box)
-    : QObject(&box), m_box(&box)
+    : QObject(&box)
+    , m_box(&box)
 {
     qApp->installEventFilter(this);
 }

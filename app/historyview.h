@@ -6,7 +6,7 @@
 
 namespace story {
 class CaptionHistory;
-}
+}  // namespace story
 
 // The caption history laid over the picture: every line shown so far, one
 // item each, in the caption's own font and colours, the line the history is

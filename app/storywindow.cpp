@@ -67,8 +67,8 @@ void setBackground(QWidget *widget, const QColor &colour)
 // (which the shortcut map also tries without its keypad mark) is Enter too.
 QList<QKeySequence> withAnyModifiers(std::initializer_list<Qt::Key> keys)
 {
-    static constexpr Qt::KeyboardModifier kModifiers[] = {Qt::ShiftModifier, Qt::ControlModifier,
-                                                          Qt::AltModifier, Qt::MetaModifier};
+    static constexpr Qt::KeyboardModifier kModifiers[]
+        = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier};
     QList<QKeySequence> sequences;
     for (Qt::Key key : keys) {
         for (unsigned combination = 0; combination < (1u << std::size(kModifiers)); ++combination) {
@@ -82,12 +82,12 @@ QList<QKeySequence> withAnyModifiers(std::initializer_list<Qt::Key> keys)
     return sequences;
 }
 
-} // namespace
+}  // namespace
 
 StoryWindow::StoryWindow(std::unique_ptr<session::StorySession> session, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_session(std::move(session))
 {
     installAccessibility();
@@ -96,10 +96,7 @@ StoryWindow::StoryWindow(std::unique_ptr<session::StorySession> session, QWidget
     start();
 }
 
-StoryWindow::~StoryWindow()
-{
-    m_session->setObserver(nullptr);
-}
+StoryWindow::~StoryWindow() { m_session->setObserver(nullptr); }
 
 void StoryWindow::buildControls()
 {
@@ -281,10 +278,7 @@ void StoryWindow::coloursChanged(story::Colour colour)
         showHistory();
 }
 
-void StoryWindow::historyChanged()
-{
-    showHistory();
-}
+void StoryWindow::historyChanged() { showHistory(); }
 
 void StoryWindow::openHistory()
 {
@@ -393,10 +387,7 @@ void StoryWindow::leaveFullScreen()
     setGeometry(QRect(m_windowedAt, size()));
 }
 
-int StoryWindow::zoom() const
-{
-    return m_picture->zoom();
-}
+int StoryWindow::zoom() const { return m_picture->zoom(); }
 
 const QScreen *StoryWindow::currentScreen() const
 {
@@ -486,7 +477,4 @@ void StoryWindow::showEvent(QShowEvent *event)
     }
 }
 
-void StoryWindow::setWindowColour(const QColor &colour)
-{
-    setBackground(this, colour);
-}
+void StoryWindow::setWindowColour(const QColor &colour) { setBackground(this, colour); }

@@ -103,9 +103,11 @@ PlainFile::PlainFile(const std::filesystem::path &path)
 PlainFile::~PlainFile() { close(); }
 
 PlainFile::PlainFile(PlainFile &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error), m_systemError(other.m_systemError),
-      m_notPlain(other.m_notPlain),
-      m_size(other.m_size)
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_error(other.m_error)
+    , m_systemError(other.m_systemError)
+    , m_notPlain(other.m_notPlain)
+    , m_size(other.m_size)
 {
 }
 

@@ -93,9 +93,8 @@ void copySmallFile(const std::filesystem::path &from, const std::filesystem::pat
     PlainFile input(from);
     std::string bytes;
     if (!input.isOpen() || !input.readAll(bytes, bytes.max_size()))
-        throw std::filesystem::filesystem_error("cannot read", from,
-                                                std::error_code(input.isOpen() ? errno : input.error(),
-                                                                std::generic_category()));
+        throw std::filesystem::filesystem_error(
+            "cannot read", from, std::error_code(input.isOpen() ? errno : input.error(), std::generic_category()));
     const auto fail = [&](int error) {
         throw std::filesystem::filesystem_error("cannot write", to, std::error_code(error, std::generic_category()));
     };
@@ -130,10 +129,11 @@ bool absolute(const std::optional<std::string> &path)
     return path && !path->empty() && std::filesystem::path(*path).is_absolute();
 }
 
-} // namespace
+}  // namespace
 
 UserDataError::UserDataError(const std::filesystem::path &folder, std::error_code code)
-    : std::runtime_error(seedingFailed(folder, reasonFor(code))), m_code(code)
+    : std::runtime_error(seedingFailed(folder, reasonFor(code)))
+    , m_code(code)
 {
 }
 
@@ -155,9 +155,10 @@ std::string UserDataError::reasonFor(std::error_code code)
     return "ｼｽﾃﾑｴﾗｰ " + std::to_string(code.value());
 }
 
-ProgramFolder::ProgramFolder(std::filesystem::path program, std::filesystem::path data,
-                             std::filesystem::path results)
-    : m_program(std::move(program)), m_data(std::move(data)), m_results(std::move(results))
+ProgramFolder::ProgramFolder(std::filesystem::path program, std::filesystem::path data, std::filesystem::path results)
+    : m_program(std::move(program))
+    , m_data(std::move(data))
+    , m_results(std::move(results))
 {
 }
 
@@ -201,8 +202,8 @@ void seedUserData(const ProgramFolder &folder)
             || !std::filesystem::remove(target, ignored))
             return;
     }
-    const std::pair<std::filesystem::path, std::filesystem::path> files[] = {
-        {bundled.playerFile(), folder.playerFile()}, {bundled.nameFile(), folder.nameFile()}};
+    const std::pair<std::filesystem::path, std::filesystem::path> files[]
+        = {{bundled.playerFile(), folder.playerFile()}, {bundled.nameFile(), folder.nameFile()}};
     // Checked before anything is made: a folder seeded in part would be taken
     // for the user's own at the next start, and never filled.
     for (const auto &from : files)
@@ -264,7 +265,7 @@ UserEnvironment currentUserEnvironment()
     // can change it meanwhile.
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    struct passwd entry {};
+    struct passwd entry { };
     struct passwd *found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
         environment.passwordHome = found->pw_dir;
@@ -305,4 +306,4 @@ std::filesystem::path runningProgramFolder()
 #endif
 }
 
-} // namespace folders
+}  // namespace folders

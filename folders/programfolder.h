@@ -85,8 +85,8 @@ void seedUserData(const ProgramFolder &folder);
 // absolute path, else the one the password database gives. Empty when there
 // is no home at all.
 struct UserEnvironment {
-    std::optional<std::string> xdgDataHome;   // $XDG_DATA_HOME
-    std::optional<std::string> home;          // $HOME
+    std::optional<std::string> xdgDataHome;  // $XDG_DATA_HOME
+    std::optional<std::string> home;  // $HOME
     std::optional<std::string> passwordHome;  // the user's home in the password database
 };
 std::filesystem::path dataHome(const UserEnvironment &environment);
@@ -98,4 +98,4 @@ UserEnvironment currentUserEnvironment();
 // as any other). Empty where the system cannot tell.
 std::filesystem::path runningProgramFolder();
 
-} // namespace folders
+}  // namespace folders

@@ -29,8 +29,7 @@ std::string randomHexDigits(std::size_t count)
     return digits;
 }
 
-std::filesystem::path uniqueSibling(const std::filesystem::path &target, std::string_view marker,
-                                    std::string_view end)
+std::filesystem::path uniqueSibling(const std::filesystem::path &target, std::string_view marker, std::string_view end)
 {
     std::filesystem::path name = target;
     name += std::string(marker) + randomHexDigits(kSiblingDigits) + std::string(end);

@@ -32,8 +32,7 @@ public:
     // Puts source in target's place in one step: a reader sees either the old
     // target or the whole new one. A target that may not be written is
     // refused (code 5), as it would be if it were written over.
-    virtual void replaceFile(const std::filesystem::path &source,
-                             const std::filesystem::path &target) = 0;
+    virtual void replaceFile(const std::filesystem::path &source, const std::filesystem::path &target) = 0;
 
     // Removes file if it can; a cleanup step that never fails.
     virtual void removeFile(const std::filesystem::path &file) noexcept = 0;
@@ -42,4 +41,4 @@ public:
     static FileAccess &real();
 };
 
-} // namespace playerdata
+}  // namespace playerdata

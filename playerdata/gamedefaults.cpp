@@ -28,9 +28,9 @@ constexpr std::array<StartValue, 7> kStartValues{{
     {&PlayerRecord::day_max, 60},
 }};
 
-constexpr std::int32_t kStartMoney = 500;          // the game's start money
-constexpr std::int32_t kEndingBonus = 2000;        // reward for having seen ending 23
-constexpr std::size_t kBonusEnding = 23;           // the ending that raises the start money
+constexpr std::int32_t kStartMoney = 500;  // the game's start money
+constexpr std::int32_t kEndingBonus = 2000;  // reward for having seen ending 23
+constexpr std::size_t kBonusEnding = 23;  // the ending that raises the start money
 
 // Entries first..last (inclusive) set to value; the steps apply in order, so a
 // later one may take back part of an earlier one.
@@ -64,7 +64,7 @@ void applySteps(Table &table, std::span<const RangeValue> steps)
     }
 }
 
-} // namespace
+}  // namespace
 
 void applyGameDefaults(PlayerRecord &record)
 {
@@ -94,4 +94,4 @@ void clearKeptData(PlayerRecord &record)
     record.ending.fill(0);
 }
 
-} // namespace playerdata
+}  // namespace playerdata

@@ -16,4 +16,4 @@ void applyGameDefaults(PlayerRecord &record);
 // become 0 and every ending entry 0, so the game reset then gives money 500.
 void clearKeptData(PlayerRecord &record);
 
-} // namespace playerdata
+}  // namespace playerdata

@@ -21,4 +21,4 @@ struct HospitalBed {
     friend bool operator==(const HospitalBed &, const HospitalBed &) = default;
 };
 
-} // namespace playerdata
+}  // namespace playerdata

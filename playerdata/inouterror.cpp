@@ -28,20 +28,22 @@ constexpr std::array<CodeMessage, 7> kMessages{{
     {InOutError::kInvalidNumber, "入力値が数値ではありません"},
 }};
 
-} // namespace
+}  // namespace
 
 InOutError::InOutError(int code, std::string detail)
-    : std::runtime_error(messageFor(code)), m_code(code), m_detail(std::move(detail))
+    : std::runtime_error(messageFor(code))
+    , m_code(code)
+    , m_detail(std::move(detail))
 {
 }
 
 std::string InOutError::messageFor(int code)
 {
-    const auto *known = std::find_if(kMessages.begin(), kMessages.end(),
-                                     [code](const CodeMessage &m) { return m.code == code; });
+    const auto *known
+        = std::find_if(kMessages.begin(), kMessages.end(), [code](const CodeMessage &m) { return m.code == code; });
     if (known != kMessages.end())
         return std::string(known->message);
     return "I/O ｴﾗｰ (" + std::to_string(code) + ")";
 }
 
-} // namespace playerdata
+}  // namespace playerdata

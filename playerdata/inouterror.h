@@ -32,4 +32,4 @@ private:
     std::string m_detail;
 };
 
-} // namespace playerdata
+}  // namespace playerdata

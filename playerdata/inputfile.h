@@ -26,7 +26,10 @@ public:
 // Bytes already in memory, read as a file in one piece.
 class BytesInput final : public InputFile {
 public:
-    explicit BytesInput(std::string_view bytes) : m_bytes(bytes) {}
+    explicit BytesInput(std::string_view bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     std::string_view read() override { return std::exchange(m_bytes, {}); }
 
@@ -34,4 +37,4 @@ private:
     std::string_view m_bytes;
 };
 
-} // namespace playerdata
+}  // namespace playerdata

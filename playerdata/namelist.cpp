@@ -22,4 +22,4 @@ void readNameList(InputFile &file, NameList &names)
     }
 }
 
-} // namespace playerdata
+}  // namespace playerdata

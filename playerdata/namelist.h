@@ -23,4 +23,4 @@ using NameList = std::array<std::string, kNameCount>;
 void readNameList(InputFile &file, NameList &names);
 void readNameList(std::string_view bytes, NameList &names);
 
-} // namespace playerdata
+}  // namespace playerdata

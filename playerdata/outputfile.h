@@ -26,4 +26,4 @@ public:
     virtual void commit() = 0;
 };
 
-} // namespace playerdata
+}  // namespace playerdata

@@ -23,14 +23,14 @@ namespace {
 // "★ソルベーナ ver1.0" CR LF CR LF CR LF in Shift-JIS, as bytes: the second
 // byte of ソ is 5C, which a text literal would take for a backslash.
 constexpr std::array<unsigned char, 25> kResultsFile{
-    0x81, 0x9A,                                // ★
-    0x83, 0x5C,                                // ソ
-    0x83, 0x8B,                                // ル
-    0x83, 0x78,                                // ベ
-    0x81, 0x5B,                                // ー
-    0x83, 0x69,                                // ナ
+    0x81, 0x9A,  // ★
+    0x83, 0x5C,  // ソ
+    0x83, 0x8B,  // ル
+    0x83, 0x78,  // ベ
+    0x81, 0x5B,  // ー
+    0x83, 0x69,  // ナ
     0x20, 0x76, 0x65, 0x72, 0x31, 0x2E, 0x30,  // " ver1.0"
-    0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A,        // the line's end and two empty lines
+    0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A,  // the line's end and two empty lines
 };
 
 // Opens file, lets read take what it needs, and closes the file before any
@@ -77,7 +77,7 @@ std::filesystem::path keepUnreadFile(FileAccess &files, const std::filesystem::p
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string_view resultsFileBytes()
 {
@@ -90,8 +90,7 @@ void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, File
     loadPlayerData(folder, data, ignored, files);
 }
 
-void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, PlayerFileState &state,
-                    FileAccess &files)
+void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, PlayerFileState &state, FileAccess &files)
 {
     state.readWhole = false;
     const std::filesystem::path playerFile = folder.playerFile();
@@ -125,10 +124,7 @@ void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data
     writeFileSafely(files, folder.resultsFile(), resultsFileBytes());
 }
 
-void resetGameData(PlayerData &data)
-{
-    applyGameDefaults(data.record);
-}
+void resetGameData(PlayerData &data) { applyGameDefaults(data.record); }
 
 void resetAllData(PlayerData &data)
 {
@@ -138,4 +134,4 @@ void resetAllData(PlayerData &data)
     resetGameData(data);
 }
 
-} // namespace playerdata
+}  // namespace playerdata

@@ -14,7 +14,7 @@
 
 namespace folders {
 class ProgramFolder;
-}
+}  // namespace folders
 
 namespace playerdata {
 
@@ -34,7 +34,7 @@ struct PlayerData {
 // are kept first in a file beside it, since the data they hold beyond what
 // was read would otherwise be lost.
 struct PlayerFileState {
-    bool readWhole = false;          // read to its end, or written by the program since
+    bool readWhole = false;  // read to its end, or written by the program since
     std::filesystem::path keptCopy;  // where the last save kept the unread file's bytes; empty if nowhere
 };
 
@@ -53,8 +53,7 @@ void resetAllData(PlayerData &data);
 // (2) comes after the player data is fully read. Each file is closed before
 // an error leaves, and read only as far as its last used line: later lines
 // cost no time or memory.
-void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data,
-                    FileAccess &files = FileAccess::real());
+void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, FileAccess &files = FileAccess::real());
 // The same, and state.readWhole tells whether my.dat was read to its end,
 // with nothing after its last line.
 void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, PlayerFileState &state,
@@ -79,4 +78,4 @@ void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data
 // empty lines, each line ending in CR LF.
 std::string_view resultsFileBytes();
 
-} // namespace playerdata
+}  // namespace playerdata

@@ -61,8 +61,7 @@ template <auto Member>
 constexpr FileLines table()
 {
     using Table = std::remove_cvref_t<decltype(std::declval<PlayerRecord>().*Member)>;
-    return lines(std::tuple_size_v<Table>,
-                 [](auto &d, std::size_t i) { return refTo((d.record.*Member)[i]); });
+    return lines(std::tuple_size_v<Table>, [](auto &d, std::size_t i) { return refTo((d.record.*Member)[i]); });
 }
 
 constexpr FileLines extraValue()
@@ -95,49 +94,49 @@ constexpr FileLines beds()
 
 // The file, top to bottom.
 constexpr std::array kFileLines{
-    field<&PlayerRecord::name>(),          // line 1
-    field<&PlayerRecord::money>(),         // 2
-    field<&PlayerRecord::lv>(),            // 3
-    field<&PlayerRecord::knowledge>(),     // 4
-    field<&PlayerRecord::dexterity>(),     // 5
-    field<&PlayerRecord::spirit>(),        // 6
-    field<&PlayerRecord::explore>(),       // 7
-    field<&PlayerRecord::action>(),        // 8
-    field<&PlayerRecord::action_max>(),    // 9
-    field<&PlayerRecord::hygiene>(),       // 10
-    field<&PlayerRecord::exp>(),           // 11
-    field<&PlayerRecord::fame>(),          // 12
-    field<&PlayerRecord::day>(),           // 13
-    field<&PlayerRecord::val8>(),          // 14
-    table<&PlayerRecord::nums1>(),         // 15-1014
-    table<&PlayerRecord::flags2>(),        // 1015-2014
-    table<&PlayerRecord::flags1>(),        // 2015-3014
-    field<&PlayerRecord::val10>(),         // 3015
-    field<&PlayerRecord::val11>(),         // 3016
-    field<&PlayerRecord::val12>(),         // 3017
-    field<&PlayerRecord::val9>(),          // 3018
-    field<&PlayerRecord::point>(),         // 3019
-    field<&PlayerRecord::val13>(),         // 3020
-    table<&PlayerRecord::nums2>(),         // 3021-3030
-    field<&PlayerRecord::val3>(),          // 3031
-    field<&PlayerRecord::val2>(),          // 3032
-    field<&PlayerRecord::val4>(),          // 3033
-    field<&PlayerRecord::clear1>(),        // 3034
-    field<&PlayerRecord::clear2>(),        // 3035
-    field<&PlayerRecord::clear3>(),        // 3036
-    table<&PlayerRecord::ending>(),        // 3037-4036
-    field<&PlayerRecord::val5>(),          // 4037
-    field<&PlayerRecord::val6>(),          // 4038
-    field<&PlayerRecord::val7>(),          // 4039
-    table<&PlayerRecord::flags3>(),        // 4040-4139
-    field<&PlayerRecord::val14>(),         // 4140
-    extraValue(),                 // 4141
-    table<&PlayerRecord::flags4>(),        // 4142-4241
-    nums3AndNums4(),              // 4242-4441
-    field<&PlayerRecord::day_max>(),       // 4442
-    field<&PlayerRecord::val1>(),          // 4443
-    beds(),                       // 4444-5143
-    field<&PlayerRecord::bed_max>(),       // 5144
+    field<&PlayerRecord::name>(),  // line 1
+    field<&PlayerRecord::money>(),  // 2
+    field<&PlayerRecord::lv>(),  // 3
+    field<&PlayerRecord::knowledge>(),  // 4
+    field<&PlayerRecord::dexterity>(),  // 5
+    field<&PlayerRecord::spirit>(),  // 6
+    field<&PlayerRecord::explore>(),  // 7
+    field<&PlayerRecord::action>(),  // 8
+    field<&PlayerRecord::action_max>(),  // 9
+    field<&PlayerRecord::hygiene>(),  // 10
+    field<&PlayerRecord::exp>(),  // 11
+    field<&PlayerRecord::fame>(),  // 12
+    field<&PlayerRecord::day>(),  // 13
+    field<&PlayerRecord::val8>(),  // 14
+    table<&PlayerRecord::nums1>(),  // 15-1014
+    table<&PlayerRecord::flags2>(),  // 1015-2014
+    table<&PlayerRecord::flags1>(),  // 2015-3014
+    field<&PlayerRecord::val10>(),  // 3015
+    field<&PlayerRecord::val11>(),  // 3016
+    field<&PlayerRecord::val12>(),  // 3017
+    field<&PlayerRecord::val9>(),  // 3018
+    field<&PlayerRecord::point>(),  // 3019
+    field<&PlayerRecord::val13>(),  // 3020
+    table<&PlayerRecord::nums2>(),  // 3021-3030
+    field<&PlayerRecord::val3>(),  // 3031
+    field<&PlayerRecord::val2>(),  // 3032
+    field<&PlayerRecord::val4>(),  // 3033
+    field<&PlayerRecord::clear1>(),  // 3034
+    field<&PlayerRecord::clear2>(),  // 3035
+    field<&PlayerRecord::clear3>(),  // 3036
+    table<&PlayerRecord::ending>(),  // 3037-4036
+    field<&PlayerRecord::val5>(),  // 4037
+    field<&PlayerRecord::val6>(),  // 4038
+    field<&PlayerRecord::val7>(),  // 4039
+    table<&PlayerRecord::flags3>(),  // 4040-4139
+    field<&PlayerRecord::val14>(),  // 4140
+    extraValue(),  // 4141
+    table<&PlayerRecord::flags4>(),  // 4142-4241
+    nums3AndNums4(),  // 4242-4441
+    field<&PlayerRecord::day_max>(),  // 4442
+    field<&PlayerRecord::val1>(),  // 4443
+    beds(),  // 4444-5143
+    field<&PlayerRecord::bed_max>(),  // 5144
     field<&PlayerRecord::ward_hygiene>(),  // 5145
 };
 
@@ -176,7 +175,7 @@ struct WriteValue {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kTypicalFileSize = 16 * 1024;  // a reset record is 15344 bytes
 
-} // namespace
+}  // namespace
 
 bool readPlayerFile(std::string_view bytes, PlayerData &data)
 {
@@ -209,4 +208,4 @@ std::string writePlayerFile(const PlayerData &data)
     return out;
 }
 
-} // namespace playerdata
+}  // namespace playerdata

@@ -33,4 +33,4 @@ bool readPlayerFile(std::string_view bytes, PlayerData &data);
 // every line. Texts must hold no CR (no text read from a file does).
 std::string writePlayerFile(const PlayerData &data);
 
-} // namespace playerdata
+}  // namespace playerdata

@@ -17,22 +17,22 @@ namespace playerdata {
 // program's start state: every number 0, every text empty.
 struct PlayerRecord {
     // Table sizes are fixed by the files already on disk.
-    static constexpr std::size_t kFlagCount = 1000;   // flags1, flags2, ending, nums1
-    static constexpr std::size_t kSmallTable = 100;   // flags3, flags4, nums3, nums4
+    static constexpr std::size_t kFlagCount = 1000;  // flags1, flags2, ending, nums1
+    static constexpr std::size_t kSmallTable = 100;  // flags3, flags4, nums3, nums4
     static constexpr std::size_t kNums2Count = 10;
     static constexpr std::size_t kBedCount = 100;
 
     std::string name;
     std::int32_t point = 0;  // doctor points
-    std::int32_t exp = 0;    // experience
+    std::int32_t exp = 0;  // experience
     std::int32_t fame = 0;
     std::int32_t money = 0;  // in yen
-    std::int32_t lv = 0;     // level
+    std::int32_t lv = 0;  // level
     std::array<std::uint8_t, kFlagCount> flags1{};
     std::array<std::int32_t, kFlagCount> nums1{};
     std::array<std::uint8_t, kFlagCount> flags2{};
     std::array<HospitalBed, kBedCount> bed{};
-    std::int32_t bed_max = 0;       // number of beds the hospital has
+    std::int32_t bed_max = 0;  // number of beds the hospital has
     std::int32_t ward_hygiene = 0;  // hygiene of the inpatient ward
     std::int32_t hygiene = 0;
     std::int32_t val1 = 0;
@@ -70,4 +70,4 @@ struct PlayerRecord {
     friend bool operator==(const PlayerRecord &, const PlayerRecord &) = default;
 };
 
-} // namespace playerdata
+}  // namespace playerdata

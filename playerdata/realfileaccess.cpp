@@ -42,9 +42,8 @@ bool isTemporaryNameFor(const std::filesystem::path &name, const std::filesystem
         || !text.ends_with(end))
         return false;
     return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
-                       text.end() - static_cast<std::ptrdiff_t>(end.size()), [](auto c) {
-                           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-                       });
+                       text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                       [](auto c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 }  // namespace

@@ -16,4 +16,4 @@ public:
     void removeFile(const std::filesystem::path &file) noexcept override;
 };
 
-} // namespace playerdata
+}  // namespace playerdata

@@ -32,11 +32,17 @@ namespace {
 
 class UniqueFd {
 public:
-    explicit UniqueFd(int fd) : m_fd(fd) {}
+    explicit UniqueFd(int fd)
+        : m_fd(fd)
+    {
+    }
     ~UniqueFd() { close(); }
     UniqueFd(const UniqueFd &) = delete;
     UniqueFd &operator=(const UniqueFd &) = delete;
-    UniqueFd(UniqueFd &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    UniqueFd(UniqueFd &&other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {
+    }
 
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
@@ -79,7 +85,11 @@ bool syncToDisk(int fd)
 
 class PosixInputFile final : public InputFile {
 public:
-    PosixInputFile(UniqueFd fd, std::filesystem::path path) : m_fd(std::move(fd)), m_path(std::move(path)) {}
+    PosixInputFile(UniqueFd fd, std::filesystem::path path)
+        : m_fd(std::move(fd))
+        , m_path(std::move(path))
+    {
+    }
 
     std::string_view read() override
     {
@@ -97,7 +107,6 @@ private:
     std::filesystem::path m_path;
     std::array<char, kReadChunk> m_buffer;
 };
-
 
 // New files get the usual permissions, as the user's umask shapes them.
 constexpr mode_t kNewFileMode = 0666;
@@ -144,7 +153,7 @@ UniqueFd lockFolderAndRemoveLeftovers(const std::filesystem::path &target)
 // needed for the data itself: a failure leaves the usual mode and group.
 void takeOverAccess(int fd, const std::filesystem::path &target)
 {
-    struct stat old {};
+    struct stat old { };
     if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
         return;
     // The group first: a change of group may clear bits that fchmod then sets.
@@ -155,7 +164,9 @@ void takeOverAccess(int fd, const std::filesystem::path &target)
 class PosixOutputFile final : public OutputFile {
 public:
     PosixOutputFile(int fd, std::filesystem::path path, UniqueFd folderLock)
-        : m_folderLock(std::move(folderLock)), m_fd(fd), m_path(std::move(path))
+        : m_folderLock(std::move(folderLock))
+        , m_fd(fd)
+        , m_path(std::move(path))
     {
     }
 

@@ -12,7 +12,7 @@
 namespace playerdata::realfs {
 
 constexpr std::size_t kReadChunk = 64 * 1024;  // few calls for any real data file
-constexpr int kNameAttempts = 100;              // a clash of random names is already unlikely
+constexpr int kNameAttempts = 100;  // a clash of random names is already unlikely
 
 // A name beside target that no other writer picks.
 std::filesystem::path temporaryNameFor(const std::filesystem::path &target);

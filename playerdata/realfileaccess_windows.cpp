@@ -28,7 +28,10 @@ namespace {
 
 class UniqueHandle {
 public:
-    explicit UniqueHandle(HANDLE handle) : m_handle(handle) {}
+    explicit UniqueHandle(HANDLE handle)
+        : m_handle(handle)
+    {
+    }
     ~UniqueHandle() { close(); }
     UniqueHandle(const UniqueHandle &) = delete;
     UniqueHandle &operator=(const UniqueHandle &) = delete;
@@ -51,11 +54,11 @@ private:
 
 int lastError() { return static_cast<int>(GetLastError()); }
 
-
 class WindowsInputFile final : public InputFile {
 public:
     WindowsInputFile(folders::PlainFile file, std::filesystem::path path)
-        : m_file(std::move(file)), m_path(std::move(path))
+        : m_file(std::move(file))
+        , m_path(std::move(path))
     {
     }
 
@@ -75,7 +78,11 @@ private:
 
 class WindowsOutputFile final : public OutputFile {
 public:
-    WindowsOutputFile(HANDLE handle, std::filesystem::path path) : m_handle(handle), m_path(std::move(path)) {}
+    WindowsOutputFile(HANDLE handle, std::filesystem::path path)
+        : m_handle(handle)
+        , m_path(std::move(path))
+    {
+    }
 
     const std::filesystem::path &path() const override { return m_path; }
 
@@ -127,8 +134,8 @@ std::unique_ptr<OutputFile> RealFileAccess::createTemporary(const std::filesyste
     // The new file's attributes and rights come from the folder, as before.
     for (int attempt = 0;; ++attempt) {
         std::filesystem::path name = temporaryNameFor(target);
-        const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle
+            = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE)
             return std::make_unique<WindowsOutputFile>(handle, std::move(name));
         const int error = lastError();

@@ -19,7 +19,7 @@ namespace {
 // The same limit as the system's own for one path (Linux's MAXSYMLINKS).
 constexpr int kMostLinks = 40;
 
-} // namespace
+}  // namespace
 
 std::filesystem::path followLinks(const std::filesystem::path &file)
 {
@@ -62,4 +62,4 @@ void writeFileSafely(FileAccess &files, const std::filesystem::path &requested, 
     }
 }
 
-} // namespace playerdata
+}  // namespace playerdata

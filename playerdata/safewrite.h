@@ -24,4 +24,4 @@ void writeFileSafely(FileAccess &files, const std::filesystem::path &target, std
 // of which may lead nowhere yet; file itself when it is no link.
 std::filesystem::path followLinks(const std::filesystem::path &file);
 
-} // namespace playerdata
+}  // namespace playerdata

@@ -67,7 +67,7 @@ bool isMissing(int nativeError)
 #endif
 }
 
-} // namespace
+}  // namespace
 
 int ioCodeFromSystem(int nativeError, const std::filesystem::path &file)
 {
@@ -88,7 +88,7 @@ int ioCodeFromSystem(int nativeError, const std::filesystem::path &file)
 InOutError systemIoError(int nativeError, const std::filesystem::path &file)
 {
     return InOutError(ioCodeFromSystem(nativeError, file),
-                       folders::utf8Text(file) + ": " + std::system_category().message(nativeError));
+                      folders::utf8Text(file) + ": " + std::system_category().message(nativeError));
 }
 
 InOutError outOfMemoryIoError(const std::filesystem::path &file)
@@ -100,4 +100,4 @@ InOutError outOfMemoryIoError(const std::filesystem::path &file)
 #endif
 }
 
-} // namespace playerdata
+}  // namespace playerdata

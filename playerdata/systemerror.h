@@ -21,4 +21,4 @@ InOutError systemIoError(int nativeError, const std::filesystem::path &file);
 // The error to throw when what was read from file does not fit in memory.
 InOutError outOfMemoryIoError(const std::filesystem::path &file);
 
-} // namespace playerdata
+}  // namespace playerdata

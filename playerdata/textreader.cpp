@@ -16,11 +16,11 @@ namespace {
 
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
-constexpr char kEndOfData = '\x1A';         // the old end-of-file mark
+constexpr char kEndOfData = '\x1A';  // the old end-of-file mark
 constexpr unsigned char kLastBlank = 0x20;  // blank and every control byte separate numbers
 constexpr std::uint64_t kMaxPositive = 2147483647;
 constexpr std::uint64_t kMaxNegative = 2147483648;  // the writer's form of the smallest value must read back
-constexpr std::uint64_t kMaxHex = 0xFFFFFFFF;      // any 32-bit pattern
+constexpr std::uint64_t kMaxHex = 0xFFFFFFFF;  // any 32-bit pattern
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= kLastBlank; }
 
@@ -73,7 +73,7 @@ std::optional<std::int32_t> parseNumber(std::string_view text)
     return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
-} // namespace
+}  // namespace
 
 bool TextReader::fill()
 {
@@ -134,7 +134,7 @@ std::int32_t TextReader::readNumber()
     const auto value = parseNumber(text);
     if (!value)
         throw InOutError(InOutError::kInvalidNumber,
-                          "line " + std::to_string(line) + ": \"" + text + "\" is no number");
+                         "line " + std::to_string(line) + ": \"" + text + "\" is no number");
     return *value;
 }
 
@@ -154,4 +154,4 @@ void TextReader::skipLine()
     }
 }
 
-} // namespace playerdata
+}  // namespace playerdata

@@ -26,7 +26,10 @@ public:
     // run goes with the rest of the line.
     static constexpr std::size_t kMaxNumberText = 32;
 
-    explicit TextReader(InputFile &file) : m_file(file) {}
+    explicit TextReader(InputFile &file)
+        : m_file(file)
+    {
+    }
 
     // Every byte from here up to, not including, the next CR or the end.
     std::string readText();
@@ -56,11 +59,11 @@ private:
 
     InputFile &m_file;
     std::string_view m_piece;  // the part of the file read last, cut at the end mark
-    std::size_t m_pos = 0;     // the next byte of m_piece to take
-    bool m_ended = false;      // no more is read: the file or its end mark was met
-    bool m_markMet = false;    // the end mark was met
+    std::size_t m_pos = 0;  // the next byte of m_piece to take
+    bool m_ended = false;  // no more is read: the file or its end mark was met
+    bool m_markMet = false;  // the end mark was met
     bool m_afterMark = false;  // and bytes followed it in the same piece
-    std::size_t m_line = 1;    // the line of m_pos: every CR passed ends one
+    std::size_t m_line = 1;  // the line of m_pos: every CR passed ends one
 };
 
-} // namespace playerdata
+}  // namespace playerdata

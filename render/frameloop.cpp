@@ -54,4 +54,4 @@ bool FrameLoop::settled(const QImage &background) const
     return m_breakFrame == 0 && m_lastDrawn == background.cacheKey();
 }
 
-} // namespace render
+}  // namespace render

@@ -40,7 +40,9 @@ public:
     // rest. (A background loaded by the owner wakes its timer on its own side.)
     FrameLoop(std::span<const std::string_view> breakPictures, std::function<void()> wake,
               ClockSource clock = &FrameClock::now)
-        : m_breakPictures(breakPictures), m_wake(std::move(wake)), m_pacer(std::move(clock))
+        : m_breakPictures(breakPictures)
+        , m_wake(std::move(wake))
+        , m_pacer(std::move(clock))
     {
     }
 
@@ -68,4 +70,4 @@ private:
     std::optional<qint64> m_lastDrawn;
 };
 
-} // namespace render
+}  // namespace render

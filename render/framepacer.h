@@ -19,7 +19,10 @@ constexpr std::chrono::milliseconds kFrameInterval{100};
 // setting the wall clock back must not freeze the picture.
 class FramePacer {
 public:
-    explicit FramePacer(ClockSource clock = &FrameClock::now) : m_clock(std::move(clock)) {}
+    explicit FramePacer(ClockSource clock = &FrameClock::now)
+        : m_clock(std::move(clock))
+    {
+    }
 
     // True when the clock has passed the deadline. The next deadline is taken
     // from a fresh reading, not from the old deadline, so a late tick gives one
@@ -38,4 +41,4 @@ private:
     FrameClock::time_point m_nextFrame{};
 };
 
-} // namespace render
+}  // namespace render

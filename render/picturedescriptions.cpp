@@ -62,7 +62,7 @@ bool hasControl(std::string_view s)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::string_view PictureDescriptions::of(std::string_view file) const
 {
@@ -156,4 +156,4 @@ PictureDescriptions readPictureDescriptions(const std::filesystem::path &file)
     return parsePictureDescriptions(text);
 }
 
-} // namespace render
+}  // namespace render

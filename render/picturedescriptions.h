@@ -35,4 +35,4 @@ PictureDescriptions parsePictureDescriptions(std::string_view text);
 // Reads the file if it is a plain one (a pipe would block whoever reads it).
 PictureDescriptions readPictureDescriptions(const std::filesystem::path &file);
 
-} // namespace render
+}  // namespace render

@@ -35,10 +35,7 @@ std::uint32_t le16(std::string_view b, std::size_t at)
     return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8;
 }
 
-std::uint32_t le32(std::string_view b, std::size_t at)
-{
-    return le16(b, at) | le16(b, at + 2) << 16;
-}
+std::uint32_t le32(std::string_view b, std::size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
 
 PictureFile failed(PictureFile::Failure failure, std::string why)
 {
@@ -60,7 +57,7 @@ std::string openPlainFile(const std::filesystem::path &path, QFile &file)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 std::string checkBmpSizes(std::string_view head, std::uint64_t fileSize)
 {
@@ -75,7 +72,7 @@ std::string checkBmpSizes(std::string_view head, std::uint64_t fileSize)
         return "the info header is too small: " + std::to_string(infoBytes) + " bytes";
     if (kFileHeaderBytes + infoBytes > fileSize)
         return "the info header runs past the end of the file: " + std::to_string(kFileHeaderBytes) + " + "
-               + std::to_string(infoBytes) + " > " + size;
+            + std::to_string(infoBytes) + " > " + size;
     if (offset > fileSize)
         return "the pixel data begins past the end of the file: offset " + std::to_string(offset) + " > " + size;
 
@@ -108,7 +105,7 @@ std::string checkBmpSizes(std::string_view head, std::uint64_t fileSize)
     const std::uint64_t start = std::max(offset, kFileHeaderBytes + infoBytes);
     if (start + pixelBytes > fileSize)
         return "the pixel data runs past the end of the file: " + std::to_string(start) + " + "
-               + std::to_string(pixelBytes) + " bytes > " + size;
+            + std::to_string(pixelBytes) + " bytes > " + size;
     return {};
 }
 
@@ -119,14 +116,14 @@ PictureFile readPictureFile(const std::filesystem::path &path)
         return failed(PictureFile::Failure::CannotOpen, "cannot open the file: " + why);
 
     // The extension names the format, as the story's files always have.
-    const QByteArray format =
-        QFileInfo(QString::fromStdU16String(path.filename().u16string())).suffix().toLower().toLatin1();
+    const QByteArray format
+        = QFileInfo(QString::fromStdU16String(path.filename().u16string())).suffix().toLower().toLatin1();
     if (format == "bmp") {
         // The reader would show a picture whose pixel data is cut short with
         // its missing part black: such a file is refused instead.
         const QByteArray head = file.read(qint64(kBmpHeadBytes));
-        const std::string why =
-            checkBmpSizes(std::string_view(head.constData(), std::size_t(head.size())), std::uint64_t(file.size()));
+        const std::string why
+            = checkBmpSizes(std::string_view(head.constData(), std::size_t(head.size())), std::uint64_t(file.size()));
         if (!why.empty())
             return failed(PictureFile::Failure::NotAPicture, why);
         file.seek(0);
@@ -146,4 +143,4 @@ PictureFile readPictureFile(const std::filesystem::path &path)
     return result;
 }
 
-} // namespace render
+}  // namespace render

@@ -15,7 +15,7 @@ namespace render {
 struct PictureFile {
     enum class Failure {
         None,
-        CannotOpen,   // missing, unreadable, or not a plain file (a folder, a pipe, a device)
+        CannotOpen,  // missing, unreadable, or not a plain file (a folder, a pipe, a device)
         NotAPicture,  // read, but not a whole picture in the format its name says
     };
 
@@ -38,4 +38,4 @@ PictureFile readPictureFile(const std::filesystem::path &file);
 constexpr std::size_t kBmpHeadBytes = 14 + 124;  // file header and the largest info header
 std::string checkBmpSizes(std::string_view head, std::uint64_t fileSize);
 
-} // namespace render
+}  // namespace render

@@ -14,12 +14,12 @@ namespace {
 // arrive as products of floating-point values (1.5 x 2 = 3.0000000000000004).
 constexpr qreal kWholeTolerance = 1e-6;
 
-} // namespace
+}  // namespace
 
 QImage enlargedByBlocks(const QImage &picture, int zoom)
 {
-    const QImage source = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                             : QImage::Format_RGB32);
+    const QImage source
+        = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (zoom <= 1 || source.isNull())
         return source;
     QImage out(source.width() * zoom, source.height() * zoom, source.format());
@@ -48,4 +48,4 @@ QImage scaledPicture(const QImage &picture, qreal factor)
         .scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-} // namespace render
+}  // namespace render

@@ -21,4 +21,4 @@ QImage scaledPicture(const QImage &picture, qreal factor);
 // Every pixel repeated into a zoom x zoom block, in a 32-bit format.
 QImage enlargedByBlocks(const QImage &picture, int zoom);
 
-} // namespace render
+}  // namespace render

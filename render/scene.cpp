@@ -32,4 +32,4 @@ void composite(QImage &scene, const QImage &background)
     painter.drawImage(0, 0, background);
 }
 
-} // namespace render
+}  // namespace render

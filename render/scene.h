@@ -25,4 +25,4 @@ PictureFile readScenePicture(const std::filesystem::path &file);
 // blank picture control would be. A null background draws nothing.
 void composite(QImage &scene, const QImage &background);
 
-} // namespace render
+}  // namespace render

@@ -17,10 +17,7 @@ int largestZoom(QSize content, QSize area, QSize extra)
     return std::max(kSmallestZoom, std::min(across, down));
 }
 
-int fitZoom(int wanted, int largest)
-{
-    return std::clamp(wanted, kSmallestZoom, std::max(kSmallestZoom, largest));
-}
+int fitZoom(int wanted, int largest) { return std::clamp(wanted, kSmallestZoom, std::max(kSmallestZoom, largest)); }
 
 int steppedZoom(int zoom, ZoomStep step, int largest)
 {
@@ -55,4 +52,4 @@ QPoint keptInside(const QRect &frame, QSize size, const QRect &area)
     return at;
 }
 
-} // namespace render
+}  // namespace render

@@ -13,7 +13,11 @@ namespace render {
 constexpr int kSmallestZoom = 1;
 
 // The asked change of the zoom: one step up, one step down, or back to 1x.
-enum class ZoomStep { In, Out, Reset };
+enum class ZoomStep {
+    In,
+    Out,
+    Reset
+};
 
 // The largest whole zoom at which `content`, plus a fixed `extra` that does not
 // grow with it (a window's frame and title bar), fits into `area`; at least 1,
@@ -44,4 +48,4 @@ constexpr QRect zoomed(const QRect &design, int zoom)
     return {design.x() * zoom, design.y() * zoom, design.width() * zoom, design.height() * zoom};
 }
 
-} // namespace render
+}  // namespace render

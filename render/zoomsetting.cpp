@@ -20,7 +20,7 @@ constexpr qint64 kLargestFile = 64 * 1024;
 // stored number is a damaged file, not a choice.
 constexpr int kLargestStoredZoom = 64;
 
-} // namespace
+}  // namespace
 
 QString ZoomSetting::userFile()
 {
@@ -94,4 +94,4 @@ QString ZoomSetting::store(int zoom) const
     return QStringLiteral("%1 is no settings file").arg(m_file);
 }
 
-} // namespace render
+}  // namespace render

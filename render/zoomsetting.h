@@ -11,7 +11,10 @@ namespace render {
 // at it. Nothing stored means 1x: the window as it has always been.
 class ZoomSetting {
 public:
-    explicit ZoomSetting(QString file) : m_file(std::move(file)) {}
+    explicit ZoomSetting(QString file)
+        : m_file(std::move(file))
+    {
+    }
 
     // $XDG_CONFIG_HOME/mokemoke/mokemoke.conf (usually ~/.config/mokemoke/).
     static QString userFile();
@@ -37,4 +40,4 @@ private:
     QString m_file;
 };
 
-} // namespace render
+}  // namespace render

@@ -39,4 +39,4 @@ inline std::filesystem::path fromUtf8(std::string_view text)
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
-} // namespace paths
+}  // namespace paths

@@ -35,4 +35,4 @@ std::future<StartupFiles> StartupFiles::readWhenAsked(folders::ProgramFolder fol
     return std::async(std::launch::deferred, [folder = std::move(folder)] { return read(folder); });
 }
 
-} // namespace session
+}  // namespace session

@@ -43,4 +43,4 @@ struct StartupFiles {
     static std::future<StartupFiles> readWhenAsked(folders::ProgramFolder folder);
 };
 
-} // namespace session
+}  // namespace session

@@ -24,17 +24,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-QString shownPath(const std::filesystem::path &file)
-{
-    return QDir::toNativeSeparators(paths::toQString(file));
-}
+QString shownPath(const std::filesystem::path &file) { return QDir::toNativeSeparators(paths::toQString(file)); }
 
 QString descriptionText(std::string_view description)
 {
     return QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size()));
 }
 
-} // namespace
+}  // namespace
 
 StorySession::StorySession(folders::ProgramFolder folder, std::unique_ptr<sound::WaveMixer> mixer,
                            std::future<StartupFiles> startupFiles, render::ClockSource clock)
@@ -42,15 +39,13 @@ StorySession::StorySession(folders::ProgramFolder folder, std::unique_ptr<sound:
     , m_startupFiles(std::move(startupFiles))
     , m_mixer(std::move(mixer))
     , m_slots(*m_mixer, m_folder.sounds())
-    , m_frames(story::kBreakPictures, [this] { wantFrames(); }, std::move(clock))
+    , m_frames(
+          story::kBreakPictures, [this] { wantFrames(); }, std::move(clock))
 {
     m_mixer->setChannels(sound::EffectSlots::kChannelMask);
 }
 
-StorySession::~StorySession()
-{
-    m_slots.release();
-}
+StorySession::~StorySession() { m_slots.release(); }
 
 void StorySession::start()
 {
@@ -116,10 +111,7 @@ StorySession::Frame StorySession::tick()
     return frame;
 }
 
-void StorySession::playClick()
-{
-    playEffect(story::kClickSlot, story::kClickSound);
-}
+void StorySession::playClick() { playEffect(story::kClickSlot, story::kClickSound); }
 
 ResetOutcome StorySession::reset(Reset which)
 {
@@ -134,15 +126,13 @@ ResetOutcome StorySession::reset(Reset which)
         outcome.failure = std::current_exception();
     }
     if (!m_playerFile.keptCopy.empty())
-        outcome.keptCopyNotice = QStringLiteral("%1 は最後まで読み込めなかったため、初期化の前の内容を %2 に残しました。")
-                                     .arg(shownPath(m_folder.playerFile()), shownPath(m_playerFile.keptCopy));
+        outcome.keptCopyNotice
+            = QStringLiteral("%1 は最後まで読み込めなかったため、初期化の前の内容を %2 に残しました。")
+                  .arg(shownPath(m_folder.playerFile()), shownPath(m_playerFile.keptCopy));
     return outcome;
 }
 
-void StorySession::playEffect(int slot, std::string_view file)
-{
-    m_slots.play(slot, file);
-}
+void StorySession::playEffect(int slot, std::string_view file) { m_slots.play(slot, file); }
 
 void StorySession::showPicture(std::string_view file)
 {
@@ -182,4 +172,4 @@ void StorySession::wantFrames()
         m_observer->framesWanted();
 }
 
-} // namespace session
+}  // namespace session

@@ -43,7 +43,7 @@ public:
 // The reset keys' two resets.
 enum class Reset {
     Game,  // the game's progress; clear counts and endings are kept
-    All,   // everything, clear counts and endings too
+    All,  // everything, clear counts and endings too
 };
 
 // What a reset did besides its work.
@@ -146,4 +146,4 @@ private:
     playerdata::PlayerFileState m_playerFile;
 };
 
-} // namespace session
+}  // namespace session

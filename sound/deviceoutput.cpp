@@ -18,7 +18,8 @@ using Clock = std::chrono::steady_clock;
 // Seen by the user in the start-up error box, in the program's language.
 std::string noAnswer(std::chrono::milliseconds waited)
 {
-    return "音声出力を開始できません: サウンドサーバーが " + std::to_string(waited.count() / 1000) + " 秒以内に応答しません";
+    return "音声出力を開始できません: サウンドサーバーが " + std::to_string(waited.count() / 1000)
+        + " 秒以内に応答しません";
 }
 
 }  // namespace
@@ -33,7 +34,9 @@ std::string noAnswer(std::chrono::milliseconds waited)
 // thread each take one lock at a time.
 struct DeviceOutput::Shared {
     Shared(std::unique_ptr<AudioSystem> system, std::optional<MixSpec> format, Timing timing)
-        : system(std::move(system)), format(format), timing(timing)
+        : system(std::move(system))
+        , format(format)
+        , timing(timing)
     {
     }
 
@@ -63,8 +66,8 @@ DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optio
 {
     m_thread = std::thread(&DeviceOutput::run, m_shared);
     std::unique_lock lock(m_shared->mutex);
-    const bool answered = m_shared->changed.wait_for(
-        lock, timing.startLimit, [&] { return m_shared->started || m_shared->failure; });
+    const bool answered
+        = m_shared->changed.wait_for(lock, timing.startLimit, [&] { return m_shared->started || m_shared->failure; });
     if (!answered) {
         // The thread may wait for the server for ever: it is left to finish
         // (or not) on its own, and stops the output if the server answers.
@@ -136,9 +139,9 @@ void DeviceOutput::run(const std::shared_ptr<Shared> &shared)
     }
     s.changed.notify_all();
 
-    bool open = true;      // the output is open (it starts so)
+    bool open = true;  // the output is open (it starts so)
     bool playing = false;  // ... and plays from the queues
-    bool lost = false;     // it was closed because it was lost
+    bool lost = false;  // it was closed because it was lost
     std::shared_ptr<MixQueues> queues;
     std::uint64_t restFrames = 0;
     std::uint64_t lastRendered = 0;

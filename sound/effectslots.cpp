@@ -8,7 +8,8 @@
 namespace sound {
 
 EffectSlots::EffectSlots(WaveMixer &mixer, std::filesystem::path datDir)
-    : m_mixer(mixer), m_datDir(std::move(datDir))
+    : m_mixer(mixer)
+    , m_datDir(std::move(datDir))
 {
 }
 

@@ -13,12 +13,9 @@ namespace sound::freedmemory {
 
 namespace {
 std::atomic<std::size_t> freedSinceGivenBack{0};
-}
+}  // namespace
 
-void add(std::size_t bytes) noexcept
-{
-    freedSinceGivenBack.fetch_add(bytes, std::memory_order_relaxed);
-}
+void add(std::size_t bytes) noexcept { freedSinceGivenBack.fetch_add(bytes, std::memory_order_relaxed); }
 
 void giveBackIfWorthIt() noexcept
 {

@@ -9,10 +9,14 @@
 
 namespace sound {
 
-Mixer::Mixer() : Mixer([] { return std::make_unique<SdlAudio>(); }, DeviceOutput::Timing{}) {}
+Mixer::Mixer()
+    : Mixer([] { return std::make_unique<SdlAudio>(); }, DeviceOutput::Timing{})
+{
+}
 
 Mixer::Mixer(SystemFactory makeSystem, DeviceOutput::Timing timing)
-    : m_makeSystem(std::move(makeSystem)), m_timing(timing)
+    : m_makeSystem(std::move(makeSystem))
+    , m_timing(timing)
 {
 }
 

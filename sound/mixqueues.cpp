@@ -14,17 +14,15 @@
 namespace sound {
 namespace {
 
-std::int16_t clip16(std::int32_t v)
-{
-    return std::int16_t(std::clamp<std::int32_t>(v, INT16_MIN, INT16_MAX));
-}
+std::int16_t clip16(std::int32_t v) { return std::int16_t(std::clamp<std::int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 }  // namespace
 
-MixQueues::MixQueues(const MixSpec &spec) : m_spec(spec)
+MixQueues::MixQueues(const MixSpec &spec)
+    : m_spec(spec)
 {
-    if (spec.channels < 1 || spec.channels > wavefile::kMaxChannels || spec.rate < 1000 ||
-        spec.rate > int(wavefile::kMaxRate))
+    if (spec.channels < 1 || spec.channels > wavefile::kMaxChannels || spec.rate < 1000
+        || spec.rate > int(wavefile::kMaxRate))
         throw MixerError("unsupported output format");
     m_acc.assign(kChunkFrames * std::size_t(spec.channels), 0);
 }
@@ -57,8 +55,8 @@ void MixQueues::push(int channel, const ConvertedWave &wave, WaveHandle handle, 
     if (m_total >= kMaxSounds)
         throw MixerError("play: too many sounds waiting (at most " + std::to_string(kMaxSounds) + ")");
     Channel &ch = m_channels[std::size_t(channel)];
-    ch.ring[std::size_t((ch.head + ch.count) % kMaxSounds)] =
-        Entry{&wave, handle, 0, loops, std::chrono::steady_clock::now(), false};
+    ch.ring[std::size_t((ch.head + ch.count) % kMaxSounds)]
+        = Entry{&wave, handle, 0, loops, std::chrono::steady_clock::now(), false};
     ++ch.count;
     ++m_total;
 }
@@ -191,8 +189,7 @@ void MixQueues::renderBytes(std::uint8_t *out, std::size_t bytes)
 {
     // The device's buffer is suitably aligned for its own sample format.
     const std::size_t nch = std::size_t(m_spec.channels);
-    const std::size_t sampleBytes =
-        m_spec.format == MixSpec::Format::F32 ? sizeof(float) : sizeof(std::int16_t);
+    const std::size_t sampleBytes = m_spec.format == MixSpec::Format::F32 ? sizeof(float) : sizeof(std::int16_t);
     const std::size_t frames = bytes / (sampleBytes * nch);
     if (m_spec.format == MixSpec::Format::F32)
         renderAs(reinterpret_cast<float *>(out), frames);

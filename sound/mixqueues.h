@@ -30,7 +30,7 @@ namespace sound {
 class MixQueues {
 public:
     static constexpr int kChannelCount = 8;
-    static constexpr int kMaxSounds = 99;             // waiting or playing, all channels
+    static constexpr int kMaxSounds = 99;  // waiting or playing, all channels
     static constexpr std::size_t kChunkFrames = 512;  // frames mixed per lock
 
     // Throws MixerError for a format the mixer cannot make.
@@ -78,7 +78,7 @@ private:
     struct Entry {
         const ConvertedWave *wave;
         WaveHandle handle;  // which handle queued it: freeing a handle takes its own only
-        std::size_t pos;    // next frame to play
+        std::size_t pos;  // next frame to play
         int loopsLeft;
         std::chrono::steady_clock::time_point queuedAt;
         bool started;  // mixed at least once

@@ -15,7 +15,10 @@
 
 namespace sound {
 
-SampleCache::SampleCache(const MixQueues &queues) : m_queues(queues) {}
+SampleCache::SampleCache(const MixQueues &queues)
+    : m_queues(queues)
+{
+}
 
 WaveHandle SampleCache::open(const std::filesystem::path &file)
 {
@@ -82,10 +85,7 @@ SampleCache::Held &SampleCache::heldBy(WaveHandle handle, const char *what) cons
     return *it->second;
 }
 
-const ConvertedWave &SampleCache::wave(WaveHandle handle, const char *what) const
-{
-    return heldBy(handle, what).wave;
-}
+const ConvertedWave &SampleCache::wave(WaveHandle handle, const char *what) const { return heldBy(handle, what).wave; }
 
 void SampleCache::release(WaveHandle handle, const char *what)
 {

@@ -71,7 +71,7 @@ private:
     std::uint64_t m_nextHandle = 1;  // never reused: a stale handle is refused
     std::unordered_map<const Held *, std::unique_ptr<Held>> m_held;
     std::map<FileKey, Held *> m_byFile;
-    std::vector<Held *> m_orphans;     // no handle left, maybe still queued
+    std::vector<Held *> m_orphans;  // no handle left, maybe still queued
 };
 
 }  // namespace sound

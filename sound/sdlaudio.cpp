@@ -73,8 +73,9 @@ void SdlAudio::announce(const StreamIdentity &identity)
     setIfUnset("PULSE_PROP_application.icon_name", identity.iconName);
     setIfUnset("PULSE_PROP_application.id", identity.applicationId);
     setIfUnset("PULSE_PROP_media.role", identity.role);
-    setIfUnset("PIPEWIRE_PROPS", "{ application.icon-name = \"" + identity.iconName + "\" application.id = \"" +
-                                     identity.applicationId + "\" media.role = \"" + identity.role + "\" }");
+    setIfUnset("PIPEWIRE_PROPS",
+               "{ application.icon-name = \"" + identity.iconName + "\" application.id = \"" + identity.applicationId
+                   + "\" media.role = \"" + identity.role + "\" }");
 #endif
 }
 
@@ -133,11 +134,11 @@ MixSpec SdlAudio::start(const std::optional<MixSpec> &format)
 
     SDL_AudioSpec want = wanted(spec, &SdlAudio::callback, this);
     SDL_AudioSpec have{};
-    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(
-        nullptr, 0, &want, &have,
-        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    const bool usable = dev != 0 && (have.format == AUDIO_S16SYS || have.format == AUDIO_F32SYS) &&
-                        have.channels >= 1 && have.channels <= 2;
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE
+                                                    | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    const bool usable = dev != 0 && (have.format == AUDIO_S16SYS || have.format == AUDIO_F32SYS) && have.channels >= 1
+        && have.channels <= 2;
     if (dev != 0 && !usable) {
         // An exotic device format: let SDL convert from plain 16-bit stereo.
         SDL_CloseAudioDevice(dev);

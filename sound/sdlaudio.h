@@ -13,9 +13,9 @@ namespace sound {
 // How the program's sound shows in the desktop's volume control.
 struct StreamIdentity {
     std::string application;  // the name the reader sees: the program's title
-    std::string stream;       // what the stream is
-    std::string role;         // the server's media role, for its routing and policy
-    std::string iconName;     // the program's icon in the desktop's icon theme
+    std::string stream;  // what the stream is
+    std::string role;  // the server's media role, for its routing and policy
+    std::string iconName;  // the program's icon in the desktop's icon theme
     std::string applicationId;  // stable across starts: the server keys what it remembers by it
 };
 

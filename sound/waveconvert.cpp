@@ -28,23 +28,22 @@ struct StreamDeleter {
 
 // Converts interleaved PCM with SDL's own converter (format, channels, rate)
 // into signed 16-bit at the given rate and channel count.
-std::vector<std::int16_t> convertPcm(const void *data, std::size_t bytes, SDL_AudioFormat fromFormat,
-                                     int fromChannels, int fromRate, int toChannels, int toRate,
-                                     std::string_view name)
+std::vector<std::int16_t> convertPcm(const void *data, std::size_t bytes, SDL_AudioFormat fromFormat, int fromChannels,
+                                     int fromRate, int toChannels, int toRate, std::string_view name)
 {
     auto fail = [&](const char *step) -> MixerError {
         return MixerError(std::string(name) + ": cannot convert the sound (" + step + ": " + sdlError() + ")");
     };
     const std::size_t fromFrameBytes = SDL_AUDIO_BITSIZE(fromFormat) / 8 * std::size_t(fromChannels);
     const std::uint64_t inFrames = bytes / fromFrameBytes;
-    const std::uint64_t wanted =
-        (inFrames * std::uint64_t(toRate) + std::uint64_t(fromRate) - 1) / std::uint64_t(fromRate);
+    const std::uint64_t wanted
+        = (inFrames * std::uint64_t(toRate) + std::uint64_t(fromRate) - 1) / std::uint64_t(fromRate);
     // SDL works in float and counts in int: keep far from both limits.
     if (wanted * std::uint64_t(std::max(fromChannels, toChannels)) * sizeof(float) > kMaxConvertedBytes)
         throw MixerError(std::string(name) + ": the sound is too long");
 
-    std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(SDL_NewAudioStream(
-        fromFormat, Uint8(fromChannels), fromRate, AUDIO_S16SYS, Uint8(toChannels), toRate));
+    std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(
+        SDL_NewAudioStream(fromFormat, Uint8(fromChannels), fromRate, AUDIO_S16SYS, Uint8(toChannels), toRate));
     if (!stream)
         throw fail("SDL_NewAudioStream");
     // In pieces, taking out what is ready after each: SDL's own buffers stay
@@ -55,7 +54,8 @@ std::vector<std::int16_t> convertPcm(const void *data, std::size_t bytes, SDL_Au
     auto take = [&] {
         const int available = SDL_AudioStreamAvailable(stream.get());
         const std::size_t room = std::size_t(wanted) * std::size_t(toChannels) - out.size();
-        const std::size_t n = std::min(std::size_t(std::max(available, 0)) / frameBytes * std::size_t(toChannels), room);
+        const std::size_t n
+            = std::min(std::size_t(std::max(available, 0)) / frameBytes * std::size_t(toChannels), room);
         if (n == 0)
             return;
         const std::size_t at = out.size();
@@ -78,10 +78,9 @@ std::vector<std::int16_t> convertPcm(const void *data, std::size_t bytes, SDL_Au
         // filter taps (512 frames, more when downsampling), and its flush does
         // not always push that out. Silence after the end brings it all out;
         // the output is then cut to the converted length.
-        const std::size_t padFrames =
-            std::size_t(512) * std::size_t((fromRate + toRate - 1) / toRate) + 64;
-        const std::vector<std::uint8_t> silence(
-            padFrames * fromFrameBytes, fromFormat == AUDIO_U8 ? std::uint8_t(0x80) : std::uint8_t(0));
+        const std::size_t padFrames = std::size_t(512) * std::size_t((fromRate + toRate - 1) / toRate) + 64;
+        const std::vector<std::uint8_t> silence(padFrames * fromFrameBytes,
+                                                fromFormat == AUDIO_U8 ? std::uint8_t(0x80) : std::uint8_t(0));
         if (SDL_AudioStreamPut(stream.get(), silence.data(), int(silence.size())) != 0)
             throw fail("SDL_AudioStreamPut");
     }

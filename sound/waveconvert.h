@@ -16,7 +16,7 @@ namespace sound {
 // made: the audio callback reads it for as long as a queue refers to it.
 struct ConvertedWave {
     std::vector<std::int16_t> data;  // frames * channels, interleaved
-    std::size_t frames = 0;          // at least 1
+    std::size_t frames = 0;  // at least 1
 };
 
 // Reads the wave file in `bytes` and converts it with SDL's converter to

@@ -19,19 +19,18 @@ namespace {
 constexpr std::uint16_t kFormatPcm = 0x0001;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 // The tail of KSDATAFORMAT_SUBTYPE_PCM after its first two bytes (01 00).
-constexpr std::uint8_t kPcmGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                           0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr std::uint8_t kPcmGuidTail[14]
+    = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 std::uint16_t le16(const std::uint8_t *p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 std::uint32_t le32(const std::uint8_t *p)
 {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 bool tagIs(const std::uint8_t *p, const char (&tag)[5])
 {
-    return p[0] == std::uint8_t(tag[0]) && p[1] == std::uint8_t(tag[1]) && p[2] == std::uint8_t(tag[2]) &&
-           p[3] == std::uint8_t(tag[3]);
+    return p[0] == std::uint8_t(tag[0]) && p[1] == std::uint8_t(tag[1]) && p[2] == std::uint8_t(tag[2])
+        && p[3] == std::uint8_t(tag[3]);
 }
 
 [[noreturn]] void refuse(std::string_view name, std::string_view reason)
@@ -44,7 +43,7 @@ bool tagIs(const std::uint8_t *p, const char (&tag)[5])
 
 struct Chunk {
     std::size_t offset;  // of the chunk's payload
-    std::size_t size;    // of the payload, known to lie inside the file
+    std::size_t size;  // of the payload, known to lie inside the file
 };
 
 }  // namespace
@@ -116,8 +115,7 @@ PcmView parse(std::span<const std::uint8_t> bytes, std::string_view name)
     if (channels > kMaxChannels)
         refuse(name, "too many channels (" + std::to_string(channels) + ")");
     if (bits != 8 && bits != 16)
-        refuse(name, "unsupported sample size of " + std::to_string(bits) +
-                         " bits (only 8 or 16)");
+        refuse(name, "unsupported sample size of " + std::to_string(bits) + " bits (only 8 or 16)");
     if (rate < kMinRate || rate > kMaxRate)
         refuse(name, "unsupported sample rate (" + std::to_string(rate) + " Hz)");
     const std::size_t frameBytes = std::size_t(channels) * (bits / 8);

@@ -22,10 +22,10 @@ inline constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
 
 // The PCM payload of a well-formed file: a view into the bytes that were parsed.
 struct PcmView {
-    int channels = 0;             // 1..kMaxChannels
-    std::uint32_t rate = 0;       // frames per second
-    int bitsPerSample = 0;        // 8 (unsigned) or 16 (signed little-endian)
-    std::size_t frames = 0;       // whole frames in `data` (at least 1)
+    int channels = 0;  // 1..kMaxChannels
+    std::uint32_t rate = 0;  // frames per second
+    int bitsPerSample = 0;  // 8 (unsigned) or 16 (signed little-endian)
+    std::size_t frames = 0;  // whole frames in `data` (at least 1)
     std::span<const std::uint8_t> data;  // frames * channels * bitsPerSample / 8 bytes
 };
 

@@ -16,7 +16,10 @@ namespace sound {
 class WaveHandle {
 public:
     WaveHandle() = default;
-    explicit WaveHandle(std::uint64_t id) : m_id(id) {}
+    explicit WaveHandle(std::uint64_t id)
+        : m_id(id)
+    {
+    }
     explicit operator bool() const { return m_id != 0; }
     std::uint64_t id() const { return m_id; }
     friend auto operator<=>(WaveHandle, WaveHandle) = default;

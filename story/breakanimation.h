@@ -14,4 +14,4 @@ public:
     virtual bool breakRunning() const = 0;
 };
 
-} // namespace story
+}  // namespace story

@@ -40,4 +40,4 @@ void CaptionHistory::scroll(int lines)
     m_current = ahead >= newest - m_current ? newest : m_current + ahead;
 }
 
-} // namespace story
+}  // namespace story

@@ -39,4 +39,4 @@ private:
     std::size_t m_current = 0;
 };
 
-} // namespace story
+}  // namespace story

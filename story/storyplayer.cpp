@@ -27,13 +27,25 @@ void StoryPlayer::showLine(std::string_view text)
 void StoryPlayer::run(const Action &action)
 {
     switch (action.op) {
-    case Op::ShowPicture: m_view.showPicture(action.text); break;
-    case Op::ShowLine: showLine(action.text); break;
-    case Op::PlayEffect: m_view.playEffect(action.slot, action.text); break;
-    case Op::SetCaption: m_view.setCaption(action.text); break;
-    case Op::SetColours: m_view.setColours(action.colour); break;
-    case Op::StartBreak: m_animation.startBreak(); break;
+    case Op::ShowPicture:
+        m_view.showPicture(action.text);
+        break;
+    case Op::ShowLine:
+        showLine(action.text);
+        break;
+    case Op::PlayEffect:
+        m_view.playEffect(action.slot, action.text);
+        break;
+    case Op::SetCaption:
+        m_view.setCaption(action.text);
+        break;
+    case Op::SetColours:
+        m_view.setColours(action.colour);
+        break;
+    case Op::StartBreak:
+        m_animation.startBreak();
+        break;
     }
 }
 
-} // namespace story
+}  // namespace story

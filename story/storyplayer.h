@@ -14,7 +14,11 @@ namespace story {
 // clicks; the brick animation that one step starts belongs to the frame loop.
 class StoryPlayer {
 public:
-    StoryPlayer(StoryView &view, BreakAnimation &animation) : m_view(view), m_animation(animation) {}
+    StoryPlayer(StoryView &view, BreakAnimation &animation)
+        : m_view(view)
+        , m_animation(animation)
+    {
+    }
 
     // One press of any mouse button. Returns whether the click was taken:
     // refused while the brick animation runs and after the last step.
@@ -34,4 +38,4 @@ private:
     BreakAnimation &m_animation;
 };
 
-} // namespace story
+}  // namespace story

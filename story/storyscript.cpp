@@ -61,7 +61,7 @@ std::array<Step, kStepCount + 1> buildScript()
     return steps;
 }
 
-} // namespace
+}  // namespace
 
 const std::array<Step, kStepCount + 1> &script()
 {
@@ -69,4 +69,4 @@ const std::array<Step, kStepCount + 1> &script()
     return steps;
 }
 
-} // namespace story
+}  // namespace story

@@ -18,20 +18,23 @@ constexpr int kClickSlot = 0;
 // The brick animation, by the value its counter reaches at a frame: the
 // picture to load for the next frame. The value after the last one ends the
 // animation.
-constexpr std::array<std::string_view, 9> kBreakPictures = {
-    "", "", "03.bmp", "04.bmp", "05.bmp", "06.bmp", "07.bmp", "08.bmp", "09.bmp"};
+constexpr std::array<std::string_view, 9> kBreakPictures
+    = {"", "", "03.bmp", "04.bmp", "05.bmp", "06.bmp", "07.bmp", "08.bmp", "09.bmp"};
 
 // What one step of the script does, in the order the step does it.
 enum class Op {
     ShowPicture,  // load text (a file in cg/) into the background holder
-    ShowLine,     // caption sound on slot 1, then the caption text
-    PlayEffect,   // play text (a file in dat/) on slot
-    SetCaption,   // set the caption directly, without the caption sound
-    SetColours,   // window and caption strip to colour
-    StartBreak,   // start the brick animation
+    ShowLine,  // caption sound on slot 1, then the caption text
+    PlayEffect,  // play text (a file in dat/) on slot
+    SetCaption,  // set the caption directly, without the caption sound
+    SetColours,  // window and caption strip to colour
+    StartBreak,  // start the brick animation
 };
 
-enum class Colour { White, Black };
+enum class Colour {
+    White,
+    Black
+};
 
 struct Action {
     Op op;
@@ -46,4 +49,4 @@ using Step = std::vector<Action>;
 // A step with no actions only plays the click.
 const std::array<Step, kStepCount + 1> &script();
 
-} // namespace story
+}  // namespace story

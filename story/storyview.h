@@ -20,4 +20,4 @@ public:
     virtual void setColours(Colour colour) = 0;
 };
 
-} // namespace story
+}  // namespace story

@@ -139,7 +139,7 @@ std::string seenAfter(const probe::XSession &x, std::uint32_t window, const std:
     return "same";
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

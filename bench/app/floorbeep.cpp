@@ -28,7 +28,7 @@ struct Beeper {
     SDL_AudioSpec spec{};
     std::atomic<bool> pressed{false};
     int framesLeft = 0;  // audio thread only
-    int phase = 0;       // audio thread only
+    int phase = 0;  // audio thread only
 };
 
 void fill(void *userdata, Uint8 *stream, int bytes)
@@ -50,7 +50,10 @@ void fill(void *userdata, Uint8 *stream, int bytes)
 
 class BeepWindow : public QWidget {
 public:
-    explicit BeepWindow(Beeper &beeper) : m_beeper(beeper) {}
+    explicit BeepWindow(Beeper &beeper)
+        : m_beeper(beeper)
+    {
+    }
 
 protected:
     void mousePressEvent(QMouseEvent *) override { m_beeper.pressed = true; }
@@ -59,7 +62,7 @@ private:
     Beeper &m_beeper;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -77,8 +80,8 @@ int main(int argc, char **argv)
     want.samples = kBlockFrames;
     want.callback = fill;
     want.userdata = &beeper;
-    const SDL_AudioDeviceID device =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &beeper.spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    const SDL_AudioDeviceID device
+        = SDL_OpenAudioDevice(nullptr, 0, &want, &beeper.spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
         std::fprintf(stderr, "floor_beep: %s\n", SDL_GetError());
         return 1;

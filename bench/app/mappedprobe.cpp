@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 // Far beyond any start-up, even on a loaded machine.
 constexpr auto kMapTimeout = 30s;
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 // A program that ignores SIGTERM for this long is killed.
 constexpr auto kStopGrace = 2s;
 
-} // namespace
+}  // namespace
 
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -148,8 +148,8 @@ std::vector<std::uint8_t> XSession::pixels(std::uint32_t window) const
     if (!g)
         return {};
     auto image = xcbReply(xcb_get_image_reply(
-        m_connection,
-        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, g->width, g->height, ~0u), nullptr));
+        m_connection, xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, g->width, g->height, ~0u),
+        nullptr));
     if (!image)
         return {};
     const std::uint8_t *data = xcb_get_image_data(image.get());
@@ -171,4 +171,4 @@ Clock::time_point XSession::click(Point at)
     return pressed;
 }
 
-} // namespace probe
+}  // namespace probe

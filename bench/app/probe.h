@@ -82,4 +82,4 @@ private:
     std::string m_error;
 };
 
-} // namespace probe
+}  // namespace probe

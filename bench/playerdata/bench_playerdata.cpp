@@ -121,4 +121,4 @@ void BM_LoadWithHugeTail(benchmark::State &state)
 
 BENCHMARK(BM_LoadWithHugeTail)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
+}  // namespace

@@ -32,7 +32,8 @@ void RenderFrame(benchmark::State &state, QImage::Format backgroundFormat)
     const QImage background = picture(300, 200, backgroundFormat);
     // A clock a whole second on at every reading: every tick runs a frame.
     render::FrameClock::time_point now{};
-    render::FrameLoop loop(story::kBreakPictures, [] {}, [&now] { return now += std::chrono::seconds(1); });
+    render::FrameLoop loop(
+        story::kBreakPictures, [] {}, [&now] { return now += std::chrono::seconds(1); });
     for (auto _ : state) {
         benchmark::DoNotOptimize(loop.tick(scene, background));
         benchmark::DoNotOptimize(scene.constBits());
@@ -41,4 +42,4 @@ void RenderFrame(benchmark::State &state, QImage::Format backgroundFormat)
 BENCHMARK_CAPTURE(RenderFrame, as_held, QImage::Format_RGB888)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RenderFrame, unconverted_rgb32, QImage::Format_RGB32)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

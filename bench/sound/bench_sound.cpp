@@ -96,20 +96,16 @@ void mixSixBusyChannels(benchmark::State &state, MixSpec::Format format)
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.counters["x_realtime"] =
-        benchmark::Counter(double(kBlock) / rate, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["frames/s"] =
-        benchmark::Counter(double(kBlock), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime"]
+        = benchmark::Counter(double(kBlock) / rate, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["frames/s"] = benchmark::Counter(double(kBlock), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_MixSixBusyChannels_S16(benchmark::State &state)
 {
     mixSixBusyChannels<std::int16_t>(state, MixSpec::Format::S16);
 }
-void BM_MixSixBusyChannels_F32(benchmark::State &state)
-{
-    mixSixBusyChannels<float>(state, MixSpec::Format::F32);
-}
+void BM_MixSixBusyChannels_F32(benchmark::State &state) { mixSixBusyChannels<float>(state, MixSpec::Format::F32); }
 BENCHMARK(BM_MixSixBusyChannels_S16)->Args({44100, 2})->Args({48000, 2});
 BENCHMARK(BM_MixSixBusyChannels_F32)->Args({48000, 2});
 

@@ -31,9 +31,17 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutStarting)
         {"-h", {QStringLiteral("-h")}, 0, usage, true, {}},
         {"--version", {QStringLiteral("--version")}, 0, version, false, {}},
         {"-v", {QStringLiteral("-v")}, 0, version, false, {}},
-        {"an unknown option", {QStringLiteral("--fullscreen")}, 1, {}, false,
+        {"an unknown option",
+         {QStringLiteral("--fullscreen")},
+         1,
+         {},
+         false,
          QStringLiteral("mokemoke: Unknown option 'fullscreen'.\nTry 'mokemoke --help'.\n")},
-        {"a file", {QStringLiteral("story.txt")}, 1, {}, false,
+        {"a file",
+         {QStringLiteral("story.txt")},
+         1,
+         {},
+         false,
          QStringLiteral("mokemoke: unexpected argument 'story.txt'\nTry 'mokemoke --help'.\n")},
     };
     for (const Case &c : cases) {
@@ -75,4 +83,4 @@ TEST(CommandLine, HelpNamesEveryOption)
         EXPECT_TRUE(out.contains(QLatin1String(option))) << option << " is missing from:\n" << out.toStdString();
 }
 
-} // namespace
+}  // namespace

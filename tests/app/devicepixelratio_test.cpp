@@ -70,7 +70,7 @@ TEST(FractionalScale, EveryPixelOfThePictureKeepsOneSizeAndSharpEdges)
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

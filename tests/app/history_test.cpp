@@ -63,7 +63,10 @@ protected:
         QTest::mousePress(form.windowHandle(), button, {}, QPoint(150, 100));
         QTest::mouseRelease(form.windowHandle(), button, {}, QPoint(150, 100));
     }
-    static void doubleClick(StoryWindow &form) { QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(150, 100)); }
+    static void doubleClick(StoryWindow &form)
+    {
+        QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(150, 100));
+    }
 
     static void key(StoryWindow &form, Qt::Key key) { QTest::keyClick(&form, key); }
 
@@ -365,4 +368,4 @@ TEST_F(Accessible, TheBulletIsShownWhenTheWindowKeepsItsDesignedSize)
     EXPECT_TRUE(childNames(QAccessible::queryAccessibleInterface(form.get())).contains(QStringLiteral("●")));
 }
 
-} // namespace
+}  // namespace

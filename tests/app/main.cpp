@@ -23,8 +23,9 @@ int main(int argc, char **argv)
     const QString screens = config.filePath(QStringLiteral("offscreen.json"));
     QFile json(screens);
     if (!json.open(QIODevice::WriteOnly)
-        || json.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96}]})")
-               < 0)
+        || json.write(
+               R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96}]})")
+            < 0)
         return 1;
     json.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));

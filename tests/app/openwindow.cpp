@@ -21,7 +21,7 @@ Control &control(const QWidget &window, const char *name)
     return *found;
 }
 
-} // namespace
+}  // namespace
 
 OpenWindow makeWindow(const folders::ProgramFolder &folder, render::ClockSource clock,
                       std::future<session::StartupFiles> startupFiles)
@@ -31,8 +31,8 @@ OpenWindow makeWindow(const folders::ProgramFolder &folder, render::ClockSource 
     auto mixer = std::make_unique<RecordingMixer>();
     OpenWindow opened;
     opened.mixer = mixer.get();
-    auto story = std::make_unique<session::StorySession>(folder, std::move(mixer), std::move(startupFiles),
-                                                        std::move(clock));
+    auto story
+        = std::make_unique<session::StorySession>(folder, std::move(mixer), std::move(startupFiles), std::move(clock));
     opened.session = story.get();
     opened.window = std::make_unique<StoryWindow>(std::move(story));
     return opened;

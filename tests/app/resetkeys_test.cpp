@@ -31,9 +31,9 @@ namespace {
 const QString kYes = QStringLiteral("はい(&Y)");
 const QString kNo = QStringLiteral("いいえ(&N)");
 const QString kGameResetQuestion = QStringLiteral("初期化しますがよろしいですか？");
-const QString kFullResetQuestion = QStringLiteral(
-    "【!!】全てのゲームデータを完全初期化しますがよろしいですか？\n"
-    "(※この初期化は、クリア回数やエンディングデータなど全てを初期化するものです。)");
+const QString kFullResetQuestion
+    = QStringLiteral("【!!】全てのゲームデータを完全初期化しますがよろしいですか？\n"
+                     "(※この初期化は、クリア回数やエンディングデータなど全てを初期化するものです。)");
 
 class ResetKeys : public ::testing::Test {
 protected:
@@ -123,7 +123,10 @@ TEST_F(ResetKeys, AnswersOtherThanYesChangeNothing)
 TEST_F(ResetKeys, TheQuestionsAndTheirBox)
 {
     auto form = open();
-    struct Case { Qt::Key key; QString text; };
+    struct Case {
+        Qt::Key key;
+        QString text;
+    };
     for (const Case &c : {Case{Qt::Key_Return, kGameResetQuestion}, Case{Qt::Key_Enter, kGameResetQuestion},
                           Case{Qt::Key_F12, kFullResetQuestion}}) {
         const auto seen = pressAndAnswer(*form, c.key, ModalBoxWatcher::pressButton(kNo));
@@ -195,8 +198,8 @@ TEST_F(ResetKeys, GameResetKeepsTheKeptDataAndWritesBothFiles)
 
 TEST_F(ResetKeys, FullResetClearsTheKeptDataToo)
 {
-    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier),
-                                            Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         std::ofstream(myDat(), std::ios::binary) << original;
         auto form = open();
         ASSERT_EQ(pressAndAnswer(*form, Qt::Key_F12, ModalBoxWatcher::pressButton(kYes), modifiers).size(), 1u);
@@ -249,7 +252,7 @@ TEST_F(ResetKeys, AHeldKeyAsksOnceAndOnlyAFreshPressAnswers)
         Qt::Key key;  // held down: pressed once, then repeated into the box and after it
         Qt::KeyboardModifiers modifiers;
         ModalBoxWatcher::Answer answer;  // a fresh press or a click, once the repeats went by
-        std::int32_t money;              // after the answer; 123456 when nothing was reset
+        std::int32_t money;  // after the answer; 123456 when nothing was reset
     };
     const Case cases[] = {
         {"Enter held, then No", Qt::Key_Return, Qt::NoModifier, ModalBoxWatcher::pressButton(kNo), 123456},
@@ -259,8 +262,8 @@ TEST_F(ResetKeys, AHeldKeyAsksOnceAndOnlyAFreshPressAnswers)
         {"Enter held, then a fresh Enter", Qt::Key_Return, Qt::NoModifier, ModalBoxWatcher::pressKey(Qt::Key_Return),
          2500},
         {"Enter held, then a fresh Y", Qt::Key_Return, Qt::NoModifier, ModalBoxWatcher::pressKey(Qt::Key_Y), 2500},
-        {"keypad Enter held, then Escape", Qt::Key_Enter, Qt::KeypadModifier,
-         ModalBoxWatcher::pressKey(Qt::Key_Escape), 123456},
+        {"keypad Enter held, then Escape", Qt::Key_Enter, Qt::KeypadModifier, ModalBoxWatcher::pressKey(Qt::Key_Escape),
+         123456},
         {"Shift+Enter held, then No", Qt::Key_Return, Qt::ShiftModifier, ModalBoxWatcher::pressButton(kNo), 123456},
         {"F12 held, then Escape", Qt::Key_F12, Qt::NoModifier, ModalBoxWatcher::pressKey(Qt::Key_Escape), 123456},
         {"F12 held, then a fresh Enter", Qt::Key_F12, Qt::NoModifier, ModalBoxWatcher::pressKey(Qt::Key_Return), 500},
@@ -305,10 +308,10 @@ TEST_F(ResetKeys, RepeatedKeysNeverAnswerTheBox)
         Qt::KeyboardModifiers modifiers;
     };
     const Case cases[] = {
-        {"Enter", Qt::Key_Return, Qt::NoModifier},     {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
-        {"Y", Qt::Key_Y, Qt::NoModifier},              {"Alt+Y", Qt::Key_Y, Qt::AltModifier},
-        {"Space", Qt::Key_Space, Qt::NoModifier},      {"Escape", Qt::Key_Escape, Qt::NoModifier},
-        {"N", Qt::Key_N, Qt::NoModifier},              {"Alt+N", Qt::Key_N, Qt::AltModifier},
+        {"Enter", Qt::Key_Return, Qt::NoModifier}, {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+        {"Y", Qt::Key_Y, Qt::NoModifier},          {"Alt+Y", Qt::Key_Y, Qt::AltModifier},
+        {"Space", Qt::Key_Space, Qt::NoModifier},  {"Escape", Qt::Key_Escape, Qt::NoModifier},
+        {"N", Qt::Key_N, Qt::NoModifier},          {"Alt+N", Qt::Key_N, Qt::AltModifier},
     };
     auto form = open();
     for (Qt::Key opener : {Qt::Key_Return, Qt::Key_F12}) {
@@ -365,7 +368,8 @@ TEST_F(ResetKeys, AQuestionIsAnsweredYesOnlyOnceItCanHaveBeenSeen)
     auto form = open();
     for (Qt::Key opener : {Qt::Key_Return, Qt::Key_F12}) {
         for (const Press &p : tooSoon) {
-            SCOPED_TRACE(std::string(p.name) + (opener == Qt::Key_F12 ? " at once into F12's box" : " at once into Enter's box"));
+            SCOPED_TRACE(std::string(p.name)
+                         + (opener == Qt::Key_F12 ? " at once into F12's box" : " at once into Enter's box"));
             bool stillOpen = false;
             const auto seen = pressAndAnswer(*form, opener, [&](QMessageBox &box) {
                 p.press(box);
@@ -494,8 +498,8 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
         {"a bad number on line 2", false, nullptr, true, QStringLiteral("入力値が数値ではありません.")},
         {"the title picture missing and a bad number", true, nullptr, true, pictureMissing},
     };
-    const QString titlePath = QDir::toNativeSeparators(
-        QString::fromStdU16String((folder.path() / "cg" / "00.bmp").u16string()));
+    const QString titlePath
+        = QDir::toNativeSeparators(QString::fromStdU16String((folder.path() / "cg" / "00.bmp").u16string()));
     const std::string titleBytes = *bytesIfAny(folder.cg("00.bmp"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -512,8 +516,8 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
             // Start-up stops at its first failure and shows that one alone.
             ASSERT_EQ(boxes.seen.size(), 1u);
             if (!c.startBox.isEmpty()) {
-                EXPECT_EQ(boxes.seen[0].text, c.startBox.contains(QLatin1String("%1")) ? c.startBox.arg(titlePath)
-                                                                                        : c.startBox);
+                EXPECT_EQ(boxes.seen[0].text,
+                          c.startBox.contains(QLatin1String("%1")) ? c.startBox.arg(titlePath) : c.startBox);
             }
         }
         form->show();
@@ -545,7 +549,8 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
             // The file as it was lies beside the new one, and the reader is told where.
             ASSERT_EQ(seen.size(), 2u);
             EXPECT_EQ(seen[1].icon, QMessageBox::Information);
-            EXPECT_TRUE(seen[1].text.contains(QString::fromStdU16String(kept.u16string()))) << seen[1].text.toStdString();
+            EXPECT_TRUE(seen[1].text.contains(QString::fromStdU16String(kept.u16string())))
+                << seen[1].text.toStdString();
             EXPECT_TRUE(bytesIfAny(kept) == badMoney) << "the unread file was not kept";
         }
         EXPECT_TRUE(bytesIfAny(myDat()) == playerdata::writePlayerFile(form.session->playerData()));
@@ -610,8 +615,9 @@ TEST_F(ResetKeys, ReadOnlyDataFolderIsReportedAndTheFileKept)
         std::filesystem::remove_all(dat);
         std::filesystem::create_directory_symlink(mount->path(), dat);
     } else {
-        std::filesystem::permissions(dat, std::filesystem::perms::owner_write | std::filesystem::perms::group_write
-                                              | std::filesystem::perms::others_write,
+        std::filesystem::permissions(dat,
+                                     std::filesystem::perms::owner_write | std::filesystem::perms::group_write
+                                         | std::filesystem::perms::others_write,
                                      std::filesystem::perm_options::remove);
     }
 #else
@@ -629,4 +635,4 @@ TEST_F(ResetKeys, ReadOnlyDataFolderIsReportedAndTheFileKept)
     std::filesystem::remove(dat);  // the link, before the mount goes
 }
 
-} // namespace
+}  // namespace

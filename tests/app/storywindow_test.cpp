@@ -50,7 +50,10 @@ protected:
         tickFrames(form);
     }
 
-    static int shownPicture(const StoryWindow &form) { return TestProgramFolder::pictureOf(picture(form).picture().pixelColor(150, 100)); }
+    static int shownPicture(const StoryWindow &form)
+    {
+        return TestProgramFolder::pictureOf(picture(form).picture().pixelColor(150, 100));
+    }
     // The picture on screen when every pixel shows it, otherwise -1: a picture
     // read in part is a mix.
     static int wholePicture(const StoryWindow &form)
@@ -230,14 +233,15 @@ TEST_F(WindowTest, TimerRestsWhileTheSceneIsSettled)
 TEST_F(WindowTest, AnyButtonAnywhereOnTheWindowAdvances)
 {
     auto form = open();
-    struct Press { const char *where; QPoint at; Qt::MouseButton button; };
+    struct Press {
+        const char *where;
+        QPoint at;
+        Qt::MouseButton button;
+    };
     const Press presses[] = {
-        {"picture, left", {150, 100}, Qt::LeftButton},
-        {"picture, right", {10, 10}, Qt::RightButton},
-        {"picture, middle", {299, 199}, Qt::MiddleButton},
-        {"caption strip", {100, 220}, Qt::LeftButton},
-        {"caption strip, right", {5, 232}, Qt::RightButton},
-        {"right margin", {301, 100}, Qt::LeftButton},
+        {"picture, left", {150, 100}, Qt::LeftButton},       {"picture, right", {10, 10}, Qt::RightButton},
+        {"picture, middle", {299, 199}, Qt::MiddleButton},   {"caption strip", {100, 220}, Qt::LeftButton},
+        {"caption strip, right", {5, 232}, Qt::RightButton}, {"right margin", {301, 100}, Qt::LeftButton},
         {"bottom margin", {150, 234}, Qt::MiddleButton},
     };
     int step = 0;
@@ -293,7 +297,10 @@ TEST_F(WindowTest, CaptionLinesReachScreenReaders)
 
 TEST(ErrorBoxText, PeriodIsAddedAfterCharactersSortingAfterIt)
 {
-    struct Case { const char *message; const char *shown; };
+    struct Case {
+        const char *message;
+        const char *shown;
+    };
     const Case cases[] = {
         {"ﾌｧｲﾙが見つかりません", "ﾌｧｲﾙが見つかりません."},
         {"I/O ｴﾗｰ (112)", "I/O ｴﾗｰ (112)"},
@@ -309,4 +316,4 @@ TEST(ErrorBoxText, PeriodIsAddedAfterCharactersSortingAfterIt)
     }
 }
 
-} // namespace
+}  // namespace

@@ -161,8 +161,7 @@ TEST(PreparingTheUsersFolder, WhatStopsItIsShownWithTheFolderAndTheReason)
         std::string reason;
     };
     const Case cases[] = {
-        {"the data home is a file", nullptr, home.path() / "file" / "mokemoke",
-         "ﾌｫﾙﾀﾞのあるべき所にﾌｧｲﾙがあります"},
+        {"the data home is a file", nullptr, home.path() / "file" / "mokemoke", "ﾌｫﾙﾀﾞのあるべき所にﾌｧｲﾙがあります"},
         {"the program lacks its name list", "name.dat", home.path() / "share" / "mokemoke",
          "同梱のﾌｧｲﾙ %1 がありません"},
     };
@@ -192,4 +191,4 @@ TEST(PreparingTheUsersFolder, WhatStopsItIsShownWithTheFolderAndTheReason)
     }
 }
 
-} // namespace
+}  // namespace

@@ -290,7 +290,8 @@ TEST_F(ZoomWindow, TheCaptionIsDrawnAtTheZoomedSizeAndBreaksWhereItBreaksAt1x)
     for (int y = 0; y + 1 < strip2.height(); y += 2)
         for (int x = 0; x + 1 < strip2.width(); x += 2) {
             const QRgb p = strip2.pixel(x, y);
-            brokenBlocks += strip2.pixel(x + 1, y) != p || strip2.pixel(x, y + 1) != p || strip2.pixel(x + 1, y + 1) != p;
+            brokenBlocks
+                += strip2.pixel(x + 1, y) != p || strip2.pixel(x, y + 1) != p || strip2.pixel(x + 1, y + 1) != p;
         }
     EXPECT_GT(brokenBlocks, 100);
     EXPECT_EQ(caption(*form).font().pixelSize(), 15) << "the design font is kept";
@@ -306,10 +307,10 @@ TEST_F(ZoomWindow, APressAnywhereAdvancesAtEveryZoom)
             key(*form, Qt::Key_Plus);
         ASSERT_EQ(::picture(*form).zoom(), zoom);
         const QPoint spots[] = {
-            {150 * zoom, 100 * zoom},                       // the picture
+            {150 * zoom, 100 * zoom},  // the picture
             {299 * zoom + zoom - 1, 199 * zoom + zoom - 1},  // its last pixel
-            {100 * zoom, 220 * zoom},                       // the caption strip
-            {302 * zoom - 1, 235 * zoom - 1},               // the corner of the margins
+            {100 * zoom, 220 * zoom},  // the caption strip
+            {302 * zoom - 1, 235 * zoom - 1},  // the corner of the margins
         };
         for (const QPoint &at : spots) {
             press(*form, at, expected % 2 ? Qt::RightButton : Qt::LeftButton);
@@ -322,9 +323,12 @@ TEST_F(ZoomWindow, TheZoomAndFullScreenKeysDoNothingElse)
 {
     auto form = open();
     ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("いいえ")));
-    for (const auto &[k, modifiers] : {std::pair{Qt::Key_Plus, Qt::ControlModifier}, {Qt::Key_Minus, Qt::ControlModifier},
-                                        {Qt::Key_0, Qt::ControlModifier}, {Qt::Key_F11, Qt::NoModifier},
-                                        {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}})
+    for (const auto &[k, modifiers] : {std::pair{Qt::Key_Plus, Qt::ControlModifier},
+                                       {Qt::Key_Minus, Qt::ControlModifier},
+                                       {Qt::Key_0, Qt::ControlModifier},
+                                       {Qt::Key_F11, Qt::NoModifier},
+                                       {Qt::Key_Escape, Qt::NoModifier},
+                                       {Qt::Key_Escape, Qt::NoModifier}})
         key(*form, k, modifiers);
     EXPECT_TRUE(boxes.seen.empty());
     EXPECT_EQ(form.session->story().step(), 0);
@@ -360,8 +364,8 @@ TEST_F(ZoomWindow, FullScreenCentresTheSceneInTheWindowsColourOfTheMoment)
             step(*form);
         const QImage seen = shot(*form);
         ASSERT_EQ(seen.size(), screen.size());
-        for (const QPoint corner : {QPoint(0, 0), QPoint(1023, 0), QPoint(0, 767), QPoint(1023, 767),
-                                    QPoint(59, 400), QPoint(60 + 903, 400), QPoint(500, 33), QPoint(500, 34 + 699)})
+        for (const QPoint corner : {QPoint(0, 0), QPoint(1023, 0), QPoint(0, 767), QPoint(1023, 767), QPoint(59, 400),
+                                    QPoint(60 + 903, 400), QPoint(500, 33), QPoint(500, 34 + 699)})
             EXPECT_EQ(seen.pixel(corner), m.colour) << corner.x() << "," << corner.y();
         if (m.step == 0) {
             EXPECT_EQ(pixelsOffTheBlocks(seen, origin, picture, 3), 0);
@@ -395,4 +399,4 @@ TEST_F(ZoomWindow, InFullScreenAPressAnywhereOnTheScreenAdvances)
     }
 }
 
-} // namespace
+}  // namespace

@@ -65,10 +65,10 @@ const QString kPlayerFile = QStringLiteral("dat/my.dat");
 // Waits. Each is for something to happen, and generous: the machine may be busy.
 constexpr int kStartTimeoutMs = 15000;  // the program's window appears
 constexpr int kScreenTimeoutMs = 3000;  // a picture drawn at the next frame (every 0.1 s)
-constexpr int kBoxTimeoutMs = 5000;     // a box opens or closes
-constexpr int kExitTimeoutMs = 2000;    // closing ends the program at once (it takes ms)
-constexpr int kFileTimeoutMs = 5000;    // a written file is on disk
-constexpr int kSoundTimeoutMs = 5000;   // the recording catches up
+constexpr int kBoxTimeoutMs = 5000;  // a box opens or closes
+constexpr int kExitTimeoutMs = 2000;  // closing ends the program at once (it takes ms)
+constexpr int kFileTimeoutMs = 5000;  // a written file is on disk
+constexpr int kSoundTimeoutMs = 5000;  // the recording catches up
 // A person's pace: the pause before each click or key, and the longer looks
 // at the prompt before breaking the brick and at the broken brick.
 constexpr int kPaceMs = 250;
@@ -133,8 +133,7 @@ QRgb mostCommonColour(const QImage &image)
             ++counts[image.pixel(x, y) & 0xffffff];
     if (counts.empty())
         return 0;
-    return std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) { return a.second < b.second; })
-        ->first;
+    return std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) { return a.second < b.second; })->first;
 }
 
 // Whether a sound's energy is that of the files played, as far as the way
@@ -179,8 +178,8 @@ std::string differences(const QImage &shot, const Look &look)
     std::string found;
     const int picture = differingPixels(shot.copy(kPictureArea), stagedPicture(look.picture));
     if (picture != 0)
-        found += "the picture is not " + std::to_string(look.picture) + ".bmp (" + std::to_string(picture) +
-                 " pixels differ); ";
+        found += "the picture is not " + std::to_string(look.picture) + ".bmp (" + std::to_string(picture)
+            + " pixels differ); ";
     for (const QRect &margin : kMarginAreas) {
         const QImage area = shot.copy(margin);
         if (pixelsOfColour(area, look.window) != area.width() * area.height())
@@ -188,8 +187,8 @@ std::string differences(const QImage &shot, const Look &look)
     }
     const QImage strip = shot.copy(kStripArea);
     if (mostCommonColour(strip) != (look.strip & 0xffffff))
-        found += "the caption strip is " + colourName(mostCommonColour(strip)) + ", not " + colourName(look.strip) +
-                 "; ";
+        found
+            += "the caption strip is " + colourName(mostCommonColour(strip)) + ", not " + colourName(look.strip) + "; ";
     // Solid strokes of the caption's letters are exactly its grey.
     if ((pixelsOfColour(strip, kCaptionGrey) > 0) != look.caption)
         found += look.caption ? "the caption strip shows no grey text; " : "the caption strip is not empty; ";
@@ -276,8 +275,8 @@ protected:
     std::string waitForLook(WindowId window, const Look &look)
     {
         std::string diff;
-        const bool looks = QTest::qWaitFor([&] { return (diff = differences(screenshot(window), look)).empty(); },
-                                           kScreenTimeoutMs);
+        const bool looks
+            = QTest::qWaitFor([&] { return (diff = differences(screenshot(window), look)).empty(); }, kScreenTimeoutMs);
         return looks ? std::string() : diff;
     }
 
@@ -322,15 +321,11 @@ struct Landmark {
 };
 constexpr Landmark kLandmarks[] = {
     {0, {0, kWhite, kStripBlue, true}},  // "CLICK  > START"
-    {1, {1, kWhite, kStripBlue, true}},
-    {16, {2, kWhite, kStripBlue, true}},
+    {1, {1, kWhite, kStripBlue, true}},   {16, {2, kWhite, kStripBlue, true}},
     {22, {9, kWhite, kStripBlue, false}},  // after the brick animation; the caption emptied
-    {26, {9, kWhite, kStripBlue, true}},
-    {36, {10, kWhite, kStripBlue, true}},
-    {37, {11, kWhite, kStripBlue, true}},
-    {56, {10, kWhite, kStripBlue, true}},
-    {57, {12, kBlack, kBlack, false}},
-    {77, {1, kBlack, kBlack, false}},
+    {26, {9, kWhite, kStripBlue, true}},  {36, {10, kWhite, kStripBlue, true}},
+    {37, {11, kWhite, kStripBlue, true}}, {56, {10, kWhite, kStripBlue, true}},
+    {57, {12, kBlack, kBlack, false}},    {77, {1, kBlack, kBlack, false}},
     {78, {1, kWhite, kWhite, true}},
 };
 
@@ -356,8 +351,8 @@ struct Spot {
     Button button;
 };
 constexpr Spot kSpots[] = {
-    {{150, 100}, Button::Left},  {{150, 216}, Button::Left},   {{60, 40}, Button::Right},
-    {{301, 120}, Button::Left},  {{250, 170}, Button::Middle}, {{150, 234}, Button::Left},
+    {{150, 100}, Button::Left}, {{150, 216}, Button::Left},   {{60, 40}, Button::Right},
+    {{301, 120}, Button::Left}, {{250, 170}, Button::Middle}, {{150, 234}, Button::Left},
 };
 
 TEST_F(EndToEnd, TheWholeStoryByClicks)
@@ -442,7 +437,7 @@ TEST_F(EndToEnd, TheWholeStoryByClicks)
         [&] {
             const Clock::time_point recorded = Clock::now() - 50ms;
             return sound.covers(recorded) && level(clickAt[kSteps], recorded - 200ms) > kSounding
-                   && sound.rms(recorded - 200ms, recorded) < kQuiet;
+                && sound.rms(recorded - 200ms, recorded) < kQuiet;
         },
         kSoundTimeoutMs);
     ASSERT_TRUE(heardOut) << "the last step made no sound, or its sound never ended";
@@ -481,8 +476,8 @@ TEST_F(EndToEnd, TheWholeStoryByClicks)
         EXPECT_TRUE(soundsLike(heard, expected))
             << "the click of step " << clicks[i] << " should sound like " << files.join(" + ").toStdString()
             << " (energy " << expected << ") but sounded with energy " << heard << "; levels by 10 ms from 100 ms "
-            << "before its click to 100 ms after the next (" << ms(to - from) << " ms later): "
-            << levelsText(sound.envelope(from - 100ms, to + 100ms, 10ms));
+            << "before its click to 100 ms after the next (" << ms(to - from)
+            << " ms later): " << levelsText(sound.envelope(from - 100ms, to + 100ms, 10ms));
     }
 
     // The brick's explosion is the longest and the loudest sound of the story.
@@ -535,7 +530,7 @@ TEST_F(EndToEnd, TheWholeStoryByClicks)
 
 struct ResetCase {
     const char *what;
-    const char *key;     // opens the question
+    const char *key;  // opens the question
     const char *answer;  // answers it
     bool confirmed;
     bool olderResults;  // a results file of an earlier reset lies there already
@@ -583,8 +578,8 @@ TEST_F(EndToEnd, ResetKeysAskFirstAndWriteOnlyOnYes)
         ASSERT_TRUE(box) << "no box titled " << kConfirmTitle.toStdString() << " appeared";
         boxTitles.insert(box->title.toStdString());
         const QRect boxArea = x->geometry(box->id);
-        EXPECT_EQ(boxArea.topLeft(), QPoint((screen.width() - boxArea.width()) / 2,
-                                            (screen.height() - boxArea.height()) / 2))
+        EXPECT_EQ(boxArea.topLeft(),
+                  QPoint((screen.width() - boxArea.width()) / 2, (screen.height() - boxArea.height()) / 2))
             << "the box is not centred on the screen";
         QTest::qWait(kReadTheQuestionMs);
         const Clock::time_point answered = Clock::now();
@@ -705,8 +700,8 @@ TEST_F(EndToEnd, AProgramFolderNamedInShiftJisWorksAsAnyOther)
 {
     // "もけもけねふ" in Shift-JIS.
     const std::string shiftJisName = "\x82\xe0\x82\xaf\x82\xe0\x82\xaf\x82\xcb\x82\xd3";
-    const std::filesystem::path laidOut =
-        std::filesystem::canonical(QFileInfo(program->path(kPlayerFile)).path().toStdString() + "/..");
+    const std::filesystem::path laidOut
+        = std::filesystem::canonical(QFileInfo(program->path(kPlayerFile)).path().toStdString() + "/..");
     const std::filesystem::path folder = laidOut / shiftJisName;
     std::filesystem::create_directory(folder);
     // The temporary folder's own cleanup goes by text and cannot name it.
@@ -957,4 +952,4 @@ TEST(InstalledCopy, TheIconIsCrispInEverySize)
     }
 }
 
-} // namespace
+}  // namespace

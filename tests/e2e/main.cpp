@@ -16,6 +16,6 @@ int main(int argc, char **argv)
     const ::testing::UnitTest &run = *::testing::UnitTest::GetInstance();
     constexpr int kAllSkipped = 77;
     return failed == 0 && run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count()
-               ? kAllSkipped
-               : failed;
+        ? kAllSkipped
+        : failed;
 }

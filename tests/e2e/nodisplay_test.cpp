@@ -16,7 +16,7 @@ namespace {
 
 const QString kProgram = QStringLiteral(MOKEMOKE_PROGRAM);
 constexpr int kExitTimeoutMs = 15000;  // it ends at once; generous for a busy machine
-constexpr int kRunsOnMs = 1500;        // long enough for a start that fails to end
+constexpr int kRunsOnMs = 1500;  // long enough for a start that fails to end
 
 // An X display number with no server behind it.
 QString absentDisplay()
@@ -80,9 +80,11 @@ TEST(WithoutADisplay, TheProgramSaysSoInOneLineAndEndsWithCode1)
     };
     const QString needed = QStringLiteral("; a graphical session (X11 or Wayland) is needed\n");
     const Case cases[] = {
-        {"no display set", {},
+        {"no display set",
+         {},
          QStringLiteral("mokemoke: cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set") + needed},
-        {"an X display that does not exist", {{QStringLiteral("DISPLAY"), absent}},
+        {"an X display that does not exist",
+         {{QStringLiteral("DISPLAY"), absent}},
          QStringLiteral("mokemoke: cannot open a window: no display could be reached (DISPLAY=\"%1\", "
                         "WAYLAND_DISPLAY not set)")
                  .arg(absent)
@@ -118,4 +120,4 @@ TEST(WithoutADisplay, AnOffscreenWindowStillOpens)
     EXPECT_FALSE(run.ended) << "the program ended with code " << run.exitCode << ": " << run.errors.toStdString();
 }
 
-} // namespace
+}  // namespace

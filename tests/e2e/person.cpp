@@ -18,7 +18,7 @@ constexpr int kXdotoolTimeoutMs = 10000;
 // Gap between quick presses, as in a double click, well inside any double-click time.
 constexpr int kDoubleClickGapMs = 40;
 
-} // namespace
+}  // namespace
 
 void Person::xdotool(const QStringList &arguments) const
 {
@@ -31,8 +31,8 @@ void Person::xdotool(const QStringList &arguments) const
     // The event loop runs meanwhile, so the program's output keeps being read.
     const bool ended = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kXdotoolTimeoutMs);
     if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        ADD_FAILURE() << "xdotool " << arguments.join(' ').toStdString() << " failed: "
-                      << process.readAll().toStdString() << process.errorString().toStdString();
+        ADD_FAILURE() << "xdotool " << arguments.join(' ').toStdString()
+                      << " failed: " << process.readAll().toStdString() << process.errorString().toStdString();
 }
 
 void Person::click(QPoint screen, Button button, int count) const
@@ -59,8 +59,9 @@ void Person::keys(unsigned window, const QStringList &names, int gapMs) const
 
 void Person::hold(unsigned window, const QString &name, int ms) const
 {
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window), QStringLiteral("keydown"),
-             name, QStringLiteral("sleep"), QString::number(ms / 1000.0), QStringLiteral("keyup"), name});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window),
+             QStringLiteral("keydown"), name, QStringLiteral("sleep"), QString::number(ms / 1000.0),
+             QStringLiteral("keyup"), name});
 }
 
 void Person::ctrlWheel(QPoint screen, int notches) const

@@ -10,9 +10,16 @@
 // test extension (xdotool), exactly as real input arrives.
 class Person {
 public:
-    explicit Person(const QString &display) : m_display(display) {}
+    explicit Person(const QString &display)
+        : m_display(display)
+    {
+    }
 
-    enum class Button { Left = 1, Middle = 2, Right = 3 };
+    enum class Button {
+        Left = 1,
+        Middle = 2,
+        Right = 3
+    };
     // Presses and releases a button at a point on the screen, `count` times
     // in quick succession (2 is a double click).
     void click(QPoint screen, Button button = Button::Left, int count = 1) const;

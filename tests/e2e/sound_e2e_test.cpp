@@ -203,18 +203,19 @@ public:
         if (!m_bus) {
             // One bus for every start: the session manager finds it again.
             const QString address = QStringLiteral("unix:path=%1/bus").arg(m_dir.path());
-            m_bus = std::make_unique<OwnProcess>(
-                QStringLiteral("dbus-daemon"),
-                QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                            QStringLiteral("--address=%1").arg(address)},
-                environment());
+            m_bus = std::make_unique<OwnProcess>(QStringLiteral("dbus-daemon"),
+                                                 QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                             QStringLiteral("--nopidfile"),
+                                                             QStringLiteral("--address=%1").arg(address)},
+                                                 environment());
             m_extra.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
             if (!QTest::qWaitFor([&] { return QFile::exists(m_dir.filePath(QStringLiteral("bus"))); }, kStartTimeoutMs))
                 return false;
         }
         // A killed daemon leaves its sockets behind: gone, so that the wait
         // below sees the new daemon's.
-        for (const QString &left : QDir(runtime()).entryList({QStringLiteral("pipewire-0*")}, QDir::System | QDir::Files))
+        for (const QString &left :
+             QDir(runtime()).entryList({QStringLiteral("pipewire-0*")}, QDir::System | QDir::Files))
             QFile::remove(runtime() + QLatin1Char('/') + left);
         run(QStringLiteral("pipewire"), {});
         if (!QTest::qWaitFor([&] { return QFile::exists(runtime() + QStringLiteral("/pipewire-0")); }, kStartTimeoutMs))
@@ -222,12 +223,15 @@ public:
         run(QStringLiteral("wireplumber"), {});
         run(QStringLiteral("pipewire-pulse"), {});
         // PipeWire's null sink takes no norewinds: it never rewinds.
-        return answers() &&
-               pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+        return answers()
+            && pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                       QStringLiteral("sink_name=%1").arg(kSink)})
-                   .has_value() &&
-               QTest::qWaitFor([&] { return pactl({QStringLiteral("set-default-sink"), kSink}).has_value(); },
-                               kStartTimeoutMs);
+                   .has_value()
+            && QTest::qWaitFor(
+                   [&] {
+                       return pactl({QStringLiteral("set-default-sink"), kSink}).has_value();
+                   },
+                   kStartTimeoutMs);
     }
 
     // Whether the program plays through PipeWire's own protocol rather than
@@ -238,8 +242,8 @@ public:
         if (!clients)
             return false;
         for (const QString &client : QString::fromUtf8(*clients).split(QStringLiteral("Client #"))) {
-            if (client.contains(QStringLiteral("application.name = \"%1\"").arg(kTitle)) &&
-                !client.contains(QStringLiteral("client.api = \"pipewire-pulse\"")))
+            if (client.contains(QStringLiteral("application.name = \"%1\"").arg(kTitle))
+                && !client.contains(QStringLiteral("client.api = \"pipewire-pulse\"")))
                 return true;
         }
         return false;
@@ -279,7 +283,10 @@ private:
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_old;
 };
 
-enum class ServerKind { PulseAudio, PipeWire };
+enum class ServerKind {
+    PulseAudio,
+    PipeWire
+};
 
 class SoundServerTest : public ::testing::TestWithParam<ServerKind> {
 protected:
@@ -392,8 +399,8 @@ protected:
         const auto shown = x->shownWindows();
         if (program->running() && shown.size() == 1 && shown.front().title == kTitle)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << (program->running() ? "" : "the program ended; ") << shown.size()
-                                             << " windows on screen";
+        return ::testing::AssertionFailure()
+            << (program->running() ? "" : "the program ended; ") << shown.size() << " windows on screen";
     }
 
     std::unique_ptr<SoundCapture> listen()
@@ -420,7 +427,7 @@ std::string serverName(const ::testing::TestParamInfo<ServerKind> &info)
     return info.param == ServerKind::PipeWire ? "PipeWire" : "PulseAudio";
 }
 
-} // namespace
+}  // namespace
 
 TEST_P(SoundServerTest, TheFirstClickIsHeardTheSettledOutputRestsAndSoundComesBackAfterRestarts)
 {
@@ -447,8 +454,8 @@ TEST_P(SoundServerTest, TheFirstClickIsHeardTheSettledOutputRestsAndSoundComesBa
         const char *name;
         bool whilePlaying;  // killed with the output open, or while it rests
     };
-    for (const Case c : {Case{"server killed while the output rests", false},
-                         Case{"server killed while a click plays", true}}) {
+    for (const Case c :
+         {Case{"server killed while the output rests", false}, Case{"server killed while a click plays", true}}) {
         SCOPED_TRACE(c.name);
         if (c.whilePlaying) {
             click();

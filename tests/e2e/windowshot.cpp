@@ -22,7 +22,7 @@ namespace {
 constexpr qint64 kWaitMs = 15000;
 constexpr unsigned long kPollMs = 20;
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -38,8 +38,8 @@ constexpr QSize kSceneSize{301, 233};
 constexpr int kStartTimeoutMs = 15000;  // the program's window appears
 constexpr int kScreenTimeoutMs = 3000;  // a change shows (a frame is 0.1 s)
 constexpr int kExitTimeoutMs = 2000;
-constexpr int kPaceMs = 250;            // a person's pause between actions
-constexpr int kBrickMs = 1500;          // the brick animation has run out
+constexpr int kPaceMs = 250;  // a person's pause between actions
+constexpr int kBrickMs = 1500;  // the brick animation has run out
 
 const QImage &stagedPicture(int number)
 {
@@ -225,11 +225,11 @@ TEST_F(ZoomOnX, FullScreenCentresTheSceneInTheWindowsColourAndEveryPressTellsThe
             [&] {
                 const QImage shot = x->grab(QRect(QPoint(), screen));
                 // The letterbox, all round the scene, in the window's colour.
-                for (const QPoint p : {QPoint(0, 0), QPoint(screen.width() - 1, screen.height() - 1),
-                                       QPoint(scene.left() - 1, scene.center().y()),
-                                       QPoint(scene.right() + 1 + zoom, scene.center().y()),
-                                       QPoint(scene.center().x(), scene.top() - 1),
-                                       QPoint(scene.center().x(), scene.bottom() + 1)})
+                for (const QPoint p :
+                     {QPoint(0, 0), QPoint(screen.width() - 1, screen.height() - 1),
+                      QPoint(scene.left() - 1, scene.center().y()),
+                      QPoint(scene.right() + 1 + zoom, scene.center().y()), QPoint(scene.center().x(), scene.top() - 1),
+                      QPoint(scene.center().x(), scene.bottom() + 1)})
                     if ((shot.pixel(p) & 0xffffff) != (colour & 0xffffff))
                         return false;
                 return showsAt(shot, origin, stagedPicture(picture), zoom);
@@ -289,9 +289,10 @@ protected:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         compositor.setProcessEnvironment(env);
         // --debug lets weston-screenshooter take the screen.
-        compositor.start(weston, {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
-                                  QStringLiteral("--socket=") + kSocket, QStringLiteral("--width=1024"),
-                                  QStringLiteral("--height=768"), QStringLiteral("--debug")});
+        compositor.start(weston,
+                         {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
+                          QStringLiteral("--socket=") + kSocket, QStringLiteral("--width=1024"),
+                          QStringLiteral("--height=768"), QStringLiteral("--debug")});
         ASSERT_TRUE(compositor.waitForStarted(kStartTimeoutMs)) << compositor.errorString().toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(runtime.filePath(kSocket)) || !compositorUp(); },
                                     kStartTimeoutMs))
@@ -339,7 +340,8 @@ protected:
             return {};
         }
         const QStringList saved = folder.entryList({QStringLiteral("*.png")}, QDir::Files);
-        return saved.isEmpty() ? QImage() : QImage(folder.filePath(saved.first())).convertToFormat(QImage::Format_RGB32);
+        return saved.isEmpty() ? QImage()
+                               : QImage(folder.filePath(saved.first())).convertToFormat(QImage::Format_RGB32);
     }
 
     // Starts the program on the compositor, with a zoom stored or none.
@@ -398,4 +400,4 @@ TEST_F(ZoomOnWayland, TheWindowShowsTheTitlePictureAt1xAnd2x)
     }
 }
 
-} // namespace
+}  // namespace

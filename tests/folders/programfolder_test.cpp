@@ -82,7 +82,8 @@ protected:
             ASSERT_TRUE(m_mount->makeReadOnly());
             m_readOnlyProgram = m_mount->path();
         } else {
-            std::filesystem::permissions(program(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec,
+            std::filesystem::permissions(program(),
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec,
                                          std::filesystem::perm_options::replace);
             m_restore = true;
         }
@@ -151,9 +152,9 @@ TEST_F(Installed, AReadOnlyProgramFolderSeedsTheUsersFolderOnce)
 TEST_F(Installed, SeedingCopiesTheBundledFilesAndMakesThemWritable)
 {
     // Installed files are read-only for their users.
-    std::filesystem::permissions(program() / "dat" / "my.dat", std::filesystem::perms::owner_read
-                                                                   | std::filesystem::perms::group_read
-                                                                   | std::filesystem::perms::others_read,
+    std::filesystem::permissions(program() / "dat" / "my.dat",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+                                     | std::filesystem::perms::others_read,
                                  std::filesystem::perm_options::replace);
     const ProgramFolder folder = ProgramFolder::withUserData(program(), userData());
     folders::seedUserData(folder);
@@ -175,8 +176,9 @@ TEST_F(Installed, AMissingBundledFileIsReportedAndLeavesNothing)
             folders::seedUserData(folder);
             ADD_FAILURE() << "no error";
         } catch (const folders::UserDataError &e) {
-            EXPECT_EQ(std::string(e.what()), "ﾌﾟﾚｲﾔｰﾃﾞｰﾀのﾌｫﾙﾀﾞ " + userData().string() + " を用意できません (同梱のﾌｧｲﾙ "
-                                                 + bundled.string() + " がありません)");
+            EXPECT_EQ(std::string(e.what()),
+                      "ﾌﾟﾚｲﾔｰﾃﾞｰﾀのﾌｫﾙﾀﾞ " + userData().string() + " を用意できません (同梱のﾌｧｲﾙ " + bundled.string()
+                          + " がありません)");
         }
         EXPECT_EQ(folderListing(userData().parent_path()), "") << "something was made";
 
@@ -207,7 +209,7 @@ TEST_F(Installed, AnEmptyFolderIsSeededAndAnyOtherIsTheUsers)
     struct Case {
         const char *name;
         std::vector<std::pair<const char *, const char *>> files;  // the folder's files before the start
-        const char *listing;                                          // and after it
+        const char *listing;  // and after it
     };
     const Case cases[] = {
         {"an empty folder, as earlier versions left it", {}, "my.dat\nname.dat\n"},
@@ -316,4 +318,4 @@ TEST(RunningProgram, ItsFolderHoldsThisTest)
 }
 #endif
 
-} // namespace
+}  // namespace

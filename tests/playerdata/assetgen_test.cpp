@@ -100,4 +100,4 @@ TEST(AssetgenPlayerData, AMissingFolderNamesTheFile)
     }
 }
 
-} // namespace
+}  // namespace

@@ -16,7 +16,11 @@ namespace {
 
 class CountingInputFile final : public InputFile {
 public:
-    CountingInputFile(std::unique_ptr<InputFile> real, std::uintmax_t &count) : m_real(std::move(real)), m_count(count) {}
+    CountingInputFile(std::unique_ptr<InputFile> real, std::uintmax_t &count)
+        : m_real(std::move(real))
+        , m_count(count)
+    {
+    }
 
     std::string_view read() override
     {
@@ -34,7 +38,10 @@ class FaultyOutputFile final : public OutputFile {
 public:
     FaultyOutputFile(std::unique_ptr<OutputFile> real, std::optional<std::size_t> writeLimit, int writeError,
                      std::optional<int> commitError)
-        : m_real(std::move(real)), m_writeLimit(writeLimit), m_writeError(writeError), m_commitError(commitError)
+        : m_real(std::move(real))
+        , m_writeLimit(writeLimit)
+        , m_writeError(writeError)
+        , m_commitError(commitError)
     {
     }
 
@@ -67,7 +74,7 @@ private:
     std::size_t m_written = 0;
 };
 
-} // namespace
+}  // namespace
 
 bool FaultyFileAccess::hits(const std::filesystem::path &target) const
 {
@@ -97,7 +104,4 @@ void FaultyFileAccess::replaceFile(const std::filesystem::path &source, const st
     FileAccess::real().replaceFile(source, target);
 }
 
-void FaultyFileAccess::removeFile(const std::filesystem::path &file) noexcept
-{
-    FileAccess::real().removeFile(file);
-}
+void FaultyFileAccess::removeFile(const std::filesystem::path &file) noexcept { FileAccess::real().removeFile(file); }

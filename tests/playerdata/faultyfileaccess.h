@@ -15,7 +15,7 @@
 // System errors as this system spells them, for injected faults.
 #ifdef _WIN32
 inline constexpr int kSystemAccessDenied = 5;  // ERROR_ACCESS_DENIED
-inline constexpr int kSystemDiskFull = 112;    // ERROR_DISK_FULL
+inline constexpr int kSystemDiskFull = 112;  // ERROR_DISK_FULL
 #else
 inline constexpr int kSystemAccessDenied = EACCES;
 inline constexpr int kSystemDiskFull = ENOSPC;
@@ -28,11 +28,11 @@ class FaultyFileAccess final : public playerdata::FileAccess {
 public:
     // Faults hit only writes whose target is this file; empty: every target.
     std::filesystem::path faultyTarget;
-    std::optional<int> createError;           // the temporary file cannot be made
-    std::optional<std::size_t> writeLimit;    // bytes written before writing fails...
-    int writeError = kSystemDiskFull;         // ...with this error
-    std::optional<int> commitError;           // putting it on the disk fails
-    std::optional<int> replaceError;          // putting it in the target's place fails
+    std::optional<int> createError;  // the temporary file cannot be made
+    std::optional<std::size_t> writeLimit;  // bytes written before writing fails...
+    int writeError = kSystemDiskFull;  // ...with this error
+    std::optional<int> commitError;  // putting it on the disk fails
+    std::optional<int> replaceError;  // putting it in the target's place fails
 
     std::vector<std::filesystem::path> reads;  // every file asked for, in order
     std::map<std::filesystem::path, std::uintmax_t> bytesRead;  // bytes handed out, per file

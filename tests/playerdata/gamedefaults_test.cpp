@@ -145,7 +145,7 @@ TEST(FullReset, ClearsTheKeptDataSoMoneyIsAlways500)
     EXPECT_EQ(record.clear3, 0);
     EXPECT_TRUE(std::all_of(record.ending.begin(), record.ending.end(), [](std::uint8_t e) { return e == 0; }));
     EXPECT_EQ(record.name, "\x8e\x52\x93\x63");  // the name survives both resets
-    EXPECT_EQ(record.money, 7);                   // everything else waits for the game reset
+    EXPECT_EQ(record.money, 7);  // everything else waits for the game reset
 
     applyGameDefaults(record);
     PlayerRecord cleared = scribbledRecord();
@@ -155,4 +155,4 @@ TEST(FullReset, ClearsTheKeptDataSoMoneyIsAlways500)
     EXPECT_EQ(record.money, 500);
 }
 
-} // namespace
+}  // namespace

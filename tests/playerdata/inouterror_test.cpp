@@ -42,9 +42,10 @@ TEST(InOutError, CarriesTheCodeAndItsMessage)
 TEST(InOutError, MessagesAreTheKnownUtf8Bytes)
 {
     // ﾌ is U+FF8C, a half-width katakana: three bytes in UTF-8.
-    EXPECT_EQ(InOutError(2).what(), std::string("\xEF\xBE\x8C\xEF\xBD\xA7\xEF\xBD\xB2\xEF\xBE\x99"
-                                                 "\xE3\x81\x8C\xE8\xA6\x8B\xE3\x81\xA4\xE3\x81\x8B"
-                                                 "\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93"));
+    EXPECT_EQ(InOutError(2).what(),
+              std::string("\xEF\xBE\x8C\xEF\xBD\xA7\xEF\xBD\xB2\xEF\xBE\x99"
+                          "\xE3\x81\x8C\xE8\xA6\x8B\xE3\x81\xA4\xE3\x81\x8B"
+                          "\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93"));
 }
 
 #ifndef _WIN32
@@ -85,4 +86,4 @@ TEST(SystemError, PosixErrorsBecomeTheProgramsCodes)
 }
 #endif
 
-} // namespace
+}  // namespace

@@ -84,9 +84,9 @@ TEST_F(Load, ReadsThePlayerDataThenTheNameList)
 TEST_F(Load, AFailureNamesItsCauseAndStopsWhereItHappened)
 {
     enum class Kept {
-        Everything,       // the data is as it was
-        Record,           // the player file was read in full, the names not
-        UpToTheBadLine,   // the player file up to the faulty line, the names not
+        Everything,  // the data is as it was
+        Record,  // the player file was read in full, the names not
+        UpToTheBadLine,  // the player file up to the faulty line, the names not
     };
     struct Case {
         const char *name;
@@ -106,11 +106,10 @@ TEST_F(Load, AFailureNamesItsCauseAndStopsWhereItHappened)
              writeBytes(t.nameDat(), numberedNames(3));
              return t.folder();
          },
-         2, "ﾌｧｲﾙが見つかりません", [](const Load &t) { return t.myDat().string() + ": "; }, true, 1,
-         Kept::Everything},
+         2, "ﾌｧｲﾙが見つかりません", [](const Load &t) { return t.myDat().string() + ": "; }, true, 1, Kept::Everything},
         {"missing data folder: an invalid file name",
-         [](const Load &t) { return folders::ProgramFolder::portable(t.program() / "nowhere"); },
-         3, "不正なﾌｧｲﾙ名です", nullptr, false, 0, Kept::Everything},
+         [](const Load &t) { return folders::ProgramFolder::portable(t.program() / "nowhere"); }, 3, "不正なﾌｧｲﾙ名です",
+         nullptr, false, 0, Kept::Everything},
         {"a folder in place of the player file",
          [](const Load &t) {
              std::filesystem::create_directory(t.myDat());
@@ -122,8 +121,7 @@ TEST_F(Load, AFailureNamesItsCauseAndStopsWhereItHappened)
              writeBytes(t.myDat(), crlfFile(resetFileLines()));
              return t.folder();
          },
-         2, "ﾌｧｲﾙが見つかりません", [](const Load &t) { return t.nameDat().string() + ": "; }, true, 2,
-         Kept::Record},
+         2, "ﾌｧｲﾙが見つかりません", [](const Load &t) { return t.nameDat().string() + ": "; }, true, 2, Kept::Record},
         {"an invalid number leaves the name list unread",
          [](const Load &t) {
              auto lines = resetFileLines();
@@ -212,7 +210,7 @@ void appendHugeLines(const std::filesystem::path &file, std::uintmax_t tailBytes
 
 struct UsedPart {
     const char *what;
-    std::string myDat;    // what is read of my.dat...
+    std::string myDat;  // what is read of my.dat...
     std::string nameDat;  // ...and of name.dat
     PlayerData expected;
 };
@@ -238,8 +236,8 @@ TEST_F(Load, ReadsEachFileOnlyAsFarAsItsLastUsedLine)
 
     const UsedPart cases[] = {
         {"a reset record and 226 names", crlfFile(resetFileLines()), numberedNames(kNameCount), plain},
-        {"a name line and a last name of 3 MiB each", longTexts.record.name + crlfFile(resetFileLines()),
-         longNames, longTexts},
+        {"a name line and a last name of 3 MiB each", longTexts.record.name + crlfFile(resetFileLines()), longNames,
+         longTexts},
         {"blank lines before the last value", crlfFile(blankLines), numberedNames(kNameCount), plain},
     };
     for (const auto &c : cases) {
@@ -321,9 +319,9 @@ TEST_F(Save, WhatIsSavedLoadsBackTheSame)
 TEST_F(Save, KeptDataHoldingTheSmallestValueSurvivesResetAfterReset)
 {
     auto lines = resetFileLines();
-    lines[3034 - 1] = "$80000000";    // clear1
+    lines[3034 - 1] = "$80000000";  // clear1
     lines[3036 - 1] = "-2147483648";  // clear3
-    lines[3037 + 23 - 1] = "1";       // ending[23]
+    lines[3037 + 23 - 1] = "1";  // ending[23]
     writeBytes(myDat(), crlfFile(lines));
     writeBytes(nameDat(), "");
     auto expected = resetFileLines();
@@ -365,18 +363,13 @@ struct PlayerFileFault {
 TEST_F(Save, AFailureWritingThePlayerFileLeavesTheOldOneWhole)
 {
     const PlayerFileFault cases[] = {
-        {"read-only folder: the file cannot be made",
-         [](FaultyFileAccess &f) { f.createError = kSystemAccessDenied; }, 5},
-        {"disk full part-way through",
-         [](FaultyFileAccess &f) { f.writeLimit = 4096; }, 112},
-        {"disk full before the first byte",
-         [](FaultyFileAccess &f) { f.writeLimit = 0; }, 112},
-        {"disk full at the very last byte",
-         [](FaultyFileAccess &f) { f.writeLimit = 15343; }, 112},
-        {"putting it on the disk fails",
-         [](FaultyFileAccess &f) { f.commitError = kSystemDiskFull; }, 112},
-        {"putting it in place is refused",
-         [](FaultyFileAccess &f) { f.replaceError = kSystemAccessDenied; }, 5},
+        {"read-only folder: the file cannot be made", [](FaultyFileAccess &f) { f.createError = kSystemAccessDenied; },
+         5},
+        {"disk full part-way through", [](FaultyFileAccess &f) { f.writeLimit = 4096; }, 112},
+        {"disk full before the first byte", [](FaultyFileAccess &f) { f.writeLimit = 0; }, 112},
+        {"disk full at the very last byte", [](FaultyFileAccess &f) { f.writeLimit = 15343; }, 112},
+        {"putting it on the disk fails", [](FaultyFileAccess &f) { f.commitError = kSystemDiskFull; }, 112},
+        {"putting it in place is refused", [](FaultyFileAccess &f) { f.replaceError = kSystemAccessDenied; }, 5},
     };
     const std::string old = crlfFile(std::vector<std::string>(5145, "9"));
     for (const auto &c : cases) {
@@ -455,4 +448,4 @@ TEST_F(SaveOnTmpfs, AReadOnlyFolderReportsCode5AndKeepsTheOldFile)
     EXPECT_EQ(folderListing(mount.path()), "dat\n");
 }
 
-} // namespace
+}  // namespace

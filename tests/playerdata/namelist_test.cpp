@@ -61,11 +61,13 @@ TEST(NameList, EachEntryIsItsWholeLineAsBytes)
 TEST(NameList, ALastLineWithoutLineEndAndTheEndMarkCount)
 {
     NameList names = scribbledNames();
-    readNameList("first\rsecond\r\nthird\x1A" "fourth\r\n", names);
+    readNameList("first\rsecond\r\nthird\x1A"
+                 "fourth\r\n",
+                 names);
     EXPECT_EQ(names[0], "first");
     EXPECT_EQ(names[1], "second");
     EXPECT_EQ(names[2], "third");
     EXPECT_EQ(names[3], "");
 }
 
-} // namespace
+}  // namespace

@@ -59,7 +59,8 @@ TEST(PlayerFileWriter, WritesPlainDecimalAndTextsUnchanged)
     data.record.knowledge = -5;
     data.record.nums1[0] = 0;
     const std::string bytes = writePlayerFile(data);
-    EXPECT_TRUE(bytes.starts_with("\x83\x5c\x83\x8b\n\\x\r\n-2147483648\r\n2147483647\r\n-5\r\n0\r\n")) << bytes.substr(0, 60);
+    EXPECT_TRUE(bytes.starts_with("\x83\x5c\x83\x8b\n\\x\r\n-2147483648\r\n2147483647\r\n-5\r\n0\r\n"))
+        << bytes.substr(0, 60);
 }
 
 // Whatever a number field holds, the file written for it reads back to it.
@@ -71,9 +72,9 @@ TEST(PlayerFileWriter, EveryValueReadsBackFromTheFileItWrites)
     for (const std::int32_t value : values) {
         SCOPED_TRACE(value);
         PlayerData data = resetData();
-        data.record.money = value;         // the first number line
-        data.record.clear1 = value;        // kept data
-        data.extraValue = value;                 // outside the record
+        data.record.money = value;  // the first number line
+        data.record.clear1 = value;  // kept data
+        data.extraValue = value;  // outside the record
         data.record.bed[99].val6 = value;  // a bed's value
         data.record.ward_hygiene = value;  // the last line
         const std::string file = writePlayerFile(data);
@@ -99,8 +100,7 @@ TEST(PlayerFileReader, ReadingTheResetFileAndWritingItBackGivesTheSameBytes)
 // Every line with a value of its own, to pin each field to its line.
 bool isByteLine(std::size_t n)
 {
-    return (n >= 1015 && n <= 3014) || (n >= 3037 && n <= 4036) || (n >= 4040 && n <= 4139)
-           || (n >= 4142 && n <= 4241);
+    return (n >= 1015 && n <= 3014) || (n >= 3037 && n <= 4036) || (n >= 4040 && n <= 4139) || (n >= 4142 && n <= 4241);
 }
 
 bool isTextLine(std::size_t n) { return n == 1 || (n >= 4444 && n <= 5143 && (n - 4444) % 7 == 0); }
@@ -180,9 +180,9 @@ TEST(PlayerFileReader, FieldsSitOnTheirLines)
 
 struct GoodNumber {
     const char *what;
-    std::size_t line;      // replaced in the reset file: 2 is money, 1016 the byte entry flags2[1]
-    std::string text;      // what the line holds
-    std::string writtenAs; // how the value read is written back
+    std::size_t line;  // replaced in the reset file: 2 is money, 1016 the byte entry flags2[1]
+    std::string text;  // what the line holds
+    std::string writtenAs;  // how the value read is written back
 };
 
 TEST(PlayerFileReader, NumberTextsThatAreNumbers)
@@ -201,10 +201,12 @@ TEST(PlayerFileReader, NumberTextsThatAreNumbers)
         {"minus zero", 2, "-0", "0"},
         {"words after a blank", 2, "12 and words", "12"},
         {"a tab ends the number", 2, "12\tx", "12"},
-        {"blanks and control bytes before", 2, " \t\x01\x1f" "12", "12"},
+        {"blanks and control bytes before", 2,
+         " \t\x01\x1f"
+         "12",
+         "12"},
         {"an LF before is a blank", 2, "\n12", "12"},
-        {"33 bytes: the first 32 are the number, the rest goes with the line", 2,
-         std::string(31, '0') + "12", "1"},
+        {"33 bytes: the first 32 are the number, the rest goes with the line", 2, std::string(31, '0') + "12", "1"},
         {"byte entry keeps the low 8 bits", 1016, "300", "44"},
         {"byte entry of minus one", 1016, "-1", "255"},
         {"byte entry in hexadecimal", 1016, "$1FF", "255"},
@@ -246,9 +248,9 @@ TEST(PlayerFileReader, NumberTextsThatAreNotNumbersRaise106)
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code(), 106);
         EXPECT_STREQ(error->what(), "入力値が数値ではありません");
-        EXPECT_EQ(data.record.name, "");        // line 1 was read
-        EXPECT_EQ(data.record.money, 9);        // the invalid field keeps what it held
-        EXPECT_EQ(data.record.lv, 9);           // and so do the fields after it
+        EXPECT_EQ(data.record.name, "");  // line 1 was read
+        EXPECT_EQ(data.record.money, 9);  // the invalid field keeps what it held
+        EXPECT_EQ(data.record.lv, 9);  // and so do the fields after it
         EXPECT_EQ(data.names[0], "untouched");
     }
 }
@@ -299,12 +301,12 @@ TEST(PlayerFileReader, AnEmptyLineInsteadOfANumberMovesLaterValuesUpOneLine)
 {
     PlayerData data{};
     readPlayerFile(resetFileWith(7, ""), data);  // explore's line is empty
-    EXPECT_EQ(data.record.explore, 10);     // from line 8
-    EXPECT_EQ(data.record.action, 10);      // from line 9
-    EXPECT_EQ(data.record.action_max, 100); // from line 10
-    EXPECT_EQ(data.record.hygiene, 0);      // from line 11
-    EXPECT_EQ(data.record.fame, 1);         // from line 13
-    EXPECT_EQ(data.record.bed[0].name, "0"); // a text takes the next line too
+    EXPECT_EQ(data.record.explore, 10);  // from line 8
+    EXPECT_EQ(data.record.action, 10);  // from line 9
+    EXPECT_EQ(data.record.action_max, 100);  // from line 10
+    EXPECT_EQ(data.record.hygiene, 0);  // from line 11
+    EXPECT_EQ(data.record.fame, 1);  // from line 13
+    EXPECT_EQ(data.record.bed[0].name, "0");  // a text takes the next line too
     // Each free bed's empty name line, met where a number is expected, moves
     // the values up one more line: the last ones fall off the end.
     EXPECT_EQ(data.record.ward_hygiene, 0);
@@ -355,7 +357,10 @@ TEST(PlayerFileReader, PiecesOfAnySizeReadAsTheWholeFile)
     const std::pair<const char *, std::string> files[] = {
         {"a value of its own on every line", crlfFile(distinctLines())},
         {"CR alone, blank lines and an LF alone", "name\r\r\n\r\n \t\n42\r\n43 and words\r7\r\n"},
-        {"the end mark inside a number", resetFileWith(2, "5\x1A" "00")},
+        {"the end mark inside a number",
+         resetFileWith(2,
+                       "5\x1A"
+                       "00")},
         {"a number text of 33 bytes", resetFileWith(2, std::string(31, '0') + "12")},
         {"an invalid number on line 6", "name\r\n\r\n\r\n7\n\r8\r\n\x82\x56 and more\r\n"},
         {"the smallest value", resetFileWith(3036, "-2147483648")},
@@ -441,9 +446,21 @@ TEST(PlayerFileReader, ByteOneAEndsTheData)
     PlayerData five{};
     five.record.money = 5;
     const Case cases[] = {
-        {"at the start of a line", resetFileWith(3, "\x1A" "0"), moneyOnly},
-        {"inside a text", resetFileWith(1, "ab\x1A" "cd"), nameOnly},
-        {"inside a number", resetFileWith(2, "5\x1A" "00"), five},
+        {"at the start of a line",
+         resetFileWith(3,
+                       "\x1A"
+                       "0"),
+         moneyOnly},
+        {"inside a text",
+         resetFileWith(1,
+                       "ab\x1A"
+                       "cd"),
+         nameOnly},
+        {"inside a number",
+         resetFileWith(2,
+                       "5\x1A"
+                       "00"),
+         five},
         {"as the only byte", "\x1A", PlayerData{}},
     };
     for (const auto &c : cases) {
@@ -465,4 +482,4 @@ TEST(PlayerFileReader, AnEmptyFileGivesTheStartState)
     EXPECT_TRUE(data == expected);
 }
 
-} // namespace
+}  // namespace

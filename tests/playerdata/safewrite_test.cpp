@@ -81,7 +81,7 @@ std::optional<gid_t> anotherGroup()
 
 struct stat statusOf(const std::filesystem::path &file)
 {
-    struct stat status {};
+    struct stat status { };
     EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
     return status;
 }
@@ -143,7 +143,7 @@ TEST_F(SafeSave, ALinkedFileIsWrittenThroughAndStaysALink)
     struct Case {
         const char *what;
         bool relative;
-        bool chained;      // a link to a link
+        bool chained;  // a link to a link
         bool targetExists;  // a link that leads nowhere yet gets its file
     };
     const Case cases[] = {
@@ -175,8 +175,8 @@ TEST_F(SafeSave, ALinkedFileIsWrittenThroughAndStaysALink)
 
         savePlayerData(folder(), resetData());
 
-        for (const auto &[link, bytes] : {std::pair{myDat(), crlfFile(resetFileLines())},
-                                          std::pair{results(), kResultsFileBytes}}) {
+        for (const auto &[link, bytes] :
+             {std::pair{myDat(), crlfFile(resetFileLines())}, std::pair{results(), kResultsFileBytes}}) {
             SCOPED_TRACE(link.filename().string());
             ASSERT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link))) << "the link was replaced";
             EXPECT_EQ(readBytes(synced.path() / ("real-" + link.filename().string())), bytes);
@@ -357,4 +357,4 @@ TEST_F(SafeSave, AStrangersLockOnTheFolderDoesNotStopTheSave)
 }
 #endif
 
-} // namespace
+}  // namespace

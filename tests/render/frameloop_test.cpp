@@ -25,10 +25,7 @@ QImage picture(int number)
     return image;
 }
 
-int pictureNumber(std::string_view file)
-{
-    return std::stoi(std::string(file.substr(0, 2)));
-}
+int pictureNumber(std::string_view file) { return std::stoi(std::string(file.substr(0, 2))); }
 
 // The smallest window the loop can run in: a background holder, the scene
 // bitmap, what the screen shows (the scene as of its last repaint) and a 10 ms
@@ -36,7 +33,10 @@ int pictureNumber(std::string_view file)
 // asks.
 class Window {
 public:
-    explicit Window(std::set<std::string> missing = {}) : m_missing(std::move(missing)) {}
+    explicit Window(std::set<std::string> missing = {})
+        : m_missing(std::move(missing))
+    {
+    }
 
     // Loads a picture into the background holder; a missing one leaves the
     // old picture in place and wakes nothing.
@@ -116,8 +116,8 @@ TEST(FrameLoop, BrickAnimationFrameByFrame)
         {"09.bmp missing", {"09.bmp"}, {2, 3, 4, 5, 6, 7, 8, 8, 8}},
     };
     // Asked for even when missing: the count goes on.
-    const std::vector<std::string> asked = {"03.bmp", "04.bmp", "05.bmp", "06.bmp", "07.bmp",
-                                            "08.bmp", "09.bmp", "", ""};
+    const std::vector<std::string> asked
+        = {"03.bmp", "04.bmp", "05.bmp", "06.bmp", "07.bmp", "08.bmp", "09.bmp", "", ""};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Window window(c.missing);
@@ -131,8 +131,7 @@ TEST(FrameLoop, BrickAnimationFrameByFrame)
             window.asked.clear();
             window.runFor(110ms, 110ms);  // one frame
             EXPECT_EQ(window.onScreen(), c.shown[f]);
-            EXPECT_EQ(window.asked, asked[f].empty() ? std::vector<std::string>{}
-                                                     : std::vector<std::string>{asked[f]});
+            EXPECT_EQ(window.asked, asked[f].empty() ? std::vector<std::string>{} : std::vector<std::string>{asked[f]});
             // Clicks are taken again from the frame that shows the last picture.
             EXPECT_EQ(window.loop.breakRunning(), f < 7);
         }
@@ -146,7 +145,7 @@ TEST(FrameLoop, AnimationPicturesAreNeverCloserThanAFrame)
     struct Case {
         const char *name;
         std::vector<milliseconds> gaps;  // between ticks, repeated
-        int lastPictureAt;               // milliseconds after the click
+        int lastPictureAt;  // milliseconds after the click
     };
     const Case cases[] = {
         {"the 10 ms timer", {10ms}, 780},
@@ -225,4 +224,4 @@ TEST(FrameLoop, NoPictureAtAllGivesAWhiteSceneAndRests)
     EXPECT_FALSE(window.timerRunning);
 }
 
-} // namespace
+}  // namespace

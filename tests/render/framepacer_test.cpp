@@ -41,8 +41,7 @@ TEST(FramePacer, FramesByTick)
         {"the 10 ms timer", every10ms(0, 500), {0, 110, 220, 330, 440}},
         // As a busy system delivers them: each frame at the first tick past
         // its deadline.
-        {"irregular ticks", {0, 1, 8, 38, 137, 139, 240, 243, 293, 344, 444, 445},
-         {0, 137, 240, 344, 445}},
+        {"irregular ticks", {0, 1, 8, 38, 137, 139, 240, 243, 293, 344, 444, 445}, {0, 137, 240, 344, 445}},
         // The window's thread was busy for 2 s: one frame, not a burst, and the
         // next deadline counts from that late frame. Exactly on the deadline
         // is not later.
@@ -66,4 +65,4 @@ TEST(FramePacer, FramesByTick)
     }
 }
 
-} // namespace
+}  // namespace

@@ -27,26 +27,35 @@ struct ParseCase {
 TEST(PictureDescriptions, LinesAreReadAndBadOnesNamed)
 {
     const ParseCase cases[] = {
-        {"two lines with CR LF", "00.bmp\t題の絵。\r\n01.bmp\t草原の絵。\r\n",
-         {{"00.bmp", "題の絵。"}, {"01.bmp", "草原の絵。"}}, {}},
-        {"LF, a byte-order mark, blank lines, no last line end", "\xEF\xBB\xBF" "00.bmp\tA.\n\n\r\n01.bmp\tB.",
-         {{"00.bmp", "A."}, {"01.bmp", "B."}}, {}},
+        {"two lines with CR LF",
+         "00.bmp\t題の絵。\r\n01.bmp\t草原の絵。\r\n",
+         {{"00.bmp", "題の絵。"}, {"01.bmp", "草原の絵。"}},
+         {}},
+        {"LF, a byte-order mark, blank lines, no last line end",
+         "\xEF\xBB\xBF"
+         "00.bmp\tA.\n\n\r\n01.bmp\tB.",
+         {{"00.bmp", "A."}, {"01.bmp", "B."}},
+         {}},
         {"empty file", "", {}, {}},
-        {"no tab", "00.bmp 題の絵。\n01.bmp\tB.\n", {{"01.bmp", "B."}},
+        {"no tab",
+         "00.bmp 題の絵。\n01.bmp\tB.\n",
+         {{"01.bmp", "B."}},
          {"line 1: no tab between the file name and the text"}},
         {"no name", "\tA.\n", {}, {"line 1: no file name"}},
         {"no text", "00.bmp\t\r\n", {}, {"line 1: no text after the tab for 00.bmp"}},
         {"second tab", "00.bmp\tA\tB\n", {}, {"line 1: a control character"}},
         {"Shift-JIS, not UTF-8", "00.bmp\t\x82\xa0\x82\xa2\n", {}, {"line 1: not UTF-8"}},
         {"cut in the middle of a character", "00.bmp\t\xe3\x81", {}, {"line 1: not UTF-8"}},
-        {"twice: the first is kept", "00.bmp\tA.\n00.bmp\tB.\n", {{"00.bmp", "A."}},
+        {"twice: the first is kept",
+         "00.bmp\tA.\n00.bmp\tB.\n",
+         {{"00.bmp", "A."}},
          {"line 2: 00.bmp is described twice"}},
         {"garbage: a few lines named, the rest counted",
          std::string(20, '\n') + std::string("\x01\x02\n\xff\xfe\n") + std::string(40, 'x') + "\n"
              + std::string("a\nb\nc\nd\ne\nf\ng\nh\ni\n"),
          {},
-         {"line 21: no tab", "line 22: not UTF-8", "line 23: no tab", "line 24", "line 25", "line 26",
-          "line 27", "line 28", "and 4 more lines"}},
+         {"line 21: no tab", "line 22: not UTF-8", "line 23: no tab", "line 24", "line 25", "line 26", "line 27",
+          "line 28", "and 4 more lines"}},
     };
     for (const ParseCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,4 +115,4 @@ TEST(PictureDescriptions, APipeInPlaceOfTheFileIsNotWaitedOn)
     EXPECT_FALSE(pipe.waitedOn());
 }
 
-} // namespace
+}  // namespace

@@ -204,7 +204,8 @@ TEST(PictureFile, BrokenPicturesAreRefusedWithTheReason)
          "the pixel data runs past the end of the file: 54 + 48 bytes > 70"},
         {"the oldest header, pixel data cut short", cut(handMade(5, 3, true, false), 26 + 20),
          "the pixel data runs past the end of the file: 26 + 48 bytes > 46"},
-        {"a palette picture cut short", cut(paletteBytes, paletteBytes.size() - 10), "the pixel data runs past the end"},
+        {"a palette picture cut short", cut(paletteBytes, paletteBytes.size() - 10),
+         "the pixel data runs past the end"},
         {"run-length data longer than the file", rle, "the pixel data runs past the end of the file"},
         {"the signature only", "BM", "too short for the BMP headers: 2 bytes"},
     };
@@ -259,4 +260,4 @@ TEST(PictureFile, OnlyPlainFilesAreOpened)
 #endif
 }
 
-} // namespace
+}  // namespace

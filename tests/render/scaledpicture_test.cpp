@@ -88,4 +88,4 @@ TEST(ScaledPicture, FractionalFactorsGiveEveryPixelTheSameSize)
     }
 }
 
-} // namespace
+}  // namespace

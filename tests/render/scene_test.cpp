@@ -55,4 +55,4 @@ TEST(Composite, ALargerPictureShowsItsTopLeft)
     EXPECT_EQ(scene, picture.copy(0, 0, 300, 200));
 }
 
-} // namespace
+}  // namespace

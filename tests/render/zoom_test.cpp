@@ -55,11 +55,16 @@ TEST(SteppedZoom, StepsStayBetween1xAndTheLargest)
         int after;
     };
     const Case cases[] = {
-        {1, ZoomStep::In, 3, 2},  {2, ZoomStep::In, 3, 3},  {3, ZoomStep::In, 3, 3},
-        {3, ZoomStep::Out, 3, 2}, {1, ZoomStep::Out, 3, 1}, {3, ZoomStep::Reset, 3, 1},
+        {1, ZoomStep::In, 3, 2},
+        {2, ZoomStep::In, 3, 3},
+        {3, ZoomStep::In, 3, 3},
+        {3, ZoomStep::Out, 3, 2},
+        {1, ZoomStep::Out, 3, 1},
+        {3, ZoomStep::Reset, 3, 1},
         {1, ZoomStep::Reset, 3, 1},
         // The screen became smaller since the zoom was chosen.
-        {5, ZoomStep::Out, 3, 3}, {5, ZoomStep::In, 3, 3},
+        {5, ZoomStep::Out, 3, 3},
+        {5, ZoomStep::In, 3, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.zoom) + " step " + std::to_string(int(c.step)));
@@ -120,4 +125,4 @@ TEST(Zoomed, DesignRectanglesScaleByTheZoom)
     EXPECT_EQ(render::zoomed(QRect(0, 200, 301, 33), 3), QRect(0, 600, 903, 99));
 }
 
-} // namespace
+}  // namespace

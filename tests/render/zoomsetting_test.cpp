@@ -120,11 +120,12 @@ TEST_F(ZoomSettingFile, AHugeFileIsNotRead)
 TEST_F(ZoomSettingFile, AFolderThatCannotBeWrittenIsReported)
 {
     std::filesystem::create_directories(path().parent_path());
-    std::filesystem::permissions(path().parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(path().parent_path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (std::ofstream(path().parent_path() / "probe"))
         GTEST_SKIP() << "running as a user who writes everywhere";
     EXPECT_FALSE(setting().store(2).isEmpty());
     EXPECT_EQ(setting().load().zoom, 1);
 }
 
-} // namespace
+}  // namespace

@@ -111,4 +111,4 @@ TEST_F(Resets, AFileNotReadToItsEndIsKeptAndTheReaderTold)
     EXPECT_FALSE(std::filesystem::exists(myDat().string() + ".unread-2"));
 }
 
-} // namespace
+}  // namespace

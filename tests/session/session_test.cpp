@@ -29,10 +29,7 @@ std::string failureOf(const std::function<void()> &run)
     return {};
 }
 
-QString shown(const std::filesystem::path &file)
-{
-    return QDir::toNativeSeparators(paths::toQString(file));
-}
+QString shown(const std::filesystem::path &file) { return QDir::toNativeSeparators(paths::toQString(file)); }
 
 TEST_F(SessionTest, StartsOnTheTitlePictureWithEverySlotFilled)
 {
@@ -51,11 +48,16 @@ TEST_F(SessionTest, StartsOnTheTitlePictureWithEverySlotFilled)
 // What the scene shows after each step once the frames have run.
 int pictureAfter(int step)
 {
-    if (step <= 15) return 1;
-    if (step <= 21) return 2;
-    if (step <= 35) return 9;
-    if (step <= 56) return step % 2 == 0 ? 10 : 11;
-    if (step <= 76) return 12;
+    if (step <= 15)
+        return 1;
+    if (step <= 21)
+        return 2;
+    if (step <= 35)
+        return 9;
+    if (step <= 56)
+        return step % 2 == 0 ? 10 : 11;
+    if (step <= 76)
+        return 12;
     return 1;
 }
 
@@ -181,7 +183,12 @@ void rewrite(const std::filesystem::path &file, const std::function<void(std::st
 }
 
 const Spoil kSpoils[] = {
-    {"missing", [](const std::filesystem::path &f) { std::filesystem::remove(f); return nullptr; }, true},
+    {"missing",
+     [](const std::filesystem::path &f) {
+         std::filesystem::remove(f);
+         return nullptr;
+     },
+     true},
     {"not a picture",
      [](const std::filesystem::path &f) {
          std::ofstream(f, std::ios::binary | std::ios::trunc) << "BM not really a picture";
@@ -237,7 +244,8 @@ TEST_F(SessionTest, AnUnusableTitlePictureStopsStartUpAndTheStoryStillPlays)
             EXPECT_EQ(QString::fromStdString(why), QStringLiteral("ﾌｧｲﾙ %1 は開けません").arg(path));
         } else {
             // The reason follows in brackets, for a report.
-            EXPECT_TRUE(QString::fromStdString(why).startsWith(QStringLiteral("ﾌｧｲﾙ %1 は有効な画像ではありません (").arg(path)))
+            EXPECT_TRUE(QString::fromStdString(why).startsWith(
+                QStringLiteral("ﾌｧｲﾙ %1 は有効な画像ではありません (").arg(path)))
                 << why;
         }
         if (pipe) {
@@ -305,8 +313,8 @@ TEST_F(SessionTest, StartUpFailuresComeInTheirOrderWhetherReadAheadOrNot)
         const char *name;
         std::function<void(TestProgramFolder &)> spoil;
         const char *failure;  // "%1" stands for the title picture's path; empty: none
-        std::int32_t money;   // what the record holds afterwards
-        int scene;            // the picture the scene starts with, -1 for none
+        std::int32_t money;  // what the record holds afterwards
+        int scene;  // the picture the scene starts with, -1 for none
     };
     const Case cases[] = {
         {"all there", [](TestProgramFolder &) {}, "", 500, 0},
@@ -330,12 +338,13 @@ TEST_F(SessionTest, StartUpFailuresComeInTheirOrderWhetherReadAheadOrNot)
             SCOPED_TRACE(std::string(c.name) + (ahead ? ", read ahead" : ", read when asked"));
             TestProgramFolder spoilt;
             c.spoil(spoilt);
-            auto s = make(spoilt.programFolder(), ahead ? session::StartupFiles::readAhead(spoilt.programFolder())
-                                                        : session::StartupFiles::readWhenAsked(spoilt.programFolder()));
+            auto s = make(spoilt.programFolder(),
+                          ahead ? session::StartupFiles::readAhead(spoilt.programFolder())
+                                : session::StartupFiles::readWhenAsked(spoilt.programFolder()));
             const QString failure = QString::fromStdString(failureOf([&] { s->start(); }));
             const QString expected = QString::fromUtf8(c.failure);
-            EXPECT_EQ(failure, expected.contains(QStringLiteral("%1")) ? expected.arg(shown(spoilt.cg("00.bmp")))
-                                                                       : expected);
+            EXPECT_EQ(failure,
+                      expected.contains(QStringLiteral("%1")) ? expected.arg(shown(spoilt.cg("00.bmp"))) : expected);
             EXPECT_EQ(s->playerData().record.money, c.money);
             EXPECT_EQ(scenePicture(*s), c.scene);
             ASSERT_TRUE(s->press());
@@ -368,4 +377,4 @@ TEST_F(SessionTest, EveryCaptionGoesToTheHistory)
     EXPECT_EQ(log.captions, s->history().lines());
 }
 
-} // namespace
+}  // namespace

@@ -13,7 +13,8 @@ namespace wavtest {
 // renders itself, sample-exact: it stands where the device's callback would.
 struct OfflineMixer {
     explicit OfflineMixer(const sound::MixSpec &spec)
-        : queues(std::make_shared<sound::MixQueues>(spec)), mixer(queues)
+        : queues(std::make_shared<sound::MixQueues>(spec))
+        , mixer(queues)
     {
     }
 

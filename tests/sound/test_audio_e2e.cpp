@@ -137,8 +137,7 @@ TEST_F(RealOutput, TheClickArrivesAtTheSink)
     SoundCapture cap;
     ASSERT_TRUE(cap.start(m_sink)) << cap.error();
     // The monitor runs: wait for 200 ms of (silent) recording.
-    ASSERT_TRUE(waitFor([&] { return cap.sampleCount() >= kRate / 5; }, 10.0))
-        << "parec delivered nothing";
+    ASSERT_TRUE(waitFor([&] { return cap.sampleCount() >= kRate / 5; }, 10.0)) << "parec delivered nothing";
 
     Mixer mix;
     mix.setActivated(true);
@@ -154,8 +153,7 @@ TEST_F(RealOutput, TheClickArrivesAtTheSink)
     EXPECT_EQ(mix.queues()->queuedSounds(0), 1);
 
     std::size_t at = std::string::npos;
-    const bool heard =
-        waitFor([&] { return (at = firstLoud(cap.samples(), before, 300)) != std::string::npos; }, 10.0);
+    const bool heard = waitFor([&] { return (at = firstLoud(cap.samples(), before, 300)) != std::string::npos; }, 10.0);
     ASSERT_TRUE(heard) << "no click in " << (cap.sampleCount() - before) << " recorded samples";
     // The whole click arrives, in its own shape, and then silence again.
     ASSERT_TRUE(waitFor([&] { return cap.sampleCount() >= at + kRate / 2; }, 10.0));
@@ -198,11 +196,10 @@ TEST_F(RealOutput, ClicksOnOneChannelFollowEachOtherInFull)
         10.0))
         << "no click in " << (cap.sampleCount() - before) << " recorded samples";
     const std::size_t len = m_click.size();
-    std::vector<std::size_t> starts{
-        bestMatch(cap.samples(), first > 64 ? first - 64 : 0, first + 64, m_clickStart)};
+    std::vector<std::size_t> starts{bestMatch(cap.samples(), first > 64 ? first - 64 : 0, first + 64, m_clickStart)};
     for (int i = 1; i < 3; ++i)
-        starts.push_back(bestMatch(cap.samples(), starts.back() + len * 9 / 10,
-                                   starts.back() + len + kRate / 10, m_clickStart));
+        starts.push_back(
+            bestMatch(cap.samples(), starts.back() + len * 9 / 10, starts.back() + len + kRate / 10, m_clickStart));
     for (int i = 0; i < 3; ++i)
         EXPECT_GT(match(cap.samples(), starts[std::size_t(i)], m_clickStart), 0.9) << "click " << i;
     for (int i = 1; i < 3; ++i) {

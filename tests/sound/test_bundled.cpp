@@ -61,8 +61,8 @@ TEST(BundledSounds, FormatsLengthsAndLevels)
                 peak = std::max(peak, std::abs(s));
                 energy += s * s;
             }
-        EXPECT_LT(peak, 0.9);   // never clipped
-        EXPECT_GT(peak, 0.3);   // clearly heard
+        EXPECT_LT(peak, 0.9);  // never clipped
+        EXPECT_GT(peak, 0.3);  // clearly heard
         EXPECT_GT(std::sqrt(energy / double(v.frames * std::size_t(v.channels))), 0.05);
         // Faded out: the last sample of every channel is (nearly) silent.
         for (int c = 0; c < v.channels; ++c)

@@ -37,19 +37,25 @@ constexpr auto kHang = 10s;
 struct SystemControl {
     std::mutex mutex;
     std::condition_variable changed;
-    bool held = false;      // start and reopen wait while this is set
+    bool held = false;  // start and reopen wait while this is set
     bool failStart = false;
     bool failReopen = false;
-    bool lost = false;      // the open output stopped by itself
-    bool frozen = false;    // the server takes nothing: the open output reads no frames
+    bool lost = false;  // the open output stopped by itself
+    bool frozen = false;  // the server takes nothing: the open output reads no frames
     bool deadOutput = false;  // the open output reads nothing, without a word; a new one works
     int reopens = 0;
     int freshReopens = 0;  // reopens that start the driver afresh
     int closes = 0;
     std::int16_t loudest = 0;  // the loudest sample the output ever read
 
-    void hold() { set([&] { held = true; }); }
-    void release() { set([&] { held = false; }); }
+    void hold()
+    {
+        set([&] { held = true; });
+    }
+    void release()
+    {
+        set([&] { held = false; });
+    }
     template <typename Change>
     void set(Change change)
     {
@@ -75,7 +81,10 @@ struct SystemControl {
 // An output that reads 512 frames every 5 ms while it plays, as a device does.
 class TestSystem final : public AudioSystem {
 public:
-    explicit TestSystem(std::shared_ptr<SystemControl> control) : m_control(std::move(control)) {}
+    explicit TestSystem(std::shared_ptr<SystemControl> control)
+        : m_control(std::move(control))
+    {
+    }
     ~TestSystem() override { stop(); }
 
     MixSpec start(const std::optional<MixSpec> &format) override
@@ -112,7 +121,10 @@ public:
             }
         });
     }
-    bool lost() override { return m_control->get([&] { return m_control->lost; }); }
+    bool lost() override
+    {
+        return m_control->get([&] { return m_control->lost; });
+    }
     void close() noexcept override
     {
         if (!m_pump.joinable())
@@ -184,14 +196,22 @@ protected:
         mix = std::make_unique<Mixer>([c = control] { return std::make_unique<TestSystem>(c); }, timing);
         mix->setActivated(true);
         mix->setChannels(63);
-        wavtest::writeFile(folder.path() / "tone.wav",
-                           wavtest::wav16(48000, 1, std::vector<std::int16_t>(480, 1000)));
+        wavtest::writeFile(folder.path() / "tone.wav", wavtest::wav16(48000, 1, std::vector<std::int16_t>(480, 1000)));
         tone = mix->openWave(folder.path() / "tone.wav");
     }
 
-    bool rests() { return waitUntil([&] { return control->get([&] { return control->closes > 0; }); }); }
-    bool heard() { return waitUntil([&] { return control->get([&] { return control->loudest >= 1000; }); }); }
-    bool drained() { return waitUntil([&] { return mix->queues()->queuedSounds() == 0; }); }
+    bool rests()
+    {
+        return waitUntil([&] { return control->get([&] { return control->closes > 0; }); });
+    }
+    bool heard()
+    {
+        return waitUntil([&] { return control->get([&] { return control->loudest >= 1000; }); });
+    }
+    bool drained()
+    {
+        return waitUntil([&] { return mix->queues()->queuedSounds() == 0; });
+    }
 
     void TearDown() override
     {

@@ -292,7 +292,7 @@ TEST_F(Mixing, NextCallFreesFinishedDroppedWaves)
     mix.dropWave(a);
     render(1);
     const WaveHandle b = open({2});  // any open, release or change of channels frees them
-    EXPECT_EQ(mix.cache()->waveCount(), 1u);    // only b is left
+    EXPECT_EQ(mix.cache()->waveCount(), 1u);  // only b is left
     const std::size_t justB = mix.cache()->sampleBytes();
     mix.freeWave(b);
     EXPECT_EQ(mix.cache()->waveCount(), 0u);
@@ -343,9 +343,11 @@ TEST(MixerConvert, UnusualLayoutsPlayTheirSamplesExactly)
                chunk("data", samples16({11, 22, 33}))}),
          {11, 22, 33}},
         {"extensible PCM is accepted",
-         riff({chunk("fmt ", fmtExtensible(1, 1, kRate, 16)), chunk("data", samples16({5, -5}))}), {5, -5}},
+         riff({chunk("fmt ", fmtExtensible(1, 1, kRate, 16)), chunk("data", samples16({5, -5}))}),
+         {5, -5}},
         {"a trailing half frame is ignored",
-         riff({chunk("fmt ", fmtPayload(1, 1, kRate, 16)), chunk("data", halfFrame)}), {1, 2}},
+         riff({chunk("fmt ", fmtPayload(1, 1, kRate, 16)), chunk("data", halfFrame)}),
+         {1, 2}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,9 +441,15 @@ TEST(MixerThreads, RenderingRunsBesideOpensPlaysAndReleases)
             // the 99-sound limit: fine here
         }
         switch (i % 3) {
-        case 0: mix.dropWave(w); break;
-        case 1: mix.freeWave(w); break;
-        default: kept.push_back(w); break;
+        case 0:
+            mix.dropWave(w);
+            break;
+        case 1:
+            mix.freeWave(w);
+            break;
+        default:
+            kept.push_back(w);
+            break;
         }
         if (i % 500 == 0)
             mix.setChannels(i % 1000 ? 63 : 0x0F);  // closing channels drops their queues
@@ -500,7 +508,11 @@ TEST(MixerShare, TheSameUnchangedFileIsConvertedOnce)
     };
     const Case cases[] = {
         {"unchanged", [](const std::filesystem::path &) {}, true},
-        {"rewritten longer", [](const std::filesystem::path &f) { writeFile(f, wav16(kRate, 1, {7, 8, 9, 10})); }, false},
+        {"rewritten longer",
+         [](const std::filesystem::path &f) {
+             writeFile(f, wav16(kRate, 1, {7, 8, 9, 10}));
+         },
+         false},
         {"same size, newer time",
          [](const std::filesystem::path &f) {
              writeFile(f, wav16(kRate, 1, {7, 8, 9}));

@@ -26,7 +26,8 @@ namespace {
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnv {
 public:
-    ScopedEnv(const char *name, const char *value) : m_name(name)
+    ScopedEnv(const char *name, const char *value)
+        : m_name(name)
     {
         if (const char *old = std::getenv(name))
             m_old = old;
@@ -146,7 +147,7 @@ TEST(NoDevice, SwitchingOnLeavesTerminationSignalsAlone)
     sound::Mixer mix;
     mix.setActivated(true);
     for (int signal : {SIGTERM, SIGINT}) {
-        struct sigaction current {};
+        struct sigaction current { };
         ASSERT_EQ(::sigaction(signal, nullptr, &current), 0);
         EXPECT_EQ(current.sa_handler, SIG_DFL) << "signal " << signal;
     }

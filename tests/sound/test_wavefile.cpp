@@ -52,59 +52,50 @@ std::vector<Case> malformed()
     t.push_back({"HeaderOnly", truncated(good, 12), "RIFF size runs past"});
     t.push_back({"RifxBigEndian", riff({fmt16(), data16()}, -1, "WAVE", "RIFX"), "not a RIFF WAVE"});
     t.push_back({"RiffAvi", riff({fmt16(), data16()}, -1, "AVI "), "not a RIFF WAVE"});
-    t.push_back({"TextFile", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n', '!'},
-                 "not a RIFF WAVE"});
+    t.push_back(
+        {"TextFile", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n', '!'}, "not a RIFF WAVE"});
     t.push_back({"NoFormatChunk", riff({data16()}), "no format chunk"});
     t.push_back({"NoDataChunk", riff({fmt16()}), "no data chunk"});
     t.push_back({"NoChunksAtAll", riff({}), "no format chunk"});
-    t.push_back({"FormatChunkTooShort",
-                 riff({chunk("fmt ", truncated(fmtPayload(1, 1, 22050, 16), 14)), data16()}),
+    t.push_back({"FormatChunkTooShort", riff({chunk("fmt ", truncated(fmtPayload(1, 1, 22050, 16), 14)), data16()}),
                  "format chunk is too short"});
     t.push_back({"EmptyDataChunk", riff({fmt16(), chunk("data", {})}), "data chunk is empty"});
-    t.push_back({"DataSmallerThanAFrame", riff({chunk("fmt ", fmtPayload(1, 2, 22050, 16)),
-                                                chunk("data", {1, 2, 3})}),
+    t.push_back({"DataSmallerThanAFrame", riff({chunk("fmt ", fmtPayload(1, 2, 22050, 16)), chunk("data", {1, 2, 3})}),
                  "data chunk is empty"});
-    t.push_back({"AdpcmCompressed",
-                 riff({chunk("fmt ", fmtPayload(2, 1, 22050, 4, 256)), data16()}), "not PCM"});
+    t.push_back({"AdpcmCompressed", riff({chunk("fmt ", fmtPayload(2, 1, 22050, 4, 256)), data16()}), "not PCM"});
     t.push_back({"IeeeFloat", riff({chunk("fmt ", fmtPayload(3, 1, 22050, 32)), data16()}), "not PCM"});
     t.push_back({"MuLaw", riff({chunk("fmt ", fmtPayload(7, 1, 8000, 8)), data16()}), "not PCM"});
-    t.push_back({"ExtensibleFloat", riff({chunk("fmt ", fmtExtensible(3, 1, 22050, 32)), data16()}),
-                 "not PCM"});
-    t.push_back({"ExtensibleTooShort",
-                 riff({chunk("fmt ", truncated(fmtExtensible(1, 1, 22050, 16), 30)), data16()}),
+    t.push_back({"ExtensibleFloat", riff({chunk("fmt ", fmtExtensible(3, 1, 22050, 32)), data16()}), "not PCM"});
+    t.push_back({"ExtensibleTooShort", riff({chunk("fmt ", truncated(fmtExtensible(1, 1, 22050, 16), 30)), data16()}),
                  "extensible format chunk is too short"});
-    t.push_back({"TwentyFourBit", riff({chunk("fmt ", fmtPayload(1, 1, 22050, 24)), chunk("data", Bytes(9, 1))}),
-                 "24 bits"});
+    t.push_back(
+        {"TwentyFourBit", riff({chunk("fmt ", fmtPayload(1, 1, 22050, 24)), chunk("data", Bytes(9, 1))}), "24 bits"});
     t.push_back({"ThirtyTwoBit", riff({chunk("fmt ", fmtPayload(1, 1, 22050, 32)), data16()}), "32 bits"});
     t.push_back({"FourBit", riff({chunk("fmt ", fmtPayload(1, 1, 22050, 4, 1)), data16()}), "4 bits"});
     t.push_back({"ZeroBit", riff({chunk("fmt ", fmtPayload(1, 1, 22050, 0, 1)), data16()}), "0 bits"});
-    t.push_back({"ZeroChannels", riff({chunk("fmt ", fmtPayload(1, 0, 22050, 16, 2)), data16()}),
-                 "no channels"});
+    t.push_back({"ZeroChannels", riff({chunk("fmt ", fmtPayload(1, 0, 22050, 16, 2)), data16()}), "no channels"});
     t.push_back({"NineChannels", riff({chunk("fmt ", fmtPayload(1, 9, 22050, 16)), chunk("data", Bytes(18, 0))}),
                  "too many channels"});
-    t.push_back({"HugeChannelCount", riff({chunk("fmt ", fmtPayload(1, 65535, 22050, 16, 2)), data16()}),
-                 "too many channels"});
+    t.push_back(
+        {"HugeChannelCount", riff({chunk("fmt ", fmtPayload(1, 65535, 22050, 16, 2)), data16()}), "too many channels"});
     t.push_back({"ZeroRate", riff({chunk("fmt ", fmtPayload(1, 1, 0, 16)), data16()}), "sample rate"});
-    t.push_back({"HugeRate", riff({chunk("fmt ", fmtPayload(1, 1, 4000000000u, 16)), data16()}),
-                 "sample rate"});
-    t.push_back({"BlockAlignLies", riff({chunk("fmt ", fmtPayload(1, 2, 22050, 16, 3)), data16()}),
-                 "block alignment"});
+    t.push_back({"HugeRate", riff({chunk("fmt ", fmtPayload(1, 1, 4000000000u, 16)), data16()}), "sample rate"});
+    t.push_back({"BlockAlignLies", riff({chunk("fmt ", fmtPayload(1, 2, 22050, 16, 3)), data16()}), "block alignment"});
     t.push_back({"RiffSizeLiesLonger", riff({fmt16(), data16()}, 1000), "RIFF size runs past"});
     t.push_back({"RiffSizeHuge", riff({fmt16(), data16()}, 0xFFFFFFFF), "RIFF size runs past"});
     t.push_back({"RiffSizeTooSmall", riff({fmt16(), data16()}, 2), "RIFF size is too small"});
-    t.push_back({"RiffSizeCutsTheData", riff({fmt16(), data16()}, 4 + 24 + 8 + 2),
-                 "chunk's size runs past"});
-    t.push_back({"DataSizeLies", riff({fmt16(), chunk("data", samples16({1, 2}), 1000)}),
-                 "chunk's size runs past"});
-    t.push_back({"DataSizeHuge", riff({fmt16(), chunk("data", samples16({1, 2}), 0xFFFFFFFF)}),
-                 "chunk's size runs past"});
+    t.push_back({"RiffSizeCutsTheData", riff({fmt16(), data16()}, 4 + 24 + 8 + 2), "chunk's size runs past"});
+    t.push_back({"DataSizeLies", riff({fmt16(), chunk("data", samples16({1, 2}), 1000)}), "chunk's size runs past"});
+    t.push_back(
+        {"DataSizeHuge", riff({fmt16(), chunk("data", samples16({1, 2}), 0xFFFFFFFF)}), "chunk's size runs past"});
     t.push_back({"DataSizeWrapsAround", riff({fmt16(), chunk("data", samples16({1, 2}), 0xFFFFFFF9)}),
                  "chunk's size runs past"});
     t.push_back({"FormatSizeHuge", riff({chunk("fmt ", fmtPayload(1, 1, 22050, 16), 0xFFFFFFF0), data16()}),
                  "chunk's size runs past"});
     t.push_back({"UnknownChunkSizeLies", riff({fmt16(), chunk("LIST", {1, 2, 3, 4}, 0x7FFFFFFF), data16()}),
                  "chunk's size runs past"});
-    t.push_back({"TruncatedChunkHeader", [&] {
+    t.push_back({"TruncatedChunkHeader",
+                 [&] {
                      Bytes b = riff({fmt16(), data16()});
                      b.insert(b.end(), {'J', 'U', 'N', 'K'});  // a header without its size
                      b[4] += 4;
@@ -112,7 +103,8 @@ std::vector<Case> malformed()
                  }(),
                  "chunk header runs past"});
     t.push_back({"FileCutInTheData", truncated(good, good.size() - 3), "RIFF size runs past"});
-    t.push_back({"FileCutInTheFormat", [&] {
+    t.push_back({"FileCutInTheFormat",
+                 [&] {
                      Bytes b = truncated(good, 30);
                      b[4] = 30 - 8;
                      return b;
@@ -121,7 +113,7 @@ std::vector<Case> malformed()
     return t;
 }
 
-class Malformed : public ::testing::TestWithParam<Case> {};
+class Malformed : public ::testing::TestWithParam<Case> { };
 
 }  // namespace
 
@@ -256,9 +248,15 @@ TEST(WaveFile, CorruptedBytesNeverCrash)
         const int edits = 1 + int(next() % 4);
         for (int e = 0; e < edits; ++e) {
             switch (next() % 3) {
-            case 0: b[next() % b.size()] = std::uint8_t(next()); break;
-            case 1: b[next() % b.size()] ^= std::uint8_t(1u << (next() % 8)); break;
-            case 2: b.resize(next() % (b.size() + 1)); break;
+            case 0:
+                b[next() % b.size()] = std::uint8_t(next());
+                break;
+            case 1:
+                b[next() % b.size()] ^= std::uint8_t(1u << (next() % 8));
+                break;
+            case 2:
+                b.resize(next() % (b.size() + 1));
+                break;
             }
             if (b.empty())
                 break;

@@ -86,4 +86,4 @@ TEST(CaptionHistory, ScrollingAClosedHistoryDoesNothing)
     EXPECT_EQ(history.current(), 1u);
 }
 
-} // namespace
+}  // namespace

@@ -54,10 +54,7 @@ struct Told {
 
 using Log = std::vector<std::string>;
 
-Log lineStep(const std::string &text)
-{
-    return {"sound 0 1.wav", "sound 1 moji.wav", "caption " + text};
-}
+Log lineStep(const std::string &text) { return {"sound 0 1.wav", "sound 1 moji.wav", "caption " + text}; }
 
 // What the reader sees and hears at each step that does more than click.
 const std::map<int, Log> kExpected = {
@@ -89,8 +86,8 @@ const std::map<int, Log> kExpected = {
     {26, {"sound 0 1.wav", "caption ・・・"}},
     {57, {"sound 0 1.wav", "colours black", "caption ", "picture 12.bmp"}},
     {77, {"sound 0 1.wav", "picture 01.bmp"}},
-    {78, {"sound 0 1.wav", "colours white", "sound 1 moji.wav",
-          "caption だれか僕の顔を思い出してくれよ！！！！！！！"}},
+    {78,
+     {"sound 0 1.wav", "colours white", "sound 1 moji.wav", "caption だれか僕の顔を思い出してくれよ！！！！！！！"}},
 };
 
 Log expectedFor(int step)
@@ -159,4 +156,4 @@ TEST(StoryPlayer, ClicksDuringTheBrickAnimationAreRefusedSilently)
     EXPECT_EQ(story.view.log, expectedFor(23));
 }
 
-} // namespace
+}  // namespace

@@ -56,7 +56,7 @@ inline std::string folderListing(const std::filesystem::path &folder)
 // A text file of CR LF lines, taken apart.
 struct CrlfLines {
     std::vector<std::string> lines;  // without their CR LF
-    std::string unterminated;        // what follows the last CR LF
+    std::string unterminated;  // what follows the last CR LF
 };
 
 inline CrlfLines splitCrlf(const std::string &bytes)
@@ -103,5 +103,4 @@ inline std::string firstDifference(const std::string &actual, const std::string 
 
 // 成績.txt as every reset writes it: "★ソルベーナ ver1.0" in Shift-JIS, then
 // two empty lines, every line ending in CR LF.
-inline const std::string kResultsFileBytes(
-    "\x81\x9a\x83\x5c\x83\x8b\x83\x78\x81\x5b\x83\x69 ver1.0\r\n\r\n\r\n");
+inline const std::string kResultsFileBytes("\x81\x9a\x83\x5c\x83\x8b\x83\x78\x81\x5b\x83\x69 ver1.0\r\n\r\n\r\n");

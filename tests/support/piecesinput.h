@@ -13,7 +13,8 @@
 class PiecesInput final : public playerdata::InputFile {
 public:
     PiecesInput(std::string_view bytes, std::size_t pieceSize)
-        : m_bytes(bytes), m_pieceSize(std::max<std::size_t>(pieceSize, 1))
+        : m_bytes(bytes)
+        , m_pieceSize(std::max<std::size_t>(pieceSize, 1))
     {
     }
 

@@ -18,7 +18,7 @@ namespace {
 const QString kProgram = QStringLiteral(MOKEMOKE_PROGRAM);
 const QString kStageDir = QStringLiteral(MOKEMOKE_STAGE_DIR);
 
-} // namespace
+}  // namespace
 
 ProgramRun::ProgramRun(const QString &display)
     : m_display(display)
@@ -80,10 +80,7 @@ QString ProgramRun::configPath(const QString &relative) const
     return QDir(m_userData.path()).filePath(QStringLiteral("config/") + relative);
 }
 
-void ProgramRun::setEnvironment(const QString &name, const QString &value)
-{
-    m_environment.emplace_back(name, value);
-}
+void ProgramRun::setEnvironment(const QString &name, const QString &value) { m_environment.emplace_back(name, value); }
 
 QString ProgramRun::staged(const QString &relative) { return QDir(kStageDir).filePath(relative); }
 

@@ -37,7 +37,7 @@ SoundCapture::Clock::duration samplesTime(std::size_t samples)
         std::chrono::duration<double>(double(samples) / SoundCapture::kRate));
 }
 
-} // namespace
+}  // namespace
 
 SoundCapture::~SoundCapture()
 {
@@ -66,8 +66,8 @@ bool SoundCapture::start(const std::string &sink)
     const std::string device = sink + ".monitor";
     const std::string latency = "--latency-msec=" + std::to_string(kLatencyMs);
     const std::string rate = "--rate=" + std::to_string(kRate);
-    const char *argv[] = {"parec", "-d", device.c_str(), latency.c_str(), "--format=s16le",
-                          rate.c_str(), "--channels=1", "--raw", nullptr};
+    const char *argv[] = {"parec",      "-d",           device.c_str(), latency.c_str(), "--format=s16le",
+                          rate.c_str(), "--channels=1", "--raw",        nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -147,8 +147,8 @@ std::size_t SoundCapture::indexAt(Clock::time_point t) const
     const auto b = std::lower_bound(m_arrivals.begin(), m_arrivals.end(), to + 1ns, byTime);
     Clock::time_point origin = Clock::time_point::max();
     for (; a != b; ++a) {
-        const auto recorded = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(double(a->samples) / kRate));
+        const auto recorded
+            = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(a->samples) / kRate));
         origin = std::min(origin, a->at - recorded);
     }
     if (t <= origin)

@@ -55,8 +55,7 @@ public:
     // The sum of the squared samples between two moments (full scale = 1).
     double energy(Clock::time_point from, Clock::time_point to) const;
     // The loudness over time: RMS in consecutive windows from `from` to `to`.
-    std::vector<double> envelope(Clock::time_point from, Clock::time_point to,
-                                 std::chrono::milliseconds window) const;
+    std::vector<double> envelope(Clock::time_point from, Clock::time_point to, std::chrono::milliseconds window) const;
 
     // The energy that playing a PCM wave file leaves in the recording: its
     // samples at the recording's rate, stereo heard as the mean of its two

@@ -17,7 +17,7 @@ public:
         std::random_device random;
         for (int attempt = 0; attempt < 100; ++attempt) {
             auto candidate = std::filesystem::temp_directory_path()
-                             / ("mokemoke-test-" + std::to_string(random()) + std::to_string(random()));
+                / ("mokemoke-test-" + std::to_string(random()) + std::to_string(random()));
             std::error_code error;
             if (std::filesystem::create_directory(candidate, error)) {
                 m_path = candidate;

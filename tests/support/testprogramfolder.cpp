@@ -33,7 +33,7 @@ void writeWave(const std::filesystem::path &file)
     wavtest::writeFile(file, wavtest::wav8(11025, 1, samples));
 }
 
-} // namespace
+}  // namespace
 
 TestProgramFolder::TestProgramFolder()
     : m_path(m_folder.path())

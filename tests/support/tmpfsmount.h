@@ -47,7 +47,7 @@ inline TmpfsMount::TmpfsMount(std::size_t sizeBytes)
     }
     std::random_device random;
     m_path = std::filesystem::temp_directory_path()
-            / ("mokemoke-tmpfs-" + std::to_string(random()) + std::to_string(random()));
+        / ("mokemoke-tmpfs-" + std::to_string(random()) + std::to_string(random()));
     std::error_code error;
     if (!std::filesystem::create_directory(m_path, error)) {
         m_why = "no mount point: " + error.message();

@@ -46,11 +46,10 @@ inline Bytes chunk(const char *tag, const Bytes &payload, std::int64_t declared 
     return b;
 }
 
-inline Bytes fmtPayload(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
-                        std::uint16_t bits, int blockAlign = -1)
+inline Bytes fmtPayload(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                        int blockAlign = -1)
 {
-    const std::uint16_t align =
-        blockAlign < 0 ? std::uint16_t(channels * ((bits + 7) / 8)) : std::uint16_t(blockAlign);
+    const std::uint16_t align = blockAlign < 0 ? std::uint16_t(channels * ((bits + 7) / 8)) : std::uint16_t(blockAlign);
     Bytes b;
     put16(b, tag);
     put16(b, channels);
@@ -62,23 +61,21 @@ inline Bytes fmtPayload(std::uint16_t tag, std::uint16_t channels, std::uint32_t
 }
 
 // WAVEFORMATEXTENSIBLE with the given sub-format code (1 = PCM, 3 = float).
-inline Bytes fmtExtensible(std::uint16_t subFormat, std::uint16_t channels, std::uint32_t rate,
-                           std::uint16_t bits)
+inline Bytes fmtExtensible(std::uint16_t subFormat, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits)
 {
     Bytes b = fmtPayload(0xFFFE, channels, rate, bits);
-    put16(b, 22);    // cbSize
+    put16(b, 22);  // cbSize
     put16(b, bits);  // valid bits
     put32(b, channels == 1 ? 0x4 : 0x3);
     put16(b, subFormat);
-    const std::uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                   0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    const std::uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
     b.insert(b.end(), tail, tail + 14);
     return b;
 }
 
 // RIFF WAVE around the given chunks; `declared` overrides the RIFF size.
-inline Bytes riff(std::initializer_list<Bytes> chunks, std::int64_t declared = -1,
-                  const char *form = "WAVE", const char *magic = "RIFF")
+inline Bytes riff(std::initializer_list<Bytes> chunks, std::int64_t declared = -1, const char *form = "WAVE",
+                  const char *magic = "RIFF")
 {
     Bytes body;
     putTag(body, form);

@@ -120,8 +120,7 @@ QImage XDisplay::grab(const QRect &area) const
     auto r = xcbReply(xcb_get_image_reply(
         m_connection,
         xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, std::int16_t(clipped.x()),
-                      std::int16_t(clipped.y()), std::uint16_t(clipped.width()), std::uint16_t(clipped.height()),
-                      ~0u),
+                      std::int16_t(clipped.y()), std::uint16_t(clipped.width()), std::uint16_t(clipped.height()), ~0u),
         nullptr));
     if (!r)
         return {};

@@ -32,16 +32,13 @@ using std::numbers::pi;
 
 constexpr int kPictureWidth = 300;  // the story window's picture box is fixed at this size
 constexpr int kPictureHeight = 200;
-constexpr int kSupersample = 3;     // drawn 3× larger and averaged down: hairline details stay smooth
-constexpr qreal kHorizon = 132;     // meadow meets sky; low enough for the wall to stand against the sky
-constexpr qreal kFootLine = 172;    // mokemoke stands here, a little in front of the wall
+constexpr int kSupersample = 3;  // drawn 3× larger and averaged down: hairline details stay smooth
+constexpr qreal kHorizon = 132;  // meadow meets sky; low enough for the wall to stand against the sky
+constexpr qreal kFootLine = 172;  // mokemoke stands here, a little in front of the wall
 
 // ---------------------------------------------------------------- helpers
 
-QColor hex(QRgb rgb)
-{
-    return QColor::fromRgb(rgb);
-}
+QColor hex(QRgb rgb) { return QColor::fromRgb(rgb); }
 
 QColor faded(QColor colour, int alpha)
 {
@@ -78,7 +75,10 @@ QColor blend(const QColor &a, const QColor &b, qreal t)
 // generator makes the same files on every machine and in every run.
 class Dice {
 public:
-    explicit Dice(quint32 seed) : m_gen(seed) {}
+    explicit Dice(quint32 seed)
+        : m_gen(seed)
+    {
+    }
     qreal uniform(qreal lo, qreal hi) { return lo + (hi - lo) * m_gen.generateDouble(); }
     // Roughly bell-shaped within ±spread: clusters things without a long tail.
     qreal bell(qreal spread) { return (uniform(-1, 1) + uniform(-1, 1) + uniform(-1, 1)) * spread / 3; }
@@ -93,13 +93,11 @@ private:
 class Canvas {
 public:
     Canvas()
-        : m_image(kPictureWidth * kSupersample, kPictureHeight * kSupersample,
-                  QImage::Format_ARGB32_Premultiplied)
+        : m_image(kPictureWidth * kSupersample, kPictureHeight * kSupersample, QImage::Format_ARGB32_Premultiplied)
     {
         m_image.fill(Qt::black);
         m_painter.begin(&m_image);
-        m_painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                                 | QPainter::SmoothPixmapTransform);
+        m_painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         m_painter.scale(kSupersample, kSupersample);
     }
 
@@ -108,10 +106,9 @@ public:
     void save(const std::filesystem::path &file)
     {
         m_painter.end();
-        const QImage picture = m_image
-                                   .scaled(kPictureWidth, kPictureHeight, Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation)
-                                   .convertToFormat(QImage::Format_RGB888);
+        const QImage picture
+            = m_image.scaled(kPictureWidth, kPictureHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_RGB888);
         if (!picture.save(QString::fromStdU16String(file.u16string()), "BMP"))
             throw std::runtime_error("cannot write picture " + file.string());
     }
@@ -130,12 +127,12 @@ struct Landscape {
 };
 
 const Landscape kDaytime{hex(0x7fb8e6), hex(0xdcefff), hex(0xa9c9d6), hex(0x8cc08a), hex(0x9fd27a),
-                        hex(0x5f9e4a),  hex(0xffffff), hex(0xd6e4f2), true, true};
+                         hex(0x5f9e4a), hex(0xffffff), hex(0xd6e4f2), true,          true};
 // The quiet after the boast: the same place, later in the afternoon.
 const Landscape kEvening{hex(0x8d93c4), hex(0xf7d2b0), hex(0xb49aa8), hex(0x8f9a6e), hex(0xa8b36a),
-                        hex(0x5e6e3e),  hex(0xfff0e0), hex(0xd8b4b0), true, false};
+                         hex(0x5e6e3e), hex(0xfff0e0), hex(0xd8b4b0), true,          false};
 const Landscape kNight{hex(0x05081a), hex(0x1a2348), hex(0x141b36), hex(0x0d1224), hex(0x0c1120),
-                      hex(0x04060c),  hex(0x000000), hex(0x000000), false, false};
+                       hex(0x04060c), hex(0x000000), hex(0x000000), false,         false};
 
 struct CloudSpot {
     qreal x, y, size;
@@ -147,20 +144,18 @@ struct Lobe {
     qreal dx, dy, r;
 };
 // One cloud's puffs around its centre, at size 1.
-constexpr std::array<Lobe, 6> kCloudLobes{
-    {{-18, 3, 8}, {-7, -3, 11}, {7, -6, 12}, {19, -1, 9}, {28, 4, 6}, {2, 4, 9}}};
+constexpr std::array<Lobe, 6> kCloudLobes{{{-18, 3, 8}, {-7, -3, 11}, {7, -6, 12}, {19, -1, 9}, {28, 4, 6}, {2, 4, 9}}};
 
 void drawCloud(QPainter &p, const CloudSpot &spot, const Landscape &land)
 {
     QPainterPath puffs;
     puffs.setFillRule(Qt::WindingFill);
     for (const Lobe &lobe : kCloudLobes)
-        puffs.addEllipse(QPointF(spot.x + lobe.dx * spot.size, spot.y + lobe.dy * spot.size),
-                         lobe.r * spot.size, lobe.r * spot.size);
+        puffs.addEllipse(QPointF(spot.x + lobe.dx * spot.size, spot.y + lobe.dy * spot.size), lobe.r * spot.size,
+                         lobe.r * spot.size);
     // Clouds sit on a flat base, like real cumulus.
     QPainterPath base;
-    base.addRect(QRectF(spot.x - 40 * spot.size, spot.y - 30 * spot.size, 80 * spot.size,
-                        38 * spot.size));
+    base.addRect(QRectF(spot.x - 40 * spot.size, spot.y - 30 * spot.size, 80 * spot.size, 38 * spot.size));
     const QPainterPath cloud = puffs.simplified().intersected(base);
 
     QLinearGradient shade(0, spot.y - 18 * spot.size, 0, spot.y + 8 * spot.size);
@@ -172,8 +167,7 @@ void drawCloud(QPainter &p, const CloudSpot &spot, const Landscape &land)
     p.drawPath(cloud);
 }
 
-QPainterPath ridge(qreal base, qreal amp1, qreal freq1, qreal phase1, qreal amp2, qreal freq2,
-                   qreal phase2)
+QPainterPath ridge(qreal base, qreal amp1, qreal freq1, qreal phase1, qreal amp2, qreal freq2, qreal phase2)
 {
     QPainterPath path(QPointF(-2, kPictureHeight));
     for (int x = -2; x <= kPictureWidth + 2; x += 2)
@@ -244,22 +238,22 @@ void drawLandscape(QPainter &p, const Landscape &land, quint32 seed)
 
 struct Fur {
     QColor light, base, dark, outline, face, faceRim, sole;
-    qreal outlineWidth; // in picture pixels
+    qreal outlineWidth;  // in picture pixels
 };
 
 const Fur kDayFur{hex(0xffdba6), hex(0xf2a65e), hex(0xc46f33), hex(0x6a3419),
-                 hex(0xfff8ec), hex(0xecd3b2), hex(0xb96a33), 1.2};
+                  hex(0xfff8ec), hex(0xecd3b2), hex(0xb96a33), 1.2};
 // At night only the moonlit rim is left of him.
 const Fur kNightFur{hex(0x2a3358), hex(0x141a33), hex(0x0a0d1c), faded(hex(0x8fa2d8), 150),
-                   hex(0x232b4c), hex(0x161c36), hex(0x0a0d1c), 0.9};
+                    hex(0x232b4c), hex(0x161c36), hex(0x0a0d1c), 0.9};
 
 struct Pose {
-    QPointF feet;        // where he touches the ground
-    qreal height;        // feet to ear tips, in pixels
-    qreal lean = 0;      // degrees, positive to the right
-    qreal raiseLeft = 0; // degrees each arm is lifted from hanging
+    QPointF feet;  // where he touches the ground
+    qreal height;  // feet to ear tips, in pixels
+    qreal lean = 0;  // degrees, positive to the right
+    qreal raiseLeft = 0;  // degrees each arm is lifted from hanging
     qreal raiseRight = 0;
-    qreal stretch = 1;   // taller than 1 when puffed up with pride
+    qreal stretch = 1;  // taller than 1 when puffed up with pride
 };
 
 // A ragged ellipse: each tuft bulges out a little, so the edge reads as fluff.
@@ -281,13 +275,12 @@ QPainterPath fluffyEllipse(QPointF centre, qreal rx, qreal ry, int tufts, qreal 
 
 void drawCreature(QPainter &p, const Pose &pose, const Fur &fur, bool groundShadow = true)
 {
-    const qreal unit = pose.height / 100; // the design is 100 units tall
-    const qreal px = 1 / unit;            // one picture pixel in design units
-    Dice dice(7);                         // same fur in every picture
+    const qreal unit = pose.height / 100;  // the design is 100 units tall
+    const qreal px = 1 / unit;  // one picture pixel in design units
+    Dice dice(7);  // same fur in every picture
 
     if (groundShadow)
-        drawGroundPool(p, pose.feet, 40 * unit, 44 * unit, 0.14,
-                       {{0, QColor(0, 0, 0, 80)}, {1, QColor(0, 0, 0, 0)}});
+        drawGroundPool(p, pose.feet, 40 * unit, 44 * unit, 0.14, {{0, QColor(0, 0, 0, 80)}, {1, QColor(0, 0, 0, 0)}});
 
     p.save();
     p.translate(pose.feet);
@@ -346,7 +339,7 @@ void drawCreature(QPainter &p, const Pose &pose, const Fur &fur, bool groundShad
         const qreal length = dice.uniform(4, 9);
         const QPointF to = from + QPointF(std::cos(along), std::sin(along)) * length;
         const QPointF bow = (from + to) / 2 + QPointF(-std::sin(along), std::cos(along)) * dice.uniform(-1.5, 1.5);
-        const qreal light = -(std::cos(a) * 0.6 + std::sin(a) * 0.8); // towards the upper left
+        const qreal light = -(std::cos(a) * 0.6 + std::sin(a) * 0.8);  // towards the upper left
         const QColor ink = light > 0 ? faded(fur.light, int(70 + 90 * light)) : faded(fur.dark, int(50 - 70 * light));
         QPainterPath strand(from);
         strand.quadTo(bow, to);
@@ -422,22 +415,22 @@ void drawPride(QPainter &p, const Pose &pose)
 
 // ---------------------------------------------------------------- the wall
 
-constexpr qreal kWallLeft = 170;   // leaves room for mokemoke on the left
-constexpr qreal kWallFoot = 166;   // a little behind mokemoke's feet
-constexpr qreal kCellWidth = 20;   // one brick with its share of mortar
+constexpr qreal kWallLeft = 170;  // leaves room for mokemoke on the left
+constexpr qreal kWallFoot = 166;  // a little behind mokemoke's feet
+constexpr qreal kCellWidth = 20;  // one brick with its share of mortar
 constexpr qreal kCellHeight = 10;
 constexpr int kWallColumns = 6;
-constexpr int kWallRows = 10;      // taller than mokemoke, so breaking it is a feat
+constexpr int kWallRows = 10;  // taller than mokemoke, so breaking it is a feat
 constexpr qreal kWallRight = kWallLeft + kCellWidth * kWallColumns;
 constexpr qreal kWallTop = kWallFoot - kCellHeight * kWallRows;
-constexpr qreal kMortar = 1;       // each side of a brick
-const QPointF Depth(5, -4);       // the wall's thickness seen from the front left
+constexpr qreal kMortar = 1;  // each side of a brick
+const QPointF Depth(5, -4);  // the wall's thickness seen from the front left
 const QPointF BlastCentre(kWallLeft + 62, kWallFoot - 56);
 
 struct Brick {
     QRectF rect;
     QColor colour;
-    int row; // 0 is the bottom row
+    int row;  // 0 is the bottom row
 };
 
 struct StubStep {
@@ -456,10 +449,7 @@ int standingRows(qreal x)
     return kStub.back().rows;
 }
 
-bool survives(const Brick &brick)
-{
-    return brick.row < standingRows(brick.rect.center().x());
-}
+bool survives(const Brick &brick) { return brick.row < standingRows(brick.rect.center().x()); }
 
 std::vector<Brick> buildWall()
 {
@@ -473,13 +463,12 @@ std::vector<Brick> buildWall()
         for (qreal x = start; x < kWallRight; x += kCellWidth) {
             const qreal left = std::max(x, kWallLeft);
             const qreal right = std::min(x + kCellWidth, kWallRight);
-            QColor colour = QColor::fromHslF(
-                std::fmod(clay.hslHueF() + dice.uniform(-0.015, 0.02) + 1, 1.0),
-                std::clamp(clay.hslSaturationF() + dice.uniform(-0.12, 0.05), 0.0, 1.0),
-                std::clamp(clay.lightnessF() + dice.uniform(-0.07, 0.07), 0.0, 1.0));
-            bricks.push_back({QRectF(left + kMortar, top + kMortar, right - left - 2 * kMortar,
-                                     kCellHeight - 2 * kMortar),
-                              colour, row});
+            QColor colour = QColor::fromHslF(std::fmod(clay.hslHueF() + dice.uniform(-0.015, 0.02) + 1, 1.0),
+                                             std::clamp(clay.hslSaturationF() + dice.uniform(-0.12, 0.05), 0.0, 1.0),
+                                             std::clamp(clay.lightnessF() + dice.uniform(-0.07, 0.07), 0.0, 1.0));
+            bricks.push_back(
+                {QRectF(left + kMortar, top + kMortar, right - left - 2 * kMortar, kCellHeight - 2 * kMortar), colour,
+                 row});
         }
     }
     return bricks;
@@ -526,8 +515,7 @@ void drawWall(QPainter &p, const std::vector<Brick> &bricks, bool stumpOnly, qre
         const QRectF cell = b.rect.adjusted(-kMortar, -kMortar, kMortar, kMortar);
         p.setPen(QPen(hex(0x8a4a36), 0.4));
         p.setBrush(blend(b.colour, kMortarColour, 0.45).lighter(110));
-        p.drawPolygon(QPolygonF{cell.topLeft(), cell.topRight(), cell.topRight() + Depth,
-                                cell.topLeft() + Depth});
+        p.drawPolygon(QPolygonF{cell.topLeft(), cell.topRight(), cell.topRight() + Depth, cell.topLeft() + Depth});
     }
 
     // Mortar behind the bricks, then the bricks.
@@ -570,7 +558,7 @@ void drawWall(QPainter &p, const std::vector<Brick> &bricks, bool stumpOnly, qre
 
 struct Crack {
     QPolygonF points;
-    bool early; // already there in the first moment of breaking
+    bool early;  // already there in the first moment of breaking
 };
 
 std::vector<Crack> buildCracks()
@@ -631,18 +619,18 @@ void drawCracks(QPainter &p, const std::vector<Crack> &cracks, int stage)
 
 // ---------------------------------------------------------------- flying pieces
 
-constexpr qreal kBurstEnd = 0.35; // share of the flight spent thrown outwards, before falling
+constexpr qreal kBurstEnd = 0.35;  // share of the flight spent thrown outwards, before falling
 
 struct Shard {
-    QPolygonF shape; // around its own centre
+    QPolygonF shape;  // around its own centre
     QColor colour;
-    QPointF start;   // centre while still part of the wall
-    QPointF fling;   // how far the blast throws it
-    QPointF rest;    // where it comes to lie
-    qreal fall = 0.4; // share of the flight spent falling
-    qreal turn = 0;   // degrees turned on the way
-    bool brick = true; // a brick fragment rather than a chip of mortar
-    bool lost = false; // thrown clean out of the picture, never to land in it
+    QPointF start;  // centre while still part of the wall
+    QPointF fling;  // how far the blast throws it
+    QPointF rest;  // where it comes to lie
+    qreal fall = 0.4;  // share of the flight spent falling
+    qreal turn = 0;  // degrees turned on the way
+    bool brick = true;  // a brick fragment rather than a chip of mortar
+    bool lost = false;  // thrown clean out of the picture, never to land in it
 
     QPointF at(qreal t) const
     {
@@ -656,10 +644,7 @@ struct Shard {
         // Drifting sideways at an even pace while gravity takes over.
         return {top.x() + (rest.x() - top.x()) * u, top.y() + (rest.y() - top.y()) * u * u};
     }
-    qreal angle(qreal t) const
-    {
-        return turn * std::clamp(t / (kBurstEnd + fall), 0.0, 1.0);
-    }
+    qreal angle(qreal t) const { return turn * std::clamp(t / (kBurstEnd + fall), 0.0, 1.0); }
 };
 
 constexpr qreal kPileMiddle = kWallLeft + 64;
@@ -699,15 +684,14 @@ std::vector<Shard> buildShards(const std::vector<Brick> &bricks)
         shard.lost = lost;
         const qreal reach = (lost ? dice.uniform(150, 230) : dice.uniform(30, 75)) * strength;
         shard.fling = QPointF(away.x(), away.y() - 0.55) * reach;
-        shard.fling.setY(std::min(shard.fling.y(), -12.0)); // nothing is blown into the ground
+        shard.fling.setY(std::min(shard.fling.y(), -12.0));  // nothing is blown into the ground
         const QPointF top = shard.start + shard.fling;
         if (lost) {
             shard.rest = top + shard.fling * 0.8 + QPointF(0, 300);
         } else {
             // Most pieces end up on the heap, a few scatter over the grass around it.
-            const qreal x = dice.chance(0.85)
-                                ? kPileMiddle + dice.bell(kPileHalfWidth * 0.95) + away.x() * 6
-                                : std::clamp(top.x() + dice.bell(20), 136.0, 298.0);
+            const qreal x = dice.chance(0.85) ? kPileMiddle + dice.bell(kPileHalfWidth * 0.95) + away.x() * 6
+                                              : std::clamp(top.x() + dice.bell(20), 136.0, 298.0);
             shard.rest = QPointF(x, kPileBase - pileHeight(x) * dice.uniform(0.55, 1.0) + dice.uniform(-1.5, 2.5));
         }
         shard.fall = dice.uniform(0.3, 0.5);
@@ -750,9 +734,9 @@ std::vector<Shard> buildShards(const std::vector<Brick> &bricks)
     for (int i = 0; i < 70; ++i) {
         const qreal size = dice.uniform(1.2, 3.2);
         Shard chip;
-        chip.shape = jitter(QPolygonF{QPointF(-size, -size * 0.6), QPointF(size, -size * 0.4),
-                                      QPointF(size * 0.2, size * 0.8)},
-                            dice, size * 0.3);
+        chip.shape = jitter(
+            QPolygonF{QPointF(-size, -size * 0.6), QPointF(size, -size * 0.4), QPointF(size * 0.2, size * 0.8)}, dice,
+            size * 0.3);
         chip.start = BlastCentre + QPointF(dice.bell(32), dice.bell(26));
         chip.colour = dice.chance(0.55) ? hex(0xb4523a).darker(int(dice.uniform(95, 130))) : kMortarColour.darker(110);
         chip.brick = false;
@@ -768,7 +752,8 @@ void drawShards(QPainter &p, const std::vector<Shard> &shards, qreal t)
 {
     for (const Shard &shard : shards) {
         const QPointF at = shard.at(t);
-        if ((shard.lost && t >= kBurstEnd + shard.fall) || at.y() > kPictureHeight + 10 || at.x() < -10 || at.x() > kPictureWidth + 10)
+        if ((shard.lost && t >= kBurstEnd + shard.fall) || at.y() > kPictureHeight + 10 || at.x() < -10
+            || at.x() > kPictureWidth + 10)
             continue;
         p.save();
         p.translate(at);
@@ -879,7 +864,8 @@ void drawDust(QPainter &p, const std::vector<Puff> &puffs, qreal t, qreal streng
     for (const Puff &puff : puffs) {
         const qreal grow = 0.45 + 1.1 * t;
         const QPointF at = puff.origin + puff.drift * t;
-        drawPuff(p, at, puff.radius * grow, puff.radius * grow * 0.85, blend(kDustLight, kDustDark, puff.tone), strength * 0.8);
+        drawPuff(p, at, puff.radius * grow, puff.radius * grow * 0.85, blend(kDustLight, kDustDark, puff.tone),
+                 strength * 0.8);
     }
 }
 
@@ -892,8 +878,8 @@ void drawHaze(QPainter &p, qreal strength)
     for (int i = 0; i < 16; ++i) {
         const qreal x = kPileMiddle + dice.bell(kPileHalfWidth + 20);
         const QPointF at(x, kPileBase - pileHeight(x) * 0.6 - dice.uniform(0, 10));
-        drawPuff(p, at, dice.uniform(14, 28), dice.uniform(7, 12),
-                 blend(kDustLight, kDustDark, dice.uniform(0, 0.6)), strength * 0.7);
+        drawPuff(p, at, dice.uniform(14, 28), dice.uniform(7, 12), blend(kDustLight, kDustDark, dice.uniform(0, 0.6)),
+                 strength * 0.7);
     }
 }
 
@@ -927,18 +913,18 @@ void drawMound(QPainter &p, qreal formed)
 
 // ---------------------------------------------------------------- scenes
 
-const QPointF HeroAtWall(80, kFootLine); // same spot in every picture of the wall scene
+const QPointF HeroAtWall(80, kFootLine);  // same spot in every picture of the wall scene
 constexpr qreal kHeroHeight = 86;
 
 // 02 to 09: the wall, its breaking and what is left.
 struct BreakMoment {
-    int cracks;     // 0 none, 1 the first, 2 spread
-    qreal bulge;    // pixels the middle swells before it bursts
-    qreal flight;   // below 0 still standing; 0 to 1 from the burst to rest
-    qreal flash;    // strength of the blast's light
-    qreal dust;     // billowing clouds
-    qreal haze;     // dust sinking over the ground
-    qreal mound;    // how much of the heap has formed
+    int cracks;  // 0 none, 1 the first, 2 spread
+    qreal bulge;  // pixels the middle swells before it bursts
+    qreal flight;  // below 0 still standing; 0 to 1 from the burst to rest
+    qreal flash;  // strength of the blast's light
+    qreal dust;  // billowing clouds
+    qreal haze;  // dust sinking over the ground
+    qreal mound;  // how much of the heap has formed
     bool proud;
 };
 
@@ -948,9 +934,9 @@ constexpr std::array<BreakMoment, 8> kMoments{{
     {2, 1.4, -1.0, 0.70, 0.00, 0.00, 0.0, false},  // cracks run, light breaks through
     {2, 0.0, 0.07, 1.00, 0.35, 0.00, 0.0, false},  // the burst
     {2, 0.0, 0.30, 0.35, 1.00, 0.10, 0.0, false},  // pieces fly on, dust billows
-    {2, 0.0, 0.60, 0.00, 0.70, 0.40, 0.35, false}, // pieces fall
+    {2, 0.0, 0.60, 0.00, 0.70, 0.40, 0.35, false},  // pieces fall
     {2, 0.0, 0.86, 0.00, 0.25, 0.85, 0.8, false},  // the dust settles
-    {2, 0.0, 1.00, 0.00, 0.00, 0.20, 1.0, true},   // a heap of rubble
+    {2, 0.0, 1.00, 0.00, 0.00, 0.20, 1.0, true},  // a heap of rubble
 }};
 
 struct WallScene {
@@ -960,8 +946,7 @@ struct WallScene {
     std::vector<Puff> puffs = buildPuffs();
 };
 
-void drawWallScene(QPainter &p, const WallScene &scene, const BreakMoment &m, const Landscape &land,
-                   const Pose &hero)
+void drawWallScene(QPainter &p, const WallScene &scene, const BreakMoment &m, const Landscape &land, const Pose &hero)
 {
     drawLandscape(p, land, 31);
     const bool broken = m.flight >= 0;
@@ -1021,10 +1006,9 @@ QFont titleFont(int pixelSize)
 {
     QFont font;
     // IPA fonts ship on most Linux desktops; the rest cover Windows and macOS.
-    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("IPA Pゴシック"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("Source Han Sans JP"), QStringLiteral("Yu Gothic"),
-                      QStringLiteral("Meiryo"), QStringLiteral("MS PGothic"),
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("IPA Pゴシック"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Source Han Sans JP"),
+                      QStringLiteral("Yu Gothic"), QStringLiteral("Meiryo"), QStringLiteral("MS PGothic"),
                       QStringLiteral("Hiragino Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
@@ -1037,7 +1021,7 @@ void drawTitle(QPainter &p)
     QLinearGradient wash(0, 0, 0, kPictureHeight);
     wash.setColorAt(0, hex(0xfff3e0));
     wash.setColorAt(0.6, hex(0xfde6d6));
-    wash.setColorAt(1, hex(0xc6e0f4)); // runs on into the caption strip below
+    wash.setColorAt(1, hex(0xc6e0f4));  // runs on into the caption strip below
     p.fillRect(QRectF(0, 0, kPictureWidth, kPictureHeight), wash);
 
     // Floating fluff, like seeds in the air.
@@ -1131,8 +1115,7 @@ void drawNightScene(QPainter &p)
         p.drawEllipse(at, 0.35 + 0.5 * bright, 0.35 + 0.5 * bright);
     }
     // A faint moonlit patch of ground around him, the rest is dark.
-    drawGroundPool(p, QPointF(150, 168), 60, 60, 0.22,
-                   {{0, faded(hex(0x3a4878), 90)}, {1, faded(hex(0x3a4878), 0)}});
+    drawGroundPool(p, QPointF(150, 168), 60, 60, 0.22, {{0, faded(hex(0x3a4878), 90)}, {1, faded(hex(0x3a4878), 0)}});
     drawCreature(p, Pose{QPointF(150, 168), 38, 3, 0, 0, 0.96}, kNightFur, false);
 
     QRadialGradient vignette(QPointF(150, 120), 190);
@@ -1141,7 +1124,7 @@ void drawNightScene(QPainter &p)
     p.fillRect(QRectF(0, 0, kPictureWidth, kPictureHeight), vignette);
 }
 
-} // namespace
+}  // namespace
 
 void assetgen::writePictures(const std::filesystem::path &cgDir)
 {
@@ -1171,8 +1154,8 @@ void assetgen::writePictures(const std::filesystem::path &cgDir)
     static_assert(std::size(kWallShows) == kMoments.size());
     for (std::size_t i = 0; i < kMoments.size(); ++i) {
         const BreakMoment m = kMoments[i];
-        pictures.push_back({[&wall, m](QPainter &p) { drawWallScene(p, wall, m, kDaytime, heroAtWall(m)); },
-                            kWallShows[i]});
+        pictures.push_back(
+            {[&wall, m](QPainter &p) { drawWallScene(p, wall, m, kDaytime, heroAtWall(m)); }, kWallShows[i]});
     }
     pictures.push_back({[&wall](QPainter &p) { drawFidget(p, wall, -1); },
                         "夕暮れのがれきの山の横で、もけもけが左手を少し上げて体を揺らしている絵。"});

@@ -23,7 +23,10 @@ constexpr double kPi = std::numbers::pi;
 // splitmix64: small, fast and the same everywhere.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
+    explicit Random(std::uint64_t seed)
+        : m_state(seed)
+    {
+    }
     std::uint64_t next()
     {
         std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
@@ -42,7 +45,11 @@ private:
 struct Track {
     int rate;
     std::vector<double> s;
-    Track(int r, double seconds) : rate(r), s(std::size_t(std::lround(seconds * r)), 0.0) {}
+    Track(int r, double seconds)
+        : rate(r)
+        , s(std::size_t(std::lround(seconds * r)), 0.0)
+    {
+    }
     double t(std::size_t i) const { return double(i) / rate; }
 };
 
@@ -145,9 +152,9 @@ void writeClick(const std::filesystem::path &file)
     double lp = 0.0;
     for (std::size_t i = 0; i < tr.s.size(); ++i) {
         const double t = tr.t(i);
-        double v = 0.9 * std::sin(2 * kPi * 1350.0 * t) * std::exp(-t / 0.009) +
-                   0.45 * std::sin(2 * kPi * 2650.0 * t + 0.7) * std::exp(-t / 0.004) +
-                   0.25 * std::sin(2 * kPi * 520.0 * t) * std::exp(-t / 0.016);
+        double v = 0.9 * std::sin(2 * kPi * 1350.0 * t) * std::exp(-t / 0.009)
+            + 0.45 * std::sin(2 * kPi * 2650.0 * t + 0.7) * std::exp(-t / 0.004)
+            + 0.25 * std::sin(2 * kPi * 520.0 * t) * std::exp(-t / 0.016);
         // A soft noise tick in the first few milliseconds gives it its edge.
         lp += 0.45 * (rng.uniform() - lp);
         v += 0.5 * lp * std::exp(-t / 0.0015);
@@ -194,9 +201,10 @@ void writeChime(const std::filesystem::path &file)
             if (t < 0)
                 continue;
             const double attack = std::min(1.0, t / 0.006);
-            const double v = attack * (std::sin(2 * kPi * n.freq * t) * std::exp(-t / 0.16) +
-                                       0.30 * std::sin(2 * kPi * 2 * n.freq * t) * std::exp(-t / 0.07) +
-                                       0.08 * std::sin(2 * kPi * 3 * n.freq * t) * std::exp(-t / 0.04));
+            const double v = attack
+                * (std::sin(2 * kPi * n.freq * t) * std::exp(-t / 0.16)
+                   + 0.30 * std::sin(2 * kPi * 2 * n.freq * t) * std::exp(-t / 0.07)
+                   + 0.08 * std::sin(2 * kPi * 3 * n.freq * t) * std::exp(-t / 0.04));
             left.s[i] += gl * v;
             right.s[i] += gr * v;
         }
@@ -232,8 +240,8 @@ void writeExplosion(const std::filesystem::path &file)
         rumbleLp += 0.02 * (brown - rumbleLp);
         const double f = 32.0 + 28.0 * std::exp(-t / 0.25);
         rumblePhase += 2 * kPi * f / tr.rate;
-        const double rumble =
-            (0.6 * std::sin(rumblePhase) + 3.0 * rumbleLp) * std::exp(-t / 0.38) * std::min(1.0, t / 0.012);
+        const double rumble
+            = (0.6 * std::sin(rumblePhase) + 3.0 * rumbleLp) * std::exp(-t / 0.38) * std::min(1.0, t / 0.012);
 
         // Crack: the first few milliseconds of bright noise.
         const double crack = white * std::exp(-t / 0.004) * 0.6;
