@@ -145,10 +145,12 @@ TEST_F(Load, AFailureNamesItsCauseAndStopsWhereItHappened)
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code(), c.code);
         EXPECT_STREQ(error->what(), c.message);
-        if (c.detail && c.detailIsPrefix)
+        // Braced: each EXPECT is an if of its own.
+        if (c.detail && c.detailIsPrefix) {
             EXPECT_TRUE(error->detail().starts_with(c.detail(*this))) << error->detail();
-        else if (c.detail)
+        } else if (c.detail) {
             EXPECT_EQ(error->detail(), c.detail(*this));
+        }
         if (c.reads) {
             ASSERT_EQ(files.reads.size(), c.reads);
             EXPECT_EQ(files.reads[0], myDat());
