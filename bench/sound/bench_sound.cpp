@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // The mixer's costs: mixing busy channels against real time, opening and
-// converting the bundled sounds, and the memory held after 10,000 plays.
+// converting the bundled sounds, a click on a slot, and the memory held after
+// 10,000 plays.
 
 #include <benchmark/benchmark.h>
 
@@ -253,6 +254,32 @@ void BM_Memory78LongClicks(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Memory78LongClicks)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A click as the story makes it on a slot: the wave opened again (its samples
+// shared with the one it replaces), queued, the one before let go; then one
+// block mixed, as the audio callback would. With arg 1 the slot takes turns
+// between two sounds, so that every click also frees the samples of the sound
+// before it: the freeing costs microseconds, and memory goes back to the
+// system only when the output rests.
+void BM_ClickOnASlot(benchmark::State &state)
+{
+    const bool alternate = state.range(0) != 0;
+    const auto queues = std::make_shared<MixQueues>(MixSpec{48000, 2, MixSpec::Format::S16});
+    Mixer mix(queues);
+    mix.setChannels(EffectSlots::kChannelMask);
+    EffectSlots slots(mix, sounds().dir());
+    slots.fill("1.wav");
+    std::vector<std::int16_t> out(kBlock * 2);
+    int click = 0;
+    for (auto _ : state) {
+        slots.play(1, alternate && click++ % 2 ? "2.wav" : "moji.wav");
+        queues->render(out.data(), kBlock);
+        // Played out at once, so that the queue never fills up over a run.
+        queues->stopAll();
+    }
+    slots.release();
+}
+BENCHMARK(BM_ClickOnASlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
