@@ -7,8 +7,10 @@
 // Keeps a held key's repeats from every window of the program: a repeat never
 // opens a question and never answers one. Without it, holding Enter opened the
 // reset question and a repeat a moment later pressed its default button, Yes,
-// again and again. Installed on the application, it judges each key event once,
-// as it reaches its window.
+// again and again. The keys' own actions ignore marked repeats already; the
+// boxes' buttons do not, and an unmarked repeat (below) reaches both. Installed
+// on the application, it judges each key event once, as it reaches its window,
+// and the shortcut check where it is sent, before a window's key action runs.
 class HeldKeyFilter : public QObject {
     Q_OBJECT
 public:
