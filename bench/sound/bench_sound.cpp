@@ -22,6 +22,7 @@
 
 #include "assetgen.h"
 #include "effectslots.h"
+#include "freedmemory.h"
 #include "mixer.h"
 #include "mixqueues.h"
 #include "tempfolder.h"
@@ -46,6 +47,20 @@ const BundledSounds &sounds()
     static const BundledSounds s;
     return s;
 }
+
+// The story's six slots on a mixer without a device, filled as at start-up;
+// whoever holds the queues mixes them, as the audio callback would.
+struct OfflineSlots {
+    std::shared_ptr<MixQueues> queues = std::make_shared<MixQueues>(MixSpec{48000, 2, MixSpec::Format::S16});
+    Mixer mix{queues};
+    EffectSlots slots{mix, sounds().dir()};
+
+    OfflineSlots()
+    {
+        mix.setChannels(EffectSlots::kChannelMask);
+        slots.fill("1.wav");
+    }
+};
 
 // Resident set size in KiB, or -1 where /proc/self/statm does not exist.
 double residentKiB()
@@ -152,16 +167,17 @@ void BM_Memory10000Plays(benchmark::State &state)
             return {1, "2.wav"};
         return i % 2 ? Effect{1, "moji.wav"} : Effect{0, "1.wav"};
     };
-    const auto queues = std::make_shared<MixQueues>(MixSpec{48000, 2, MixSpec::Format::S16});
-    Mixer mix(queues);
-    mix.setChannels(EffectSlots::kChannelMask);
-    EffectSlots slots(mix, sounds().dir());
-    slots.fill("1.wav");
+    OfflineSlots story;
+    const auto &queues = story.queues;
+    Mixer &mix = story.mix;
+    EffectSlots &slots = story.slots;
     std::vector<std::int16_t> out(kBlock * 2);
     auto renderUntilSilent = [&] {
         while (queues->queuedSounds() > 0)
             queues->render(out.data(), kBlock);
         mix.setChannels(EffectSlots::kChannelMask);  // frees the samples of the sounds that ended
+        // Silent now: the output would rest and give the freed memory back.
+        freedmemory::giveBackIfWorthIt();
     };
     auto run = [&](int plays, int burstFrom, int burstTo, double *peak, int *refused) {
         for (int i = 0; i < plays; ++i) {
@@ -264,20 +280,16 @@ BENCHMARK(BM_Memory78LongClicks)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_ClickOnASlot(benchmark::State &state)
 {
     const bool alternate = state.range(0) != 0;
-    const auto queues = std::make_shared<MixQueues>(MixSpec{48000, 2, MixSpec::Format::S16});
-    Mixer mix(queues);
-    mix.setChannels(EffectSlots::kChannelMask);
-    EffectSlots slots(mix, sounds().dir());
-    slots.fill("1.wav");
+    OfflineSlots story;
     std::vector<std::int16_t> out(kBlock * 2);
     int click = 0;
     for (auto _ : state) {
-        slots.play(1, alternate && click++ % 2 ? "2.wav" : "moji.wav");
-        queues->render(out.data(), kBlock);
+        story.slots.play(1, alternate && click++ % 2 ? "2.wav" : "moji.wav");
+        story.queues->render(out.data(), kBlock);
         // Played out at once, so that the queue never fills up over a run.
-        queues->stopAll();
+        story.queues->stopAll();
     }
-    slots.release();
+    story.slots.release();
 }
 BENCHMARK(BM_ClickOnASlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
