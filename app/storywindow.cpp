@@ -274,8 +274,6 @@ void StoryWindow::coloursChanged(story::Colour colour)
     const QColor c = colour == story::Colour::Black ? QColor(Qt::black) : QColor(Qt::white);
     setWindowColour(c);
     setBackground(m_caption, c);
-    if (m_session->history().isOpen())
-        showHistory();
 }
 
 void StoryWindow::historyChanged() { showHistory(); }

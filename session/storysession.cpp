@@ -147,12 +147,11 @@ void StorySession::showPicture(std::string_view file)
 
 void StorySession::setCaption(std::string_view text)
 {
+    // No caption comes while the history is open: the press that would
+    // bring one only closes it.
     m_history.add(text);
-    if (m_observer) {
-        if (m_history.isOpen())
-            m_observer->historyChanged();
+    if (m_observer)
         m_observer->captionChanged(text);
-    }
 }
 
 void StorySession::setColours(story::Colour colour)

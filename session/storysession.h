@@ -29,14 +29,14 @@ class SessionObserver {
 public:
     virtual ~SessionObserver() = default;
 
-    // The caption strip's new text (also when the history is open).
+    // The caption strip's new text.
     virtual void captionChanged(std::string_view text) = 0;
     // The window's and the caption strip's colour.
     virtual void coloursChanged(story::Colour colour) = 0;
     // A new picture waits to be drawn, or the brick animation started: the
     // ticks must run again if they rested.
     virtual void framesWanted() = 0;
-    // The caption history opened, closed or gained a line.
+    // A press closed the caption history.
     virtual void historyChanged() = 0;
 };
 
