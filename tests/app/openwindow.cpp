@@ -26,15 +26,11 @@ Control &control(const QWidget &window, const char *name)
 OpenWindow makeWindow(const folders::ProgramFolder &folder, render::ClockSource clock,
                       std::future<session::StartupFiles> startupFiles)
 {
-    if (!startupFiles.valid())
-        startupFiles = session::StartupFiles::readWhenAsked(folder);
-    auto mixer = std::make_unique<RecordingMixer>();
+    RecordedSession made = makeRecordedSession(folder, std::move(clock), std::move(startupFiles));
     OpenWindow opened;
-    opened.mixer = mixer.get();
-    auto story
-        = std::make_unique<session::StorySession>(folder, std::move(mixer), std::move(startupFiles), std::move(clock));
-    opened.session = story.get();
-    opened.window = std::make_unique<StoryWindow>(std::move(story));
+    opened.mixer = made.mixer;
+    opened.session = made.session.get();
+    opened.window = std::make_unique<StoryWindow>(std::move(made.session));
     return opened;
 }
 

@@ -12,9 +12,7 @@
 #include "captionstrip.h"
 #include "historyview.h"
 #include "picturebox.h"
-#include "recordingmixer.h"
-#include "startupfiles.h"
-#include "storysession.h"
+#include "recordedsession.h"
 #include "storywindow.h"
 
 // The real window on a session of its own that plays into a recording mixer;

@@ -6,22 +6,17 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QTest>
 #include <QWindow>
 
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "errorbox.h"
 #include "modalbox.h"
 #include "paths.h"
-#include "picturebox.h"
-#include "filebytes.h"
-#include "pipefile.h"
 #include "testprogramfolder.h"
 #include "openwindow.h"
 
@@ -53,18 +48,6 @@ protected:
     static int shownPicture(const StoryWindow &form)
     {
         return TestProgramFolder::pictureOf(picture(form).picture().pixelColor(150, 100));
-    }
-    // The picture on screen when every pixel shows it, otherwise -1: a picture
-    // read in part is a mix.
-    static int wholePicture(const StoryWindow &form)
-    {
-        const QImage &shown = picture(form).picture();
-        const int n = TestProgramFolder::pictureOf(shown.pixelColor(0, 0));
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if (shown.pixel(x, y) != shown.pixel(0, 0))
-                    return -1;
-        return n;
     }
     static QColor windowColour(const StoryWindow &form) { return form.palette().color(QPalette::Window); }
     static QColor captionColour(const StoryWindow &form) { return caption(form).palette().color(QPalette::Window); }

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "recordingmixer.h"
-#include "storysession.h"
+#include "recordedsession.h"
 #include "testprogramfolder.h"
 
 // What a session reported, in order.
@@ -37,14 +36,11 @@ protected:
     std::unique_ptr<session::StorySession> make(const folders::ProgramFolder &programFolder,
                                                 std::future<session::StartupFiles> files = {})
     {
-        if (!files.valid())
-            files = session::StartupFiles::readWhenAsked(programFolder);
-        auto recording = std::make_unique<RecordingMixer>();
-        mixer = recording.get();
-        auto made = std::make_unique<session::StorySession>(programFolder, std::move(recording), std::move(files),
-                                                            [this] { return now; });
-        made->setObserver(&log);
-        return made;
+        RecordedSession made = makeRecordedSession(
+            programFolder, [this] { return now; }, std::move(files));
+        mixer = made.mixer;
+        made.session->setObserver(&log);
+        return std::move(made.session);
     }
     std::unique_ptr<session::StorySession> make() { return make(folder.programFolder()); }
     // Made and started, expecting no failure.
