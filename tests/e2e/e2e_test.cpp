@@ -29,6 +29,7 @@
 
 #include "filebytes.h"
 #include "person.h"
+#include "programonx.h"
 #include "programrun.h"
 #include "soundcapture.h"
 #include "xdisplay.h"
@@ -195,26 +196,23 @@ std::string differences(const QImage &shot, const Look &look)
     return found;
 }
 
-class EndToEnd : public ::testing::Test {
+// The bundled player data (the game's defaults: start money on line 2) as a
+// played game, with other money: a reset shows in the file.
+QByteArray playedGame(const QByteArray &defaults)
+{
+    const qsizetype moneyAt = defaults.indexOf("\r\n") + 2;
+    return defaults.left(moneyAt) + "123456" + defaults.mid(defaults.indexOf("\r\n", moneyAt));
+}
+
+class EndToEnd : public ProgramOnX {
 protected:
     void SetUp() override
     {
-        display = qEnvironmentVariable("MOKEMOKE_TEST_DISPLAY");
+        // The test listens to the program as well as watching it.
         sink = qEnvironmentVariable("MOKEMOKE_TEST_SINK");
-        if (display.isEmpty() || sink.isEmpty())
-            GTEST_SKIP() << "needs MOKEMOKE_TEST_DISPLAY (an X display) and MOKEMOKE_TEST_SINK (a PulseAudio "
-                            "sink, with PULSE_SERVER); ./test.sh provides them";
-        x = &XDisplay::shared(display, std::chrono::milliseconds(kStartTimeoutMs));
-        ASSERT_TRUE(x->usable()) << x->error().toStdString();
-        person = std::make_unique<Person>(display);
-        program = std::make_unique<ProgramRun>(display);
-        ASSERT_TRUE(program->error().isEmpty()) << program->error().toStdString();
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && program)
-            std::cerr << "The program printed:\n" << program->output().toStdString() << std::endl;
+        if (sink.isEmpty())
+            GTEST_SKIP() << "needs MOKEMOKE_TEST_SINK (a PulseAudio sink, with PULSE_SERVER); ./test.sh provides it";
+        ProgramOnX::SetUp();
     }
 
     using TopLevel = XDisplay::TopLevel;
@@ -300,11 +298,7 @@ protected:
         person->click(origin + local, button, count);
     }
 
-    QString display;
     QString sink;
-    XDisplay *x = nullptr;
-    std::unique_ptr<Person> person;
-    std::unique_ptr<ProgramRun> program;
     QPoint origin;  // the window's client area on the screen
 };
 
@@ -554,7 +548,7 @@ TEST_F(EndToEnd, ResetKeysAskFirstAndWriteOnlyOnYes)
     const qsizetype moneyAt = defaults.indexOf("\r\n") + 2;  // line 2
     const qsizetype moneyEnd = defaults.indexOf("\r\n", moneyAt);
     ASSERT_EQ(defaults.mid(moneyAt, moneyEnd - moneyAt), "500") << "the bundled record has other start money";
-    const QByteArray played = defaults.left(moneyAt) + "123456" + defaults.mid(moneyEnd);
+    const QByteArray played = playedGame(defaults);
     const QByteArray olderResults = QByteArray("an older, longer results file\r\n").repeated(8);
 
     program->write(kPlayerFile, played);
@@ -621,8 +615,7 @@ TEST_F(EndToEnd, AHeldResetKeyAsksOnceAndAnswersNothing)
     constexpr int kHoldMs = 1500;  // long enough for the X server to repeat the key a dozen times
     // A played game (other money than the start money): a reset would show.
     const QByteArray defaults = program->read(kPlayerFile);
-    const qsizetype moneyAt = defaults.indexOf("\r\n") + 2;  // line 2
-    const QByteArray playerData = defaults.left(moneyAt) + "123456" + defaults.mid(defaults.indexOf("\r\n", moneyAt));
+    const QByteArray playerData = playedGame(defaults);
     program->write(kPlayerFile, playerData);
     const WindowId window = open();
     ASSERT_NE(window, 0u);
@@ -669,8 +662,7 @@ TEST_F(EndToEnd, AQuickSecondPressDoesNotAnswerTheQuestion)
         {"F12 and Enter, 30 ms apart", {QStringLiteral("F12"), QStringLiteral("Return")}, 30},
     };
     const QByteArray defaults = program->read(kPlayerFile);
-    const qsizetype moneyAt = defaults.indexOf("\r\n") + 2;  // line 2
-    const QByteArray playerData = defaults.left(moneyAt) + "123456" + defaults.mid(defaults.indexOf("\r\n", moneyAt));
+    const QByteArray playerData = playedGame(defaults);
     program->write(kPlayerFile, playerData);
     const WindowId window = open();
     ASSERT_NE(window, 0u);
@@ -720,7 +712,7 @@ TEST_F(EndToEnd, AProgramFolderNamedInShiftJisWorksAsAnyOther)
     std::filesystem::create_symlink(std::filesystem::path(shiftJisName) / "mokemoke", laidOut / "mokemoke");
     const std::filesystem::path myDat = folder / "dat" / "my.dat";
     const std::string defaults = *bytesIfAny(myDat);
-    const std::string played = std::string(defaults).replace(defaults.find("\r\n500\r\n"), 7, "\r\n123456\r\n");
+    const std::string played = playedGame(QByteArray::fromStdString(defaults)).toStdString();
     writeBytes(myDat, played);
 
     // Start-up runs whole: no box, the title picture, the window's own size.
@@ -882,7 +874,7 @@ TEST_F(EndToEnd, AnInstalledCopyKeepsThePlayersDataInTheUsersFolder)
     // The user has played on, and lost the name list since. The next start
     // reads the user's copy: the missing file is reported, nothing is taken
     // from the bundled one.
-    const QByteArray played = QByteArray(bundledPlayer).replace("\r\n500\r\n", "\r\n123456\r\n");
+    const QByteArray played = playedGame(bundledPlayer);
     ASSERT_NE(played, bundledPlayer);
     {
         QFile file(program->userDataPath(QStringLiteral("my.dat")));

@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "person.h"
+#include "programonx.h"
 #include "programrun.h"
 #include "xdisplay.h"
 
@@ -79,26 +80,8 @@ std::optional<QPoint> findPicture(const QImage &shot, const QImage &picture, int
 // ---------------------------------------------------------------------------
 // On the X display, with real input.
 
-class ZoomOnX : public ::testing::Test {
+class ZoomOnX : public ProgramOnX {
 protected:
-    void SetUp() override
-    {
-        display = qEnvironmentVariable("MOKEMOKE_TEST_DISPLAY");
-        if (display.isEmpty())
-            GTEST_SKIP() << "needs MOKEMOKE_TEST_DISPLAY (an X display); ./test.sh provides it";
-        x = &XDisplay::shared(display, std::chrono::milliseconds(kStartTimeoutMs));
-        ASSERT_TRUE(x->usable()) << x->error().toStdString();
-        person = std::make_unique<Person>(display);
-        program = std::make_unique<ProgramRun>(display);
-        ASSERT_TRUE(program->error().isEmpty()) << program->error().toStdString();
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && program)
-            std::cerr << "The program printed:\n" << program->output().toStdString() << std::endl;
-    }
-
     // Starts the program (its sound going nowhere: this test looks only) and
     // waits for its window at the size given.
     WindowId open(QSize size)
@@ -147,11 +130,6 @@ protected:
         ASSERT_TRUE(program->waitForExit(kExitTimeoutMs)) << "the program did not end";
         EXPECT_EQ(program->exitCode(), 0);
     }
-
-    QString display;
-    XDisplay *x = nullptr;
-    std::unique_ptr<Person> person;
-    std::unique_ptr<ProgramRun> program;
 };
 
 TEST_F(ZoomOnX, ZoomKeysAndTheWheelSizeTheWindowAndTheNextStartOpensAtTheZoom)
