@@ -94,17 +94,6 @@ constexpr double kMostEnergyAdded = 0.15;
 
 int ms(Clock::duration d) { return int(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); }
 
-// The story's picture cg/<nn>.bmp as the build staged it; read once.
-const QImage &stagedPicture(int number)
-{
-    static std::map<int, QImage> pictures;
-    auto [at, added] = pictures.try_emplace(number);
-    if (added)
-        at->second = QImage(ProgramRun::staged(QStringLiteral("cg/%1.bmp").arg(number, 2, 10, QLatin1Char('0'))))
-                         .convertToFormat(QImage::Format_RGB32);
-    return at->second;
-}
-
 // Pixels that differ between two pictures (all of them if the sizes differ).
 int differingPixels(const QImage &a, const QImage &b)
 {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <map>
 
 namespace {
 constexpr std::chrono::milliseconds kConnectTimeout{15000};  // as long as the program's window may take
@@ -26,4 +27,14 @@ void ProgramOnX::TearDown()
 {
     if (HasFailure() && program)
         std::cerr << "The program printed:\n" << program->output().toStdString() << std::endl;
+}
+
+const QImage &stagedPicture(int number)
+{
+    static std::map<int, QImage> pictures;
+    auto [at, added] = pictures.try_emplace(number);
+    if (added)
+        at->second = QImage(ProgramRun::staged(QStringLiteral("cg/%1.bmp").arg(number, 2, 10, QLatin1Char('0'))))
+                         .convertToFormat(QImage::Format_RGB32);
+    return at->second;
 }

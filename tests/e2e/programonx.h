@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -26,3 +27,7 @@ protected:
     std::unique_ptr<Person> person;
     std::unique_ptr<ProgramRun> program;
 };
+
+// The story's picture cg/<nn>.bmp as the build staged it, in the screen's
+// format; read once.
+const QImage &stagedPicture(int number);

@@ -42,16 +42,6 @@ constexpr int kExitTimeoutMs = 2000;
 constexpr int kPaceMs = 250;  // a person's pause between actions
 constexpr int kBrickMs = 1500;  // the brick animation has run out
 
-const QImage &stagedPicture(int number)
-{
-    static std::map<int, QImage> pictures;
-    auto [at, added] = pictures.try_emplace(number);
-    if (added)
-        at->second = QImage(ProgramRun::staged(QStringLiteral("cg/%1.bmp").arg(number, 2, 10, QLatin1Char('0'))))
-                         .convertToFormat(QImage::Format_RGB32);
-    return at->second;
-}
-
 // Whether `shot` shows the picture enlarged into zoom x zoom blocks at `at`,
 // every pixel exact.
 bool showsAt(const QImage &shot, QPoint at, const QImage &picture, int zoom)
