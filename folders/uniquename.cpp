@@ -11,6 +11,19 @@ namespace folders {
 namespace {
 constexpr std::size_t kSiblingDigits = 16;
 constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+using Native = std::filesystem::path::string_type;
+
+// Whether unit continues a character begun before it: a UTF-8 continuation
+// byte, or the second half of a UTF-16 surrogate pair.
+bool continuesCharacter(Native::value_type unit)
+{
+#ifdef _WIN32
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+#else
+    return (static_cast<unsigned char>(unit) & 0xC0u) == 0x80u;
+#endif
+}
 }  // namespace
 
 std::string randomHexDigits(std::size_t count)
@@ -29,11 +42,23 @@ std::string randomHexDigits(std::size_t count)
     return digits;
 }
 
+std::filesystem::path siblingWithSuffix(const std::filesystem::path &target, std::string_view suffix)
+{
+    const Native added = std::filesystem::path(suffix).native();
+    Native name = target.filename().native();
+    const std::size_t room = added.size() < kMostNameUnits ? kMostNameUnits - added.size() : 0;
+    if (name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && continuesCharacter(name[cut]))
+            --cut;
+        name.resize(cut);
+    }
+    return target.parent_path() / std::filesystem::path(name + added);
+}
+
 std::filesystem::path uniqueSibling(const std::filesystem::path &target, std::string_view marker, std::string_view end)
 {
-    std::filesystem::path name = target;
-    name += std::string(marker) + randomHexDigits(kSiblingDigits) + std::string(end);
-    return name;
+    return siblingWithSuffix(target, std::string(marker) + randomHexDigits(kSiblingDigits) + std::string(end));
 }
 
 }  // namespace folders

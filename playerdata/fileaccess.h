@@ -34,6 +34,11 @@ public:
     // refused (code 5), as it would be if it were written over.
     virtual void replaceFile(const std::filesystem::path &source, const std::filesystem::path &target) = 0;
 
+    // Gives source the name target, which must be free, in one step: false,
+    // and nothing changed, when target is taken, whatever it is. Other
+    // failures throw.
+    virtual bool placeAtFreeName(const std::filesystem::path &source, const std::filesystem::path &target) = 0;
+
     // Removes file if it can; a cleanup step that never fails.
     virtual void removeFile(const std::filesystem::path &file) noexcept = 0;
 

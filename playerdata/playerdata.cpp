@@ -4,6 +4,7 @@
 #include "playerdata.h"
 
 #include <array>
+#include <cerrno>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "programfolder.h"
 #include "safewrite.h"
 #include "systemerror.h"
+#include "uniquename.h"
 
 namespace playerdata {
 
@@ -49,31 +51,70 @@ void readWith(FileAccess &files, const std::filesystem::path &file, Read read)
     }
 }
 
+// Kept copies of one file beside it, at most: a folder that already holds
+// this many is one where the next name is not worth looking for.
+constexpr int kMostKeptCopies = 1000;
+#ifdef _WIN32
+constexpr int kNameTaken = 80;  // ERROR_FILE_EXISTS
+#else
+constexpr int kNameTaken = EEXIST;
+#endif
+
+// Whether file now reads whole, with every value a number where one belongs
+// and nothing after its last line: such a file (another copy of the program
+// may have written it since this one read it) holds nothing that a save would
+// lose unseen. Only its lines are read, whatever follows them.
+bool readsWhole(FileAccess &files, const std::filesystem::path &file)
+{
+    auto scratch = std::make_unique<PlayerData>();
+    bool whole = false;
+    try {
+        readWith(files, file, [&](InputFile &input) { whole = readPlayerFile(input, *scratch); });
+    } catch (const InOutError &e) {
+        if (e.code() != InOutError::kInvalidNumber)
+            throw;
+    }
+    return whole;
+}
+
 // Keeps file's bytes in a new file beside it; the kept file's name, or an
-// empty path when there is no file to keep.
+// empty path when there is no file to keep or it now reads whole. The bytes
+// go through a temporary file piece by piece, never all in memory, and the
+// copy takes the first free name: never that of an earlier kept copy, which
+// holds data of its own, even one that another program makes meanwhile.
 std::filesystem::path keepUnreadFile(FileAccess &files, const std::filesystem::path &file)
 {
     const std::filesystem::path target = followLinks(file);
-    std::string bytes;
+    std::unique_ptr<InputFile> input;
     try {
-        readWith(files, target, [&](InputFile &input) {
-            for (std::string_view chunk = input.read(); !chunk.empty(); chunk = input.read())
-                bytes += chunk;
-        });
+        if (readsWhole(files, target))
+            return {};
+        input = files.openForReading(target);
     } catch (const InOutError &e) {
         if (e.code() == InOutError::kFileNotFound)
             return {};
         throw;
     }
-    // Never over an earlier kept copy: each holds data of its own.
-    for (int n = 1;; ++n) {
-        std::filesystem::path kept = target;
-        kept += ".unread-" + std::to_string(n);
-        std::error_code ignored;
-        if (std::filesystem::symlink_status(kept, ignored).type() != std::filesystem::file_type::not_found)
-            continue;
-        writeFileSafely(files, kept, bytes);
-        return kept;
+    std::unique_ptr<OutputFile> copy = files.createTemporary(target);
+    const std::filesystem::path copyPath = copy->path();
+    try {
+        for (std::string_view chunk = input->read(); !chunk.empty(); chunk = input->read())
+            copy->write(chunk);
+        input.reset();
+        copy->commit();
+        // The copy lives on until it has its name: while it does, no other
+        // save takes the temporary for a leftover.
+        std::filesystem::path kept;
+        for (int n = 1; n <= kMostKeptCopies; ++n) {
+            kept = folders::siblingWithSuffix(target, ".unread-" + std::to_string(n));
+            if (files.placeAtFreeName(copyPath, kept))
+                return kept;
+        }
+        throw systemIoError(kNameTaken, kept);
+    } catch (...) {
+        copy.reset();  // closed before it is removed, as Windows requires
+        files.removeFile(copyPath);
+        throw;
     }
 }
 

@@ -66,11 +66,14 @@ void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, Play
 // is not attempted.
 void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data,
                     FileAccess &files = FileAccess::real());
-// The same for a my.dat in the given state: one not read whole has its bytes
+// The same for a my.dat in the given state: one not read whole, unless it
+// reads whole by now (another copy of the program saved it), has its bytes
 // kept in a new file beside it first (my.dat.unread-1, -2, ...; beside the
-// file that a link leads to), named in state.keptCopy. A file that cannot be
-// read for keeping is not written over: its error is thrown. Once my.dat is
-// written, state.readWhole is true.
+// file that a link leads to; a long name shortened to fit), named in
+// state.keptCopy; the bytes are copied a piece at a time, whatever the size.
+// A file that cannot be read for keeping, or a copy that finds no name, is
+// not written over: its error is thrown. Once my.dat is written,
+// state.readWhole is true.
 void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data, PlayerFileState &state,
                     FileAccess &files = FileAccess::real());
 

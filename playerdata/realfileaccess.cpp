@@ -24,11 +24,15 @@ constexpr std::string_view kTemporaryMarker = ".mokemoke-save-";
 constexpr std::string_view kTemporaryEnd = ".tmp";
 constexpr std::size_t kTemporaryDigits = 16;  // as folders::uniqueSibling gives
 
-std::filesystem::path temporaryPrefixFor(const std::filesystem::path &target)
+// The name before the digits: the target's, shortened as a long one must be
+// to leave room for the rest.
+std::filesystem::path::string_type temporaryPrefixFor(const std::filesystem::path &target)
 {
-    std::filesystem::path prefix = target.filename();
-    prefix += kTemporaryMarker;
-    return prefix;
+    const std::string placeholder
+        = std::string(kTemporaryMarker) + std::string(kTemporaryDigits, '0') + std::string(kTemporaryEnd);
+    std::filesystem::path::string_type name = folders::siblingWithSuffix(target, placeholder).filename().native();
+    name.resize(name.size() - kTemporaryDigits - kTemporaryEnd.size());
+    return name;
 }
 
 // Whether name (a bare file name) is one that temporaryNameFor gives for target.
@@ -36,7 +40,7 @@ bool isTemporaryNameFor(const std::filesystem::path &name, const std::filesystem
 {
     using Native = std::filesystem::path::string_type;
     const Native &text = name.native();
-    const Native prefix = temporaryPrefixFor(target).native();
+    const Native prefix = temporaryPrefixFor(target);
     const Native end = std::filesystem::path(kTemporaryEnd).native();
     if (text.size() != prefix.size() + kTemporaryDigits + end.size() || !text.starts_with(prefix)
         || !text.ends_with(end))

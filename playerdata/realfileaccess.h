@@ -13,6 +13,7 @@ public:
     std::unique_ptr<InputFile> openForReading(const std::filesystem::path &file) override;
     std::unique_ptr<OutputFile> createTemporary(const std::filesystem::path &target) override;
     void replaceFile(const std::filesystem::path &source, const std::filesystem::path &target) override;
+    bool placeAtFreeName(const std::filesystem::path &source, const std::filesystem::path &target) override;
     void removeFile(const std::filesystem::path &file) noexcept override;
 };
 

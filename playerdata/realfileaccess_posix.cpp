@@ -15,6 +15,7 @@
 #include <utility>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -81,6 +82,15 @@ bool syncToDisk(int fd)
         result = ::fsync(fd);
     while (result != 0 && errno == EINTR);
     return result == 0;
+}
+
+// The new name is on the disk only once the folder is; a file system that
+// cannot sync a folder has nothing more to do here.
+void syncFolderOf(const std::filesystem::path &file)
+{
+    UniqueFd dir(openFile(folderOf(file), O_RDONLY | O_DIRECTORY));
+    if (dir.valid())
+        syncToDisk(dir.get());
 }
 
 class PosixInputFile final : public InputFile {
@@ -236,11 +246,31 @@ void RealFileAccess::replaceFile(const std::filesystem::path &source, const std:
     }
     if (::rename(source.c_str(), target.c_str()) != 0)
         throw systemIoError(errno, target);
-    // The new name is on the disk only once the folder is; a file system that
-    // cannot sync a folder has nothing more to do here.
-    UniqueFd dir(openFile(folderOf(target), O_RDONLY | O_DIRECTORY));
-    if (dir.valid())
-        syncToDisk(dir.get());
+    syncFolderOf(target);
+}
+
+bool RealFileAccess::placeAtFreeName(const std::filesystem::path &source, const std::filesystem::path &target)
+{
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        syncFolderOf(target);
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    // A file system that cannot refuse to replace in a rename can still link.
+    if (errno != EINVAL && errno != ENOSYS)
+        throw systemIoError(errno, target);
+#endif
+    // A link never replaces what it finds; once it stands, source goes.
+    if (::link(source.c_str(), target.c_str()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        throw systemIoError(errno, target);
+    }
+    removePlainFile(source);
+    syncFolderOf(target);
+    return true;
 }
 
 }  // namespace playerdata

@@ -151,4 +151,15 @@ void RealFileAccess::replaceFile(const std::filesystem::path &source, const std:
         throw systemIoError(lastError(), target);
 }
 
+bool RealFileAccess::placeAtFreeName(const std::filesystem::path &source, const std::filesystem::path &target)
+{
+    // Without MOVEFILE_REPLACE_EXISTING a taken name is refused.
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    const int error = lastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return false;
+    throw systemIoError(error, target);
+}
+
 }  // namespace playerdata

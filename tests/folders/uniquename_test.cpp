@@ -30,3 +30,34 @@ TEST(UniqueName, LongRunsOfDigitsKeepChanging)
     EXPECT_EQ(digits.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_NE(digits.substr(0, 16), digits.substr(16, 16));
 }
+
+// Any name that fits has siblings that fit: a long one gives up its end, never
+// half a character, and the same target gives the same shortened name.
+TEST(UniqueName, ASiblingOfALongNameFits)
+{
+    std::string threeByteName;
+    while (threeByteName.size() + 3 <= folders::kMostNameUnits)
+        threeByteName += "\xe3\x81\x82";  // あ
+    const struct {
+        const char *what;
+        std::string name;
+        std::size_t kept;  // bytes of the name before ".unread-12"
+    } cases[] = {
+        {"a short name stays whole", "my.dat", 6},
+        {"room for all of it", std::string(245, 'm'), 245},
+        {"one byte too many", std::string(246, 'm'), 245},
+        {"the longest name", std::string(255, 'm'), 245},
+        {"three-byte characters, never cut in two", threeByteName, 243},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path target = std::filesystem::path("dat") / c.name;
+        const std::filesystem::path sibling = folders::siblingWithSuffix(target, ".unread-12");
+        EXPECT_EQ(sibling.parent_path(), target.parent_path());
+        EXPECT_EQ(sibling.filename().string(), c.name.substr(0, c.kept) + ".unread-12");
+        EXPECT_EQ(folders::siblingWithSuffix(target, ".unread-12"), sibling);
+        const std::string unique = folders::uniqueSibling(target, ".mokemoke-save-", ".tmp").filename().string();
+        EXPECT_LE(unique.size(), folders::kMostNameUnits);
+        EXPECT_TRUE(c.name.starts_with(unique.substr(0, std::min(c.name.size(), unique.size() - 35))));
+    }
+}

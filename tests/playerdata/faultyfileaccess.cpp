@@ -37,11 +37,12 @@ private:
 class FaultyOutputFile final : public OutputFile {
 public:
     FaultyOutputFile(std::unique_ptr<OutputFile> real, std::optional<std::size_t> writeLimit, int writeError,
-                     std::optional<int> commitError)
+                     std::optional<int> commitError, std::size_t &largestWrite)
         : m_real(std::move(real))
         , m_writeLimit(writeLimit)
         , m_writeError(writeError)
         , m_commitError(commitError)
+        , m_largestWrite(largestWrite)
     {
     }
 
@@ -49,6 +50,7 @@ public:
 
     void write(std::string_view bytes) override
     {
+        m_largestWrite = std::max(m_largestWrite, bytes.size());
         if (m_writeLimit && m_written + bytes.size() > *m_writeLimit) {
             // The part that fits reaches the file, as on a disk that fills up.
             m_real->write(bytes.substr(0, *m_writeLimit - m_written));
@@ -71,6 +73,7 @@ private:
     std::optional<std::size_t> m_writeLimit;
     int m_writeError;
     std::optional<int> m_commitError;
+    std::size_t &m_largestWrite;
     std::size_t m_written = 0;
 };
 
@@ -90,11 +93,12 @@ std::unique_ptr<InputFile> FaultyFileAccess::openForReading(const std::filesyste
 std::unique_ptr<OutputFile> FaultyFileAccess::createTemporary(const std::filesystem::path &target)
 {
     if (!hits(target))
-        return FileAccess::real().createTemporary(target);
+        return std::make_unique<FaultyOutputFile>(FileAccess::real().createTemporary(target), std::nullopt, writeError,
+                                                  std::nullopt, largestWrite);
     if (createError)
         throw systemIoError(*createError, target);
     return std::make_unique<FaultyOutputFile>(FileAccess::real().createTemporary(target), writeLimit, writeError,
-                                              commitError);
+                                              commitError, largestWrite);
 }
 
 void FaultyFileAccess::replaceFile(const std::filesystem::path &source, const std::filesystem::path &target)
@@ -102,6 +106,11 @@ void FaultyFileAccess::replaceFile(const std::filesystem::path &source, const st
     if (hits(target) && replaceError)
         throw systemIoError(*replaceError, target);
     FileAccess::real().replaceFile(source, target);
+}
+
+bool FaultyFileAccess::placeAtFreeName(const std::filesystem::path &source, const std::filesystem::path &target)
+{
+    return FileAccess::real().placeAtFreeName(source, target);
 }
 
 void FaultyFileAccess::removeFile(const std::filesystem::path &file) noexcept { FileAccess::real().removeFile(file); }

@@ -36,10 +36,12 @@ public:
 
     std::vector<std::filesystem::path> reads;  // every file asked for, in order
     std::map<std::filesystem::path, std::uintmax_t> bytesRead;  // bytes handed out, per file
+    std::size_t largestWrite = 0;  // the most bytes any one write was given, to any file
 
     std::unique_ptr<playerdata::InputFile> openForReading(const std::filesystem::path &file) override;
     std::unique_ptr<playerdata::OutputFile> createTemporary(const std::filesystem::path &target) override;
     void replaceFile(const std::filesystem::path &source, const std::filesystem::path &target) override;
+    bool placeAtFreeName(const std::filesystem::path &source, const std::filesystem::path &target) override;
     void removeFile(const std::filesystem::path &file) noexcept override;
 
 private:

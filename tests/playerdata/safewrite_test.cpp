@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "expectedfiles.h"
+#include "faultyfileaccess.h"
 #include "playerdata.h"
 #include "programfolder.h"
 #include "filebytes.h"
@@ -252,6 +253,92 @@ TEST_F(SafeSave, AFileNotReadWholeIsKeptBeforeItIsReplaced)
         EXPECT_THROW(loadPlayerData(folder(), *data, state), InOutError);
         EXPECT_TRUE(state.readWhole) << "my.dat was read whole before name.dat failed";
     }
+}
+
+#ifndef _WIN32
+
+// my.dat linked to a file whose name is as long as a name may be, or nearly:
+// the temporary file and the kept copy get names that fit beside it, so a
+// reset works there as anywhere, and ends.
+TEST_F(SafeSave, AFileWithTheLongestNameIsSavedAndKept)
+{
+    std::string threeByteName;
+    while (threeByteName.size() + 3 <= 255)
+        threeByteName += "\xe3\x81\x82";  // あ, 85 times: 255 bytes
+    struct Case {
+        const char *what;
+        std::string name;
+        bool readWhole;
+    };
+    const Case cases[] = {
+        {"248 bytes, not read whole", std::string(248, 'm'), false},
+        {"240 bytes, read whole", std::string(240, 'm'), true},
+        {"255 bytes, not read whole", std::string(255, 'm'), false},
+        {"255 bytes of three-byte characters, not read whole", threeByteName, false},
+    };
+    const std::string unread = "name\r\n12\r\nnot a number\r\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder synced;
+        const std::filesystem::path real = synced.path() / c.name;
+        writeBytes(real, unread);
+        std::filesystem::remove(myDat());
+        std::filesystem::create_symlink(real, myDat());
+
+        PlayerFileState state;
+        state.readWhole = c.readWhole;
+        savePlayerData(folder(), resetData(), state);
+
+        EXPECT_EQ(readBytes(real), crlfFile(resetFileLines()));
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(myDat())));
+        if (c.readWhole) {
+            EXPECT_TRUE(state.keptCopy.empty());
+            EXPECT_EQ(folderListing(synced.path()), c.name + "\n");
+            continue;
+        }
+        ASSERT_FALSE(state.keptCopy.empty());
+        EXPECT_EQ(state.keptCopy.parent_path(), synced.path());
+        EXPECT_EQ(readBytes(state.keptCopy), unread);
+        const std::string keptName = state.keptCopy.filename().string();
+        EXPECT_LE(keptName.size(), 255u);
+        ASSERT_TRUE(keptName.ends_with(".unread-1")) << keptName;
+        const std::string stem = keptName.substr(0, keptName.size() - 9);
+        EXPECT_TRUE(c.name.starts_with(stem)) << "the kept copy's name begins as the file's";
+        EXPECT_EQ(stem.size() % 3, c.name[0] == 'm' ? stem.size() % 3 : 0u) << "a character cut in two";
+        EXPECT_EQ(folderListing(synced.path()), listingOf({c.name, keptName})) << "a temporary left behind";
+    }
+}
+
+#endif
+
+// Two copies of the program that both read a my.dat with unread lines: once
+// the first has saved, my.dat is a file the program wrote, whole; the
+// second's save writes over it without keeping it as an unread copy.
+TEST_F(SafeSave, AFileThatReadsWholeByNowIsNotKept)
+{
+    writeBytes(myDat(), crlfFile(resetFileLines()));
+    PlayerFileState state;
+    state.readWhole = false;
+    savePlayerData(folder(), resetData(), state);
+    EXPECT_TRUE(state.keptCopy.empty());
+    EXPECT_EQ(folderListing(dat()), "my.dat\n");
+}
+
+// A my.dat of absurd size (its lines, then zeros) is kept whole, and passes
+// through memory a piece at a time.
+TEST_F(SafeSave, AHugeFileIsKeptAPieceAtATime)
+{
+    constexpr std::uintmax_t kHuge = 64u * 1024u * 1024u;
+    writeBytes(myDat(), crlfFile(resetFileLines()));
+    std::filesystem::resize_file(myDat(), kHuge);  // sparse where the system allows
+    FaultyFileAccess files;
+    PlayerFileState state;
+    savePlayerData(folder(), resetData(), state, files);
+    ASSERT_FALSE(state.keptCopy.empty());
+    EXPECT_EQ(std::filesystem::file_size(state.keptCopy), kHuge);
+    EXPECT_LE(files.largestWrite, 1024u * 1024u);
+    EXPECT_LT(files.bytesRead[myDat()], kHuge + 1024u * 1024u) << "read once to copy it, and only its lines besides";
+    EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
 }
 
 TEST_F(SafeSave, AFileThatCannotBeKeptIsNotWrittenOver)
