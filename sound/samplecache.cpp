@@ -23,27 +23,36 @@ SampleCache::SampleCache(const MixQueues &queues)
 WaveHandle SampleCache::open(const std::filesystem::path &file)
 {
     const std::string name = folders::utf8Text(file);
+    // The same file, unchanged since it was converted, is not read again:
+    // a new handle shares the samples that are still held. Unchanged since
+    // it was refused, it is refused again without being read.
+    std::error_code ec;
+    const std::filesystem::path key = file.lexically_normal();
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    const auto changed = ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, ec);
+    const FileKey fileKey{key, size, changed};
+    if (!ec) {
+        if (auto it = m_byFile.find(fileKey); it != m_byFile.end())
+            return adopt(it->second);
+        if (auto it = m_refused.find(key); it != m_refused.end() && it->second.first == fileKey)
+            throw MixerError(it->second.second);
+    }
     try {
-        // The same file, unchanged since it was converted, is not read again:
-        // a new handle shares the samples that are still held.
-        std::error_code ec;
-        const std::filesystem::path key = file.lexically_normal();
-        const std::uintmax_t size = std::filesystem::file_size(file, ec);
-        const auto changed = ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, ec);
-        if (!ec) {
-            if (auto it = m_byFile.find(FileKey{key, size, changed}); it != m_byFile.end())
-                return adopt(it->second);
-        }
-        const std::vector<std::uint8_t> bytes = wavefile::readWholeFile(file);
+        const std::vector<std::uint8_t> bytes = wavefile::readSoundBytes(file);
         Held *kept = keep(convertWave(bytes, m_queues.spec(), name));
         if (!ec) {
             // A stale entry for an older version of this file stays valid for
             // its handles; only the newest version is found by name.
             std::erase_if(m_byFile, [&](const auto &e) { return std::get<0>(e.first) == key; });
+            m_refused.erase(key);
             kept->file = key;
-            m_byFile.emplace(FileKey{key, size, changed}, kept);
+            m_byFile.emplace(fileKey, kept);
         }
         return adopt(kept);
+    } catch (const MixerError &e) {
+        if (!ec)
+            m_refused.insert_or_assign(key, std::pair{fileKey, std::string(e.what())});
+        throw;
     } catch (const std::bad_alloc &) {
         throw MixerError(name + ": not enough memory for the sound");
     }

@@ -9,7 +9,9 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -34,7 +36,9 @@ public:
     SampleCache &operator=(const SampleCache &) = delete;
 
     // Reads and converts the whole file, or shares what an open of the same
-    // unchanged file converted. Throws MixerError naming the file and why.
+    // unchanged file converted. Throws MixerError naming the file and why; a
+    // file refused once is refused with the same message, unread, until its
+    // size or its time of change differ.
     WaveHandle open(const std::filesystem::path &file);
     // The same from bytes already in memory (never shared with another
     // handle); `name` is used in the error messages.
@@ -71,6 +75,8 @@ private:
     std::uint64_t m_nextHandle = 1;  // never reused: a stale handle is refused
     std::unordered_map<const Held *, std::unique_ptr<Held>> m_held;
     std::map<FileKey, Held *> m_byFile;
+    // The last refusal of each file by name, and the version it refused.
+    std::map<std::filesystem::path, std::pair<FileKey, std::string>> m_refused;
     std::vector<Held *> m_orphans;  // no handle left, maybe still queued
 };
 

@@ -41,6 +41,9 @@ bool tagIs(const std::uint8_t *p, const char (&tag)[5])
     throw MixerError(msg);
 }
 
+// "RIFF", the RIFF size and "WAVE".
+constexpr std::size_t kHeaderBytes = 12;
+
 struct Chunk {
     std::size_t offset;  // of the chunk's payload
     std::size_t size;  // of the payload, known to lie inside the file
@@ -134,7 +137,7 @@ PcmView parse(std::span<const std::uint8_t> bytes, std::string_view name)
     return v;
 }
 
-std::vector<std::uint8_t> readWholeFile(const std::filesystem::path &file)
+std::vector<std::uint8_t> readSoundBytes(const std::filesystem::path &file)
 {
     const std::string name = folders::utf8Text(file);
     // A folder cannot be read, and a pipe or a device could block the window's
@@ -144,20 +147,31 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path &file)
         refuse(name, "cannot read the file (" + plain.why() + ")");
     if (!plain.isOpen())
         refuse(name, "cannot open the file (" + plain.why() + ")");
+    // Reads into bytes until it holds `most` of them or the file ends.
     std::vector<std::uint8_t> bytes;
-    if (plain.size() <= kMaxFileBytes)
-        bytes.reserve(std::size_t(plain.size()));
-    std::uint8_t buf[16384];
-    for (;;) {
-        const std::ptrdiff_t n = plain.read(buf, sizeof buf);
-        if (n < 0)
-            refuse(name, std::string("cannot read the file (") + std::strerror(errno) + ")");
-        if (n == 0)
-            return bytes;
-        if (bytes.size() + std::size_t(n) > kMaxFileBytes)
-            refuse(name, "the file is too large for a sound effect");
-        bytes.insert(bytes.end(), buf, buf + n);
-    }
+    const auto readUpTo = [&](std::size_t most) {
+        std::uint8_t buf[16384];
+        while (bytes.size() < most) {
+            const std::ptrdiff_t n = plain.read(buf, std::min(sizeof buf, most - bytes.size()));
+            if (n < 0)
+                refuse(name, std::string("cannot read the file (") + std::strerror(errno) + ")");
+            if (n == 0)
+                return;
+            bytes.insert(bytes.end(), buf, buf + n);
+        }
+    };
+    // The header says how much of the file is the sound; nothing past that
+    // is read, and nothing at all of a file that is no sound or claims more
+    // than a sound effect may hold (a garbage file may be huge).
+    readUpTo(kHeaderBytes);
+    if (bytes.size() < kHeaderBytes || !tagIs(bytes.data(), "RIFF") || !tagIs(bytes.data() + 8, "WAVE"))
+        return bytes;  // parse names what is wrong with it
+    const std::uint64_t riffEnd = std::uint64_t(le32(bytes.data() + 4)) + 8;
+    if (riffEnd > kMaxFileBytes)
+        refuse(name, "the file is too large for a sound effect");
+    bytes.reserve(std::size_t(std::min<std::uint64_t>(riffEnd, plain.size())));
+    readUpTo(std::size_t(riffEnd));
+    return bytes;
 }
 
 }  // namespace sound::wavefile

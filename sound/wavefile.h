@@ -33,8 +33,10 @@ struct PcmView {
 // even) and checks the format. `name` is used in the error messages.
 PcmView parse(std::span<const std::uint8_t> bytes, std::string_view name);
 
-// Reads a whole file into memory; a missing, unreadable or absurdly large file
-// is refused with a MixerError naming it.
-std::vector<std::uint8_t> readWholeFile(const std::filesystem::path &file);
+// Reads a file's sound into memory: its RIFF header, and only when that is one
+// of a sound no larger than kMaxFileBytes, the rest as far as the header says
+// the sound goes. A missing or unreadable file, or a sound too large, is
+// refused with a MixerError naming it; other faults are parse's to name.
+std::vector<std::uint8_t> readSoundBytes(const std::filesystem::path &file);
 
 }  // namespace sound::wavefile

@@ -553,3 +553,35 @@ TEST(MixerShare, TheSameUnchangedFileIsConvertedOnce)
         EXPECT_GT(mix.cache()->sampleBytes(), 0u);
     }
 }
+
+// A file that was refused is not read again while it is unchanged: the same
+// refusal comes back at once. Once its size or time changes, it is read anew.
+TEST(MixerShare, ARefusedFileStaysRefusedUntilItChanges)
+{
+    TempFolder dir;
+    const auto file = dir.path() / "a.wav";
+    const Bytes good = wav16(kRate, 1, {1, 2, 3});
+    writeFile(file, Bytes(good.size(), 0x5a));
+    const auto refusedAt = std::filesystem::last_write_time(file);
+    OfflineMixer offline(MixSpec{kRate, 1, MixSpec::Format::S16});
+    Mixer &mix = offline.mixer;
+    std::string first;
+    try {
+        mix.openWave(file);
+        FAIL() << "garbage accepted";
+    } catch (const MixerError &e) {
+        first = e.what();
+    }
+    // A good sound under the same size and time: not read, so still refused.
+    writeFile(file, good);
+    std::filesystem::last_write_time(file, refusedAt);
+    try {
+        mix.openWave(file);
+        FAIL() << "read again though unchanged";
+    } catch (const MixerError &e) {
+        EXPECT_EQ(e.what(), first);
+    }
+    std::filesystem::last_write_time(file, refusedAt + std::chrono::seconds(5));
+    const WaveHandle opened = mix.openWave(file);
+    EXPECT_EQ(heardAlone(offline, opened, 0), (S{1, 2, 3}));
+}

@@ -172,6 +172,37 @@ TEST(WaveFile, MissingFileIsRefused)
     }
 }
 
+// A sound file of absurd size is judged by its header: a file that is no
+// sound, or one whose header claims more than a sound effect may hold, is
+// refused before the rest of it is read.
+TEST(WaveFile, AHugeFileIsJudgedByItsHeader)
+{
+    const struct {
+        const char *what;
+        Bytes start;
+        std::uintmax_t size;
+        const char *reason;
+    } cases[] = {
+        {"300 MB of bytes that are no sound", Bytes(16, 0x5a), 300u << 20, "not a RIFF WAVE file"},
+        {"a header that claims 4 GB", {'R', 'I', 'F', 'F', 0xf0, 0xff, 0xff, 0xff, 'W', 'A', 'V', 'E'}, 64,
+         "too large for a sound effect"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const auto file = dir.path() / "huge.wav";
+        writeFile(file, c.start);
+        std::filesystem::resize_file(file, c.size);  // sparse where the system allows
+        OfflineMixer offline(MixSpec{});
+        try {
+            offline.mixer.openWave(file);
+            FAIL() << "accepted";
+        } catch (const MixerError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(WaveFile, FolderIsRefused)
 {
     TempFolder dir;
