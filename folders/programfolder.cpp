@@ -196,6 +196,14 @@ void seedUserData(const ProgramFolder &folder)
         return;
     std::error_code ignored;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, ignored))) {
+        // A file, or a link that leads nowhere, where the folder belongs: the
+        // player data can neither be read nor written there, which the reader
+        // is told in words that name the folder.
+        const std::filesystem::file_status status = std::filesystem::status(target, ignored);
+        if (status.type() == std::filesystem::file_type::not_found)
+            throw UserDataError(target, std::make_error_code(std::errc::no_such_file_or_directory));
+        if (status.type() != std::filesystem::file_type::directory)
+            throw UserDataError(target, std::make_error_code(std::errc::not_a_directory));
         // Earlier versions left an empty folder when they could not seed it,
         // and an empty one holds nothing to lose: it is filled anew.
         if (!std::filesystem::is_directory(target, ignored) || !std::filesystem::is_empty(target, ignored)
@@ -253,6 +261,16 @@ std::filesystem::path dataHome(const UserEnvironment &environment)
     return std::filesystem::path(*home) / ".local" / "share";
 }
 
+std::filesystem::path configHome(const UserEnvironment &environment)
+{
+    if (absolute(environment.xdgConfigHome))
+        return *environment.xdgConfigHome;
+    const std::optional<std::string> &home = absolute(environment.home) ? environment.home : environment.passwordHome;
+    if (!absolute(home))
+        return {};
+    return std::filesystem::path(*home) / ".config";
+}
+
 UserEnvironment currentUserEnvironment()
 {
     UserEnvironment environment;
@@ -260,6 +278,8 @@ UserEnvironment currentUserEnvironment()
         environment.xdgDataHome = value;
     if (const char *value = std::getenv("HOME"))
         environment.home = value;
+    if (const char *value = std::getenv("XDG_CONFIG_HOME"))
+        environment.xdgConfigHome = value;
 #ifndef _WIN32
     // getpwuid_r: the buffer is the caller's, so no other thread's lookup
     // can change it meanwhile.

@@ -75,6 +75,7 @@ private:
 // when both can be copied: it appears whole or not at all. A folder that
 // holds anything is the user's and is left as it is, even with a file
 // missing: that is reported when the data is read, like in a portable copy.
+// A file or a link that leads nowhere in the folder's place is reported.
 // An empty one holds nothing to lose and is seeded. Nothing happens for a
 // portable copy. Throws UserDataError.
 void seedUserData(const ProgramFolder &folder);
@@ -88,8 +89,11 @@ struct UserEnvironment {
     std::optional<std::string> xdgDataHome;  // $XDG_DATA_HOME
     std::optional<std::string> home;  // $HOME
     std::optional<std::string> passwordHome;  // the user's home in the password database
+    std::optional<std::string> xdgConfigHome;  // $XDG_CONFIG_HOME
 };
 std::filesystem::path dataHome(const UserEnvironment &environment);
+// The same for settings: $XDG_CONFIG_HOME, else .config in the same home.
+std::filesystem::path configHome(const UserEnvironment &environment);
 // This process's environment and user.
 UserEnvironment currentUserEnvironment();
 

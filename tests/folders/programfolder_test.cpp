@@ -284,6 +284,64 @@ TEST_F(Installed, ASeedThatCannotBeWrittenNamesTheFolderAndTheReason)
     }
 }
 
+// The user's folder itself a file, or a link that leads nowhere: the start
+// names the folder and what is wrong, and leaves it as it is.
+TEST_F(Installed, SomethingElseInTheFoldersPlaceIsNamed)
+{
+    const struct {
+        const char *name;
+        void (*make)(const std::filesystem::path &target);
+        const char *reason;
+    } cases[] = {
+        {"a plain file", [](const std::filesystem::path &t) { writeBytes(t, "mine"); },
+         "ﾌｫﾙﾀﾞのあるべき所にﾌｧｲﾙがあります"},
+        {"a link that leads nowhere",
+         [](const std::filesystem::path &t) { std::filesystem::create_symlink("gone", t); }, "ﾌｫﾙﾀﾞが見つかりません"},
+        {"a link to a file",
+         [](const std::filesystem::path &t) {
+             writeBytes(t.parent_path() / "file", "mine");
+             std::filesystem::create_symlink("file", t);
+         },
+         "ﾌｫﾙﾀﾞのあるべき所にﾌｧｲﾙがあります"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(userData().parent_path());
+        std::filesystem::create_directories(userData().parent_path());
+        c.make(userData());
+        const std::string before = folderListing(userData().parent_path());
+        try {
+            folders::seedUserData(ProgramFolder::withUserData(program(), userData()));
+            ADD_FAILURE() << "no error";
+        } catch (const folders::UserDataError &e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "ﾌﾟﾚｲﾔｰﾃﾞｰﾀのﾌｫﾙﾀﾞ " + userData().string() + " を用意できません (" + c.reason + ")");
+        }
+        EXPECT_EQ(folderListing(userData().parent_path()), before);
+    }
+}
+
+TEST(UserConfigHome, FollowsTheSameRulesAsTheDataHome)
+{
+    struct Case {
+        const char *name;
+        folders::UserEnvironment environment;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"XDG_CONFIG_HOME", {"/data", "/home/reader", "/home/pw", "/config/home"}, "/config/home"},
+        {"a relative XDG_CONFIG_HOME is ignored",
+         {std::nullopt, "/home/reader", "/home/pw", "config"},
+         "/home/reader/.config"},
+        {"no HOME: the password database's home", {std::nullopt, std::nullopt, "/home/pw"}, "/home/pw/.config"},
+        {"no home anywhere: none, never the root folder", {std::nullopt, std::nullopt, std::nullopt}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(folders::configHome(c.environment), c.expected);
+    }
+}
+
 TEST(UserDataHome, FollowsTheXdgRules)
 {
     struct Case {
