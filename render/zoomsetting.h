@@ -16,7 +16,9 @@ public:
     {
     }
 
-    // $XDG_CONFIG_HOME/mokemoke/mokemoke.conf (usually ~/.config/mokemoke/).
+    // $XDG_CONFIG_HOME/mokemoke/mokemoke.conf (usually ~/.config/mokemoke/),
+    // the home found as for the player data; empty when there is no home,
+    // and then nothing is read or kept.
     static QString userFile();
 
     const QString &file() const { return m_file; }
@@ -30,13 +32,12 @@ public:
     Stored load() const;
 
     // Writes the zoom; what went wrong when it could not be written, else empty.
-    // Whatever else the file holds is kept.
+    // Whatever else the file holds is kept. A file that cannot be read, or
+    // that is not in the settings format, is left as it is: it may be the
+    // user's own. The file is replaced whole, never written in part.
     QString store(int zoom) const;
 
 private:
-    // Why the file must not be read or written; empty when it may.
-    QString unusable() const;
-
     QString m_file;
 };
 

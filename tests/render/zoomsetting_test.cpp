@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "filebytes.h"
 #include "pipefile.h"
+#include "programfolder.h"
 #include "tempfolder.h"
 #include "zoomsetting.h"
 
@@ -71,8 +74,10 @@ TEST_F(ZoomSettingFile, WhatIsNoZoomOpensAt1xAndSaysWhy)
         {"negative", "[window]\nzoom=-2\n", 1, "\"-2\""},
         {"a fraction", "[window]\nzoom=1.5\n", 1, "\"1.5\""},
         {"far too large", "[window]\nzoom=100000\n", 1, "\"100000\""},
-        {"cut short", "[window]\nzo", 1, ""},
-        {"binary garbage", std::string("\0\xff\x01[=\n\xfe", 7), 1, ""},
+        {"comments and other sections", "; mine\n# also\n[other]\nzoom=5\n[window]\nzoom=3\n", 3, ""},
+        {"cut short", "[window]\nzo", 1, "is no settings file of this program"},
+        {"binary garbage", std::string("\0\xff\x01[=\n\xfe", 7), 1, "is no settings file of this program"},
+        {"notes of the user's", "my own notes\n", 1, "is no settings file of this program"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +92,88 @@ TEST_F(ZoomSettingFile, WhatIsNoZoomOpensAt1xAndSaysWhy)
         }
     }
 }
+
+// A file that is not in the settings format may be the user's own: it is
+// never written over, and the message says so.
+TEST_F(ZoomSettingFile, AFileThatIsNotOursIsLeftAsItIs)
+{
+    for (const std::string bytes : {"my own notes\n", "[window]\nzoom=2\nand a line of mine\n"}) {
+        SCOPED_TRACE(bytes);
+        write(bytes);
+        const QString why = setting().store(3);
+        EXPECT_TRUE(why.contains(QStringLiteral("left as it is"))) << why.toStdString();
+        EXPECT_TRUE(why.contains(setting().file()));
+        EXPECT_EQ(readBytes(path()), bytes);
+    }
+}
+
+// Storing changes the zoom's line alone; a file without one gets it in its
+// section, or a section of its own at its end.
+TEST_F(ZoomSettingFile, StoringChangesOnlyTheZoom)
+{
+    const struct {
+        const char *what;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"a zoom there", "; mine\r\n[window]\r\nzoom = 2\r\nsize=1\r\n", "; mine\r\n[window]\r\nzoom=4\nsize=1\r\n"},
+        {"a section without a zoom", "[window]\nsize=1\n", "[window]\nzoom=4\nsize=1\n"},
+        {"no such section", "[general]\ncolour=blue\n", "[general]\ncolour=blue\n\n[window]\nzoom=4\n"},
+        {"a zoom in another section", "[other]\nzoom=9\n", "[other]\nzoom=9\n\n[window]\nzoom=4\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.before);
+        ASSERT_EQ(setting().store(4), QString());
+        EXPECT_EQ(readBytes(path()), c.after);
+        EXPECT_EQ(setting().load().zoom, 4);
+    }
+}
+
+#ifdef __unix__
+TEST_F(ZoomSettingFile, AnUnreadableFileIsReportedAndLeftAlone)
+{
+    write("[window]\nzoom=2\n");
+    std::filesystem::permissions(path(), std::filesystem::perms::none);
+    if (std::ifstream(path()))
+        GTEST_SKIP() << "running as a user who reads everything";
+    const auto stored = setting().load();
+    EXPECT_EQ(stored.zoom, 1);
+    EXPECT_TRUE(stored.problem.contains(QStringLiteral("cannot read"))) << stored.problem.toStdString();
+    EXPECT_FALSE(setting().store(3).isEmpty());
+    std::filesystem::permissions(path(), std::filesystem::perms::owner_read);
+    EXPECT_EQ(readBytes(path()), "[window]\nzoom=2\n");
+}
+#endif
+
+#if defined(__unix__) && !defined(__APPLE__)
+// One rule for the zoom and the player data: without $HOME, the home that
+// the password database gives, never the root folder.
+TEST(ZoomSettingHome, FollowsTheSameRulesAsThePlayerData)
+{
+    const auto saved = [](const char *name) -> std::optional<std::string> {
+        const char *value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> home = saved("HOME");
+    const std::optional<std::string> config = saved("XDG_CONFIG_HOME");
+    const folders::UserEnvironment environment = folders::currentUserEnvironment();
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    const QString file = render::ZoomSetting::userFile();
+    ::setenv("XDG_CONFIG_HOME", "/config/home", 1);
+    const QString fromXdg = render::ZoomSetting::userFile();
+    if (home)
+        ::setenv("HOME", home->c_str(), 1);
+    if (config)
+        ::setenv("XDG_CONFIG_HOME", config->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(environment.passwordHome) << "this user has no home in the password database";
+    EXPECT_EQ(file.toStdString(), *environment.passwordHome + "/.config/mokemoke/mokemoke.conf");
+    EXPECT_EQ(fromXdg.toStdString(), "/config/home/mokemoke/mokemoke.conf");
+}
+#endif
 
 TEST_F(ZoomSettingFile, AFileThatIsNoPlainFileIsNeitherReadNorReplaced)
 {
