@@ -216,11 +216,11 @@ int MixQueues::queuedSounds(int channel) const
 
 std::uint64_t MixQueues::framesSilent() const
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_total > 0)
-            return 0;
-    }
+    // Both counters change together, under the lock, in render: read apart,
+    // a block rendered in between would make the difference wrap around.
+    std::lock_guard lock(m_mutex);
+    if (m_total > 0)
+        return 0;
     return m_rendered.load(std::memory_order_relaxed) - m_lastBusy.load(std::memory_order_relaxed);
 }
 

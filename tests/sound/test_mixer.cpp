@@ -585,3 +585,41 @@ TEST(MixerShare, ARefusedFileStaysRefusedUntilItChanges)
     const WaveHandle opened = mix.openWave(file);
     EXPECT_EQ(heardAlone(offline, opened, 0), (S{1, 2, 3}));
 }
+
+// The frames of silence are counted from the last block that held a sound:
+// asked while blocks that start and end sounds are rendered on another
+// thread, the count never runs past the frames rendered (a count taken
+// between two blocks' updates would wrap around to an absurd number, and the
+// output would close just after a sound started).
+TEST(MixerThreads, SilenceIsCountedWhileSoundsComeAndGo)
+{
+    OfflineMixer offline(MixSpec{kRate, 1, MixSpec::Format::S16});
+    Mixer &mix = offline.mixer;
+    MixQueues &queues = *offline.queues;
+    mix.setChannels(1);
+    const WaveHandle click = mix.openWave(wav16(kRate, 1, {1000}), "click.wav");
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        std::int16_t out[1];
+        while (!stop.load())
+            queues.render(out, 1);
+    });
+    std::thread player([&] {
+        while (!stop.load()) {
+            if (queues.queuedSounds() == 0)
+                mix.play(0, click);
+        }
+    });
+    std::uint64_t worst = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::uint64_t silent = queues.framesSilent();
+        const std::uint64_t rendered = queues.framesRendered();
+        if (silent > rendered)
+            worst = std::max(worst, silent);
+    }
+    stop = true;
+    audio.join();
+    player.join();
+    EXPECT_EQ(worst, 0u) << "a count of silence larger than all frames rendered";
+}
