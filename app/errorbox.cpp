@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "apptitle.h"
+#include "inouterror.h"
 
 namespace errorbox {
 
@@ -38,6 +39,20 @@ void show(const QString &message)
     box.exec();
 }
 
+void showFailure(const std::exception_ptr &failure)
+{
+    // The box keeps the words users know; which file failed, and why, goes
+    // to the log for whoever looks into it.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const playerdata::InOutError &e) {
+        if (!e.detail().empty())
+            qWarning("mokemoke: %s: %s", e.what(), e.detail().c_str());
+    } catch (...) {
+    }
+    show(messageOf(failure));
+}
+
 void inform(const QString &message)
 {
     QMessageBox box(QMessageBox::Information, kAppTitle, message, QMessageBox::Ok);
@@ -52,7 +67,7 @@ bool guard(const std::function<void()> &handler)
         handler();
         return true;
     } catch (...) {
-        show(messageOf(std::current_exception()));
+        showFailure(std::current_exception());
         return false;
     }
 }

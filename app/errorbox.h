@@ -22,6 +22,11 @@ QString messageOf(const std::exception_ptr &failure);
 // icon, one OK button. Returns when the box is closed.
 void show(const QString &message);
 
+// Shows a failure's message in the error box, as show does; the details that
+// a player-data failure carries (the file and the system's reason) go to the
+// log, not into the box.
+void showFailure(const std::exception_ptr &failure);
+
 // Shows the program's modal notice box: the program's title as caption, an
 // information icon, one OK button. For what the reader must know but is no
 // failure.

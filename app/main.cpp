@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     } catch (...) {
         // Only the mixer can keep the story from being told: without sound
         // output the program cannot start.
-        errorbox::show(errorbox::messageOf(std::current_exception()));
+        errorbox::showFailure(std::current_exception());
         return 1;
     }
     StoryWindow window(std::move(session));

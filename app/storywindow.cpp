@@ -246,7 +246,7 @@ void StoryWindow::askReset(session::Reset reset, const QString &question)
     if (!outcome.keptCopyNotice.isEmpty())
         errorbox::inform(outcome.keptCopyNotice);
     if (outcome.failure)
-        errorbox::show(errorbox::messageOf(outcome.failure));
+        errorbox::showFailure(outcome.failure);
 }
 
 void StoryWindow::mousePressEvent(QMouseEvent *event)

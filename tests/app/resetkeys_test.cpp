@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QTest>
@@ -585,11 +587,43 @@ std::vector<ModalBoxWatcher::Seen> confirmedResetErrors(StoryWindow &form)
     return errors;
 }
 
+// Collects the program's log lines while it lives.
+class LogCapture {
+public:
+    LogCapture()
+        : m_previous(qInstallMessageHandler(&LogCapture::take))
+    {
+        s_lines = &m_lines;
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    static void take(QtMsgType, const QMessageLogContext &, const QString &text)
+    {
+        if (s_lines)
+            s_lines->push_back(text);
+    }
+    static inline QStringList *s_lines = nullptr;
+    QtMessageHandler m_previous;
+    QStringList m_lines;
+};
+
 TEST_F(ResetKeys, MissingDataFolderIsReportedAndNoResultsFileWritten)
 {
     auto form = open();
     std::filesystem::remove_all(folder.path() / "dat");
+    const LogCapture log;
     const auto errors = confirmedResetErrors(*form);
+    // The box keeps its words; the log names the file and the system's reason.
+    const QString file = QString::fromStdString((folder.path() / "dat" / "my.dat").string());
+    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [&](const QString &line) {
+        return line.contains(file) && line.contains("No such file");
+    })) << log.lines().join('\n').toStdString();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, QStringLiteral("不正なﾌｧｲﾙ名です."));
     EXPECT_EQ(errors[0].title, QStringLiteral("もけもけねふ"));
