@@ -61,13 +61,32 @@ void inform(const QString &message)
     box.exec();
 }
 
+namespace {
+// What guard shows: one box at a time, and a failure that comes back (a
+// frame that fails at every tick) once. Window thread only.
+bool g_guardBoxOpen = false;
+QString g_lastGuarded;
+}  // namespace
+
 bool guard(const std::function<void()> &handler)
 {
     try {
         handler();
         return true;
     } catch (...) {
-        showFailure(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
+        const QString message = messageOf(failure);
+        if (g_guardBoxOpen || message == g_lastGuarded) {
+            qWarning("mokemoke: %s", qUtf8Printable(message));
+            return false;
+        }
+        g_lastGuarded = message;
+        g_guardBoxOpen = true;
+        // The box's own event loop runs timers and may fail again meanwhile.
+        struct Closed {
+            ~Closed() { g_guardBoxOpen = false; }
+        } closed;
+        showFailure(failure);
         return false;
     }
 }

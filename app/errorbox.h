@@ -33,7 +33,9 @@ void showFailure(const std::exception_ptr &failure);
 void inform(const QString &message);
 
 // Runs a handler; a failure that escapes it is shown in the error box and the
-// program goes on. Returns whether the handler ran to its end.
+// program goes on. Returns whether the handler ran to its end. Boxes never
+// stack: a failure while guard's box is open, or the same failure as the one
+// guard showed last, goes to the log instead.
 bool guard(const std::function<void()> &handler);
 
 }  // namespace errorbox

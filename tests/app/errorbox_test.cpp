@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "errorbox.h"
+#include "modalbox.h"
+
+// A handler that keeps failing (a frame at every tick) opens one box: not a
+// second while the first is open, and not again for the same failure.
+TEST(ErrorBox, BoxesNeverStackAndARepeatedFailureIsShownOnce)
+{
+    const auto fail = [](const char *why) { return [why] { throw std::runtime_error(why); }; };
+    int failedWhileOpen = 0;
+    ModalBoxWatcher boxes(ModalBoxWatcher::closeWindow());
+    boxes.whileOpen = [&](QMessageBox &) {
+        // As the frame timer would, from the box's own event loop.
+        if (!errorbox::guard(fail("another failure")))
+            ++failedWhileOpen;
+    };
+    EXPECT_FALSE(errorbox::guard(fail("a frame failed")));
+    EXPECT_FALSE(errorbox::guard(fail("a frame failed")));
+    EXPECT_FALSE(errorbox::guard(fail("a frame failed")));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, QStringLiteral("a frame failed."));
+    EXPECT_EQ(failedWhileOpen, 1);
+    // A new failure is shown.
+    EXPECT_FALSE(errorbox::guard(fail("the next failure")));
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(boxes.seen[1].text, QStringLiteral("the next failure."));
+    EXPECT_TRUE(errorbox::guard([] {}));
+}
