@@ -12,7 +12,6 @@
 #include "mixer.h"
 #include "sdlaudio.h"
 #include "startupfiles.h"
-#include "mixer.h"
 #include "storysession.h"
 #include "storywindow.h"
 
@@ -29,20 +28,21 @@ int main(int argc, char **argv)
                                .iconName = MOKEMOKE_ICON_NAME,
                                .applicationId = MOKEMOKE_APP_ID});
 
-    // The sound output starts while the toolkit connects to the display and
-    // loads its fonts: the two are independent, and each takes milliseconds
-    // that the reader would otherwise wait twice for.
-    std::future<std::unique_ptr<sound::Mixer>> mixer = std::async(std::launch::async, [] {
-        auto started = std::make_unique<sound::Mixer>();
-        started->setActivated(true);
-        return started;
-    });
-
     // Without a display the window system cannot start: said in one line,
     // ending with code 1, rather than by Qt's abort.
     DisplayGuard noDisplay;
     Application app(argc, argv);
     noDisplay.end();
+
+    // The sound output starts only now: connecting to the display changes
+    // the environment (DESKTOP_STARTUP_ID goes), which the sound server's
+    // client libraries read. It opens while the folders are prepared and the
+    // start-up files are read ahead, which take milliseconds of their own.
+    std::future<std::unique_ptr<sound::Mixer>> mixer = std::async(std::launch::async, [] {
+        auto started = std::make_unique<sound::Mixer>();
+        started->setActivated(true);
+        return started;
+    });
 
     const folders::ProgramFolder folder = Application::programFolder();
     // Read while the window is built; the window reports what was read.
