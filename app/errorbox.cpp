@@ -62,13 +62,11 @@ void inform(const QString &message)
 }
 
 namespace {
-// What guard shows: one box at a time, and a failure that comes back (a
-// frame that fails at every tick) once. Window thread only.
+// One box at a time from guarded handlers. Window thread only.
 bool g_guardBoxOpen = false;
-QString g_lastGuarded;
 }  // namespace
 
-bool guard(const std::function<void()> &handler)
+bool Guard::run(const std::function<void()> &handler)
 {
     try {
         handler();
@@ -76,13 +74,13 @@ bool guard(const std::function<void()> &handler)
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         const QString message = messageOf(failure);
-        if (g_guardBoxOpen || message == g_lastGuarded) {
+        if (g_guardBoxOpen || message == m_lastShown) {
             qWarning("mokemoke: %s", qUtf8Printable(message));
             return false;
         }
-        g_lastGuarded = message;
+        m_lastShown = message;
         g_guardBoxOpen = true;
-        // The box's own event loop runs timers and may fail again meanwhile.
+        // The box's own event loop runs timers, whose handlers may fail meanwhile.
         struct Closed {
             ~Closed() { g_guardBoxOpen = false; }
         } closed;
@@ -90,5 +88,7 @@ bool guard(const std::function<void()> &handler)
         return false;
     }
 }
+
+bool guard(const std::function<void()> &handler) { return Guard().run(handler); }
 
 }  // namespace errorbox

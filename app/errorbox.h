@@ -32,10 +32,20 @@ void showFailure(const std::exception_ptr &failure);
 // failure.
 void inform(const QString &message);
 
-// Runs a handler; a failure that escapes it is shown in the error box and the
-// program goes on. Returns whether the handler ran to its end. Boxes never
-// stack: a failure while guard's box is open, or the same failure as the one
-// guard showed last, goes to the log instead.
+// Runs handlers; a failure that escapes one is shown in the error box and the
+// program goes on. Boxes never stack: a failure while a guarded failure's box
+// is open goes to the log instead, and so does one that repeats the failure
+// this guard showed last (a frame that fails at every tick). One per window.
+class Guard {
+public:
+    // Whether the handler ran to its end.
+    bool run(const std::function<void()> &handler);
+
+private:
+    QString m_lastShown;
+};
+
+// The same with a guard of its own: only one box at a time.
 bool guard(const std::function<void()> &handler);
 
 }  // namespace errorbox

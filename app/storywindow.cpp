@@ -199,7 +199,7 @@ void StoryWindow::start()
 {
     // The box for a failed step comes at the step; the rest of start-up is
     // then skipped (designed size and colour), and the story still plays.
-    const bool started = errorbox::guard([this] { m_session->start(); });
+    const bool started = m_failures.run([this] { m_session->start(); });
     showScene();
     if (!started)
         return;
@@ -220,7 +220,7 @@ void StoryWindow::tick()
 {
     session::StorySession::Frame frame;
     // A failed frame is shown and the timer keeps running.
-    errorbox::guard([&] { frame = m_session->tick(); });
+    m_failures.run([&] { frame = m_session->tick(); });
     if (frame.repaint)
         showScene();
     // A settled scene would only be drawn again pixel for pixel: the timer

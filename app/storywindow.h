@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "errorbox.h"
 #include "storysession.h"
 #include "zoom.h"
 #include "zoomsetting.h"
@@ -82,6 +83,7 @@ private:
     QLabel *m_bullet = nullptr;
     HistoryView *m_historyView = nullptr;
     QTimer *m_frameTimer = nullptr;
+    errorbox::Guard m_failures;  // the start's and the frames' failures, each shown once
 
     bool m_shownOnce = false;
     render::ZoomSetting m_zoomSetting{render::ZoomSetting::userFile()};

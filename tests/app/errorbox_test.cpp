@@ -13,6 +13,7 @@
 TEST(ErrorBox, BoxesNeverStackAndARepeatedFailureIsShownOnce)
 {
     const auto fail = [](const char *why) { return [why] { throw std::runtime_error(why); }; };
+    errorbox::Guard frames;
     int failedWhileOpen = 0;
     ModalBoxWatcher boxes(ModalBoxWatcher::closeWindow());
     boxes.whileOpen = [&](QMessageBox &) {
@@ -20,15 +21,19 @@ TEST(ErrorBox, BoxesNeverStackAndARepeatedFailureIsShownOnce)
         if (!errorbox::guard(fail("another failure")))
             ++failedWhileOpen;
     };
-    EXPECT_FALSE(errorbox::guard(fail("a frame failed")));
-    EXPECT_FALSE(errorbox::guard(fail("a frame failed")));
-    EXPECT_FALSE(errorbox::guard(fail("a frame failed")));
+    EXPECT_FALSE(frames.run(fail("a frame failed")));
+    EXPECT_FALSE(frames.run(fail("a frame failed")));
+    EXPECT_FALSE(frames.run(fail("a frame failed")));
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text, QStringLiteral("a frame failed."));
     EXPECT_EQ(failedWhileOpen, 1);
     // A new failure is shown.
-    EXPECT_FALSE(errorbox::guard(fail("the next failure")));
+    EXPECT_FALSE(frames.run(fail("the next failure")));
     ASSERT_EQ(boxes.seen.size(), 2u);
     EXPECT_EQ(boxes.seen[1].text, QStringLiteral("the next failure."));
-    EXPECT_TRUE(errorbox::guard([] {}));
+    EXPECT_TRUE(frames.run([] {}));
+    // Another window's guard shows its own failures.
+    errorbox::Guard another;
+    EXPECT_FALSE(another.run(fail("a frame failed")));
+    EXPECT_EQ(boxes.seen.size(), 3u);
 }

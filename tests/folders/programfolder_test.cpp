@@ -333,8 +333,10 @@ TEST(UserConfigHome, FollowsTheSameRulesAsTheDataHome)
         {"a relative XDG_CONFIG_HOME is ignored",
          {std::nullopt, "/home/reader", "/home/pw", "config"},
          "/home/reader/.config"},
-        {"no HOME: the password database's home", {std::nullopt, std::nullopt, "/home/pw"}, "/home/pw/.config"},
-        {"no home anywhere: none, never the root folder", {std::nullopt, std::nullopt, std::nullopt}, {}},
+        {"no HOME: the password database's home",
+         {std::nullopt, std::nullopt, "/home/pw", std::nullopt},
+         "/home/pw/.config"},
+        {"no home anywhere: none, never the root folder", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,15 +352,23 @@ TEST(UserDataHome, FollowsTheXdgRules)
         std::filesystem::path expected;
     };
     const Case cases[] = {
-        {"XDG_DATA_HOME", {"/data/home", "/home/reader", "/home/pw"}, "/data/home"},
-        {"a relative XDG_DATA_HOME is ignored", {"data", "/home/reader", "/home/pw"}, "/home/reader/.local/share"},
-        {"an empty XDG_DATA_HOME is as none", {"", "/home/reader", "/home/pw"}, "/home/reader/.local/share"},
-        {"HOME", {std::nullopt, "/home/reader", "/home/pw"}, "/home/reader/.local/share"},
-        {"no HOME: the password database's home", {std::nullopt, std::nullopt, "/home/pw"}, "/home/pw/.local/share"},
-        {"an empty HOME is as none", {std::nullopt, "", "/home/pw"}, "/home/pw/.local/share"},
-        {"a relative HOME is as none", {std::nullopt, "reader", "/home/pw"}, "/home/pw/.local/share"},
-        {"no home anywhere: no data home, never the root folder", {std::nullopt, std::nullopt, std::nullopt}, {}},
-        {"a relative home anywhere", {"data", "reader", "pw"}, {}},
+        {"XDG_DATA_HOME", {"/data/home", "/home/reader", "/home/pw", std::nullopt}, "/data/home"},
+        {"a relative XDG_DATA_HOME is ignored",
+         {"data", "/home/reader", "/home/pw", std::nullopt},
+         "/home/reader/.local/share"},
+        {"an empty XDG_DATA_HOME is as none",
+         {"", "/home/reader", "/home/pw", std::nullopt},
+         "/home/reader/.local/share"},
+        {"HOME", {std::nullopt, "/home/reader", "/home/pw", std::nullopt}, "/home/reader/.local/share"},
+        {"no HOME: the password database's home",
+         {std::nullopt, std::nullopt, "/home/pw", std::nullopt},
+         "/home/pw/.local/share"},
+        {"an empty HOME is as none", {std::nullopt, "", "/home/pw", std::nullopt}, "/home/pw/.local/share"},
+        {"a relative HOME is as none", {std::nullopt, "reader", "/home/pw", std::nullopt}, "/home/pw/.local/share"},
+        {"no home anywhere: no data home, never the root folder",
+         {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+         {}},
+        {"a relative home anywhere", {"data", "reader", "pw", std::nullopt}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
