@@ -13,6 +13,12 @@ namespace {
 // Keys that answer No: a No may come at once.
 bool answersNo(const QKeyEvent &key) { return key.key() == Qt::Key_Escape || key.key() == Qt::Key_N; }
 
+FirstLookFilter::ClockSource &clockSource()
+{
+    static FirstLookFilter::ClockSource source = &FirstLookFilter::Clock::now;
+    return source;
+}
+
 }  // namespace
 
 FirstLookFilter::FirstLookFilter(QWidget &box)
@@ -24,10 +30,12 @@ FirstLookFilter::FirstLookFilter(QWidget &box)
 
 FirstLookFilter::~FirstLookFilter() { qApp->removeEventFilter(this); }
 
-bool FirstLookFilter::seenLongEnough() const
+void FirstLookFilter::useClock(ClockSource clock)
 {
-    return m_shown.isValid() && std::chrono::milliseconds(m_shown.elapsed()) >= kFirstLook;
+    clockSource() = clock ? std::move(clock) : ClockSource(&Clock::now);
 }
+
+bool FirstLookFilter::seenLongEnough() const { return m_shown && clockSource()() - *m_shown >= kFirstLook; }
 
 bool FirstLookFilter::eventFilter(QObject *watched, QEvent *event)
 {
@@ -39,8 +47,8 @@ bool FirstLookFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Expose:
         // The clock starts when the question is on the screen, not when it
         // was asked for: a busy machine may take a while to show it.
-        if (!m_shown.isValid() && m_box->windowHandle()->isExposed())
-            m_shown.start();
+        if (!m_shown && m_box->windowHandle()->isExposed())
+            m_shown = clockSource()();
         return false;
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:

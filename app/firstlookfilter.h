@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -25,8 +26,15 @@ public:
     // answer that fast, so a press this soon after the box is no answer.
     static constexpr std::chrono::milliseconds kFirstLook{400};
 
+    using Clock = std::chrono::steady_clock;
+    using ClockSource = std::function<Clock::time_point()>;
+
     explicit FirstLookFilter(QWidget &box);
     ~FirstLookFilter() override;
+
+    // What the first look is timed by: the monotonic clock, unless a test
+    // moves a clock of its own by hand (null gives the monotonic one back).
+    static void useClock(ClockSource clock);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -35,5 +43,5 @@ private:
     bool seenLongEnough() const;
 
     QPointer<QWidget> m_box;
-    QElapsedTimer m_shown;  // started when the box is first on screen
+    std::optional<Clock::time_point> m_shown;  // when the box was first on screen
 };

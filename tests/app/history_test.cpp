@@ -45,6 +45,7 @@ protected:
     OpenWindow open()
     {
         auto form = makeWindow(folder.programFolder(), [this] { return now; });
+        holdFrameTimer(*form);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         return form;

@@ -49,6 +49,12 @@ void tickFrames(QWidget &window)
     QCoreApplication::sendEvent(&timer, &event);
 }
 
+void holdFrameTimer(QWidget &window)
+{
+    // Restarted with the interval it has, by the window too: a day apart.
+    frameTimer(window).setInterval(std::chrono::hours(24));
+}
+
 void activate(QWidget &window)
 {
     window.activateWindow();

@@ -43,6 +43,12 @@ QTimer &frameTimer(const QWidget &window);
 // One tick of the window's frame timer, if it runs: what its timeout would
 // do, without waiting for it.
 void tickFrames(QWidget &window);
+// Frames only at tickFrames: the timer's own ticks are held off (it still
+// starts and rests as the window says). A window on a clock that the test
+// moves by hand needs this: a real tick that came between two of the test's
+// steps, as it does on a busy machine, would draw a frame that was due
+// before the test expects it.
+void holdFrameTimer(QWidget &window);
 // Makes the window the active one again, as a window manager does once a
 // box over it has closed (the test platform leaves no window active then):
 // the window's keys work only while it is active.

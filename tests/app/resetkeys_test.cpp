@@ -60,6 +60,23 @@ protected:
         playerdata::savePlayerData(folder.programFolder(), data);
         std::filesystem::remove(results());
         original = *bytesIfAny(myDat());
+        // A question's first look is timed on a clock that moves only when
+        // the test reads the question: a busy machine cannot make a press
+        // "at once" come late.
+        FirstLookFilter::useClock([this] { return lookNow; });
+    }
+    void TearDown() override { FirstLookFilter::useClock(nullptr); }
+
+    // Longer than the first look, as a reader who has read the question
+    // once it is on the screen.
+    void readTheQuestion(QMessageBox &box)
+    {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+        lookNow += FirstLookFilter::kFirstLook + std::chrono::milliseconds(150);
+        // The reader's press comes later than the taps before it as the
+        // window system times them, in whole milliseconds: a release and a
+        // press of one time are a held key's repeat.
+        QTest::qWait(2);
     }
 
     OpenWindow open()
@@ -87,6 +104,7 @@ protected:
 
     TestProgramFolder folder;
     std::string original;
+    FirstLookFilter::Clock::time_point lookNow = FirstLookFilter::Clock::time_point{} + std::chrono::hours(1000);
 };
 
 TEST_F(ResetKeys, AnswersOtherThanYesChangeNothing)
@@ -339,9 +357,6 @@ void tapKey(QWidget &widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::
     qt_handleKeyEvent(widget.windowHandle(), QEvent::KeyRelease, key, modifiers);
 }
 
-// Longer than the first look, as a reader who has read the question.
-void readTheQuestion() { QTest::qWait(int(FirstLookFilter::kFirstLook.count()) + 150); }
-
 TEST_F(ResetKeys, AQuestionIsAnsweredYesOnlyOnceItCanHaveBeenSeen)
 {
     // Presses that come with the one that asked (a double tap of Enter, F12
@@ -409,7 +424,7 @@ TEST_F(ResetKeys, AQuestionIsAnsweredYesOnlyOnceItCanHaveBeenSeen)
             tapKey(box, Qt::Key_Return);  // the second tap of a double tap, ignored
             tooSoonAnswered = !box.isVisible();
             if (a.readFirst)
-                readTheQuestion();
+                readTheQuestion(box);
             tapKey(box, a.key, a.modifiers);
         });
         ASSERT_EQ(seen.size(), 1u);
@@ -464,7 +479,7 @@ TEST_F(ResetKeys, UnmarkedRepeatsAreKnownByTheirTime)
             sendAt(box, QEvent::KeyRelease, Qt::Key_Return, time);
             sendAt(box, QEvent::KeyPress, Qt::Key_Return, time);
             openAfterPair = box.isVisible();
-            readTheQuestion();
+            readTheQuestion(box);
             sendAt(box, QEvent::KeyRelease, Qt::Key_Return, time + 30);
             sendAt(box, QEvent::KeyPress, Qt::Key_Return, time + 250);
         });

@@ -33,6 +33,7 @@ protected:
     OpenWindow open(const std::filesystem::path &programDir)
     {
         auto form = makeWindow(folders::ProgramFolder::portable(programDir), [this] { return now; });
+        holdFrameTimer(*form);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         return form;
@@ -250,12 +251,16 @@ TEST_F(WindowTest, FramesGoOnWhileABoxIsOpen)
     while (form.session->story().step() < 22)
         click(*form);
     // Real ticks now: the box's own event loop must deliver them.
+    frameTimer(*form).setInterval(render::kTimerInterval);
     std::vector<int> shown;
     ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
     boxes.whileOpen = [&](QMessageBox &) {
         for (int i = 0; i < 4; ++i) {
+            // One frame is due: the next real tick draws it, however long
+            // the machine takes to deliver it.
+            const int before = shownPicture(*form);
             now += 110ms;
-            QTest::qWait(30);
+            static_cast<void>(QTest::qWaitFor([&] { return shownPicture(*form) != before; }, 5000));
             shown.push_back(shownPicture(*form));
         }
     };

@@ -72,6 +72,7 @@ protected:
     OpenWindow open()
     {
         auto form = makeWindow(folder.programFolder(), [this] { return now; });
+        holdFrameTimer(*form);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         // The window settles its size and place at the next turn of the loop.

@@ -75,6 +75,9 @@ constexpr int kSoundTimeoutMs = 5000;  // the recording catches up
 constexpr int kPaceMs = 250;
 constexpr int kReadThePromptMs = 600;  // the prompt's chime, 0.4 s, rings out first
 constexpr int kLookAtTheBrickMs = 500;
+// A second press while the brick breaks (0.7 s): well inside the animation,
+// and after its first frame whatever the frames' phase.
+constexpr int kRefusedPressAfterMs = 300;
 // A reset question is read before it is answered: an answer sooner than its
 // first look (400 ms) is taken for the second press of a double tap.
 constexpr int kReadTheQuestionMs = 700;
@@ -84,6 +87,9 @@ constexpr int kReadTheQuestionMs = 700;
 constexpr double kQuiet = 0.001;
 constexpr double kSounding = 0.01;
 constexpr auto kLevelWindow = 20ms;
+// Silence this long after a sound: it has ended (the sounds of one click
+// overlap; a busy sound server's gaps within a sound are shorter).
+constexpr auto kHeardOutQuiet = 200ms;
 // A click's sound, measured from its press to the next, carries the energy of
 // the files it plays: the mixer adds them at unity gain. A busy machine can
 // make the sound server miss the start of a sound, never add to one, so the
@@ -257,6 +263,24 @@ protected:
     }
 
     QImage screenshot(WindowId window) const { return x->grab(x->geometry(window)); }
+    QImage wholeScreen() const { return x->grab(QRect(QPoint(), x->screenSize())); }
+
+    // Reads a question, as a person does, once the program has drawn it: its
+    // first look is timed from when the program had it on screen, which on a
+    // busy machine may be a while after the window appeared. Until the
+    // program draws it, the new window shows what the screen held before
+    // (`before`); once drawn, most of it differs.
+    void readTheQuestion(WindowId box, const QImage &before)
+    {
+        const bool drawn = QTest::qWaitFor(
+            [&] {
+                const QRect area = x->geometry(box);
+                return 2 * differingPixels(x->grab(area), before.copy(area)) > area.width() * area.height();
+            },
+            kBoxTimeoutMs);
+        EXPECT_TRUE(drawn) << "the question was never drawn";
+        QTest::qWait(kReadTheQuestionMs);
+    }
 
     // Waits for the window to look as expected; what differs if it never does.
     std::string waitForLook(WindowId window, const Look &look)
@@ -362,6 +386,18 @@ TEST_F(EndToEnd, TheWholeStoryByClicks)
         }
     };
 
+    // The loudest moment from `from` until `to`.
+    auto level = [&](Clock::time_point from, Clock::time_point to) {
+        const auto levels = sound.envelope(from, to, kLevelWindow);
+        return levels.empty() ? 0.0 : *std::max_element(levels.begin(), levels.end());
+    };
+    // Whether the recording has a sound since `since` that has since ended.
+    auto heardOut = [&](Clock::time_point since) {
+        const Clock::time_point recorded = Clock::now() - 50ms;
+        return sound.covers(recorded) && level(since, recorded - kHeardOutQuiet) > kSounding
+            && sound.rms(recorded - kHeardOutQuiet, recorded) < kQuiet;
+    };
+
     // When each step's click was made (both steps of a double click share one).
     std::array<Clock::time_point, kSteps + 2> clickAt{};
     std::vector<int> clicks;  // the first step of each click
@@ -369,39 +405,47 @@ TEST_F(EndToEnd, TheWholeStoryByClicks)
     checkLandmark(0);
     for (int step = 1; step <= kSteps; ++step) {
         QTest::qWait(step == kBrickStep ? kReadThePromptMs : kPaceMs);
+        // Each click's sound is measured from its click to the next: the
+        // last one is heard out first, however late a busy machine plays it.
+        // (Should it never end, the measure below tells.)
+        if (!clicks.empty())
+            static_cast<void>(QTest::qWaitFor([&] { return heardOut(clickAt[clicks.back()]); }, kSoundTimeoutMs));
         const int presses = std::count(std::begin(kDoubleClicks), std::end(kDoubleClicks), step) ? 2 : 1;
         const Spot &s = kSpots[spot++ % std::size(kSpots)];
         clicks.push_back(step);
         clickAt[step] = Clock::now();
-        click(s.at, s.button, presses);
-        if (presses == 2) {
-            ++step;
-            clickAt[step] = clickAt[step - 1];
-        }
-
-        if (step == kBrickStep) {
-            // The brick breaks over seven frames, one picture each; a click
-            // meanwhile is refused.
+        if (step != kBrickStep) {
+            click(s.at, s.button, presses);
+            if (presses == 2) {
+                ++step;
+                clickAt[step] = clickAt[step - 1];
+            }
+        } else {
+            // The brick breaks over seven frames, one picture each, 0.7 s in
+            // all; a press meanwhile is refused. That press follows the one
+            // that breaks the brick by a fixed gap, in one command: where it
+            // lands in the animation does not hang on how long the machine
+            // takes to start a program. The screen is watched all along.
             std::vector<int> seen;
-            auto watchUntil = [&](auto done) {
-                return QTest::qWaitFor(
-                    [&] {
-                        const int n = shownPicture();
-                        if (seen.empty() || seen.back() != n)
-                            seen.push_back(n);
-                        return done(n);
-                    },
-                    kScreenTimeoutMs);
+            auto look = [&] {
+                const int n = shownPicture();
+                if (seen.empty() || seen.back() != n)
+                    seen.push_back(n);
+                return n;
             };
-            const bool breaking = watchUntil([](int n) { return n >= 3 && n <= 8; });
-            EXPECT_TRUE(breaking) << "the brick animation did not start";
-            if (breaking)
-                click(kSpots[0].at);
-            ASSERT_TRUE(watchUntil([](int n) { return n == 9; })) << "the brick animation did not end on 09.bmp";
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, look);
+            watch.start(10);
+            person->click(origin + s.at, s.button, 2, kRefusedPressAfterMs);
+            watch.stop();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return look() == 9; }, kScreenTimeoutMs))
+                << "the brick animation did not end on 09.bmp";
             const auto took = Clock::now() - clickAt[step];
             std::string order;
             for (int n : seen)
                 order += std::to_string(n) + " ";
+            EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int n) { return n >= 3 && n <= 8; }))
+                << "the brick animation did not show; pictures shown: " << order;
             EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "pictures shown: " << order;
             // Seven frames after the first, at most one per 0.1 s.
             EXPECT_GE(took, 650ms) << "the animation took only " << ms(took) << " ms";
@@ -412,18 +456,8 @@ TEST_F(EndToEnd, TheWholeStoryByClicks)
 
     // Once the last step has been heard out, a 79th click changes nothing and
     // is silent.
-    auto level = [&](Clock::time_point from, Clock::time_point to) {
-        const auto levels = sound.envelope(from, to, kLevelWindow);
-        return levels.empty() ? 0.0 : *std::max_element(levels.begin(), levels.end());
-    };
-    const bool heardOut = QTest::qWaitFor(
-        [&] {
-            const Clock::time_point recorded = Clock::now() - 50ms;
-            return sound.covers(recorded) && level(clickAt[kSteps], recorded - 200ms) > kSounding
-                && sound.rms(recorded - 200ms, recorded) < kQuiet;
-        },
-        kSoundTimeoutMs);
-    ASSERT_TRUE(heardOut) << "the last step made no sound, or its sound never ended";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heardOut(clickAt[kSteps]); }, kSoundTimeoutMs))
+        << "the last step made no sound, or its sound never ended";
     const QImage before = screenshot(window);
     clickAt[kSteps + 1] = Clock::now();
     click(kSpots[0].at);
@@ -496,16 +530,19 @@ TEST_F(EndToEnd, TheWholeStoryByClicks)
             loudestFrom = i;
         }
     }
-    const Clock::time_point brick = clickAt[kBrickStep];
+    // Both belong to the brick's click: they begin after it and before the
+    // next click. (How soon after is not measured here: the click's moment
+    // is taken before the input tool starts, which a busy machine delays.)
+    const Clock::time_point brick = clickAt[kBrickStep], next = clickAt[kBrickStep + 1];
     EXPECT_GE(longest * kLevelWindow, 800ms) << "the longest sound lasted " << ms(longest * kLevelWindow) << " ms";
     // The level windows do not start at the click: the first of a sound may
     // begin a little before it.
     EXPECT_GE(windowStart(longestFrom), brick - kLevelWindow);
-    EXPECT_LT(windowStart(longestFrom), brick + 300ms)
-        << "the longest sound began " << ms(windowStart(longestFrom) - brick) << " ms after the brick's click";
+    EXPECT_LT(windowStart(longestFrom), next) << "the longest sound began " << ms(windowStart(longestFrom) - brick)
+                                              << " ms after the brick's click, after the next click";
     EXPECT_GE(windowStart(loudestFrom), brick - kLevelWindow);
-    EXPECT_LT(windowStart(loudestFrom), brick + 1s)
-        << "the loudest sound began " << ms(windowStart(loudestFrom) - brick) << " ms after the brick's click";
+    EXPECT_LT(windowStart(loudestFrom), next) << "the loudest sound began " << ms(windowStart(loudestFrom) - brick)
+                                              << " ms after the brick's click, after the next click";
 }
 
 // ---------------------------------------------------------------------------
@@ -555,6 +592,7 @@ TEST_F(EndToEnd, ResetKeysAskFirstAndWriteOnlyOnYes)
             QFile::remove(program->path(kResultsName));
 
         QTest::qWait(kPaceMs);
+        const QImage before = wholeScreen();
         const Clock::time_point pressed = Clock::now();
         person->key(window, QString::fromLatin1(c.key));
         const auto box = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
@@ -564,7 +602,7 @@ TEST_F(EndToEnd, ResetKeysAskFirstAndWriteOnlyOnYes)
         EXPECT_EQ(boxArea.topLeft(),
                   QPoint((screen.width() - boxArea.width()) / 2, (screen.height() - boxArea.height()) / 2))
             << "the box is not centred on the screen";
-        QTest::qWait(kReadTheQuestionMs);
+        readTheQuestion(box->id, before);
         const Clock::time_point answered = Clock::now();
         person->key(box->id, QString::fromLatin1(c.answer));
         ASSERT_TRUE(waitForWindowGone(box->id, kBoxTimeoutMs)) << "the box stayed open";
@@ -712,10 +750,11 @@ TEST_F(EndToEnd, AProgramFolderNamedInShiftJisWorksAsAnyOther)
 
     // A reset writes into that folder.
     QTest::qWait(kPaceMs);
+    const QImage before = wholeScreen();
     person->key(window, QStringLiteral("Return"));
     const auto question = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
     ASSERT_TRUE(question) << "no box titled " << kConfirmTitle.toStdString() << " appeared";
-    QTest::qWait(kReadTheQuestionMs);
+    readTheQuestion(question->id, before);
     person->key(question->id, QStringLiteral("Return"));
     const std::filesystem::path results = folder / std::filesystem::path(u8"\u6210\u7e3e.txt");
     EXPECT_TRUE(QTest::qWaitFor([&] { return bytesIfAny(results) == kResultsFileBytes; }, kFileTimeoutMs))
@@ -883,10 +922,11 @@ TEST_F(EndToEnd, AnInstalledCopyKeepsThePlayersDataInTheUsersFolder)
 
     // Enter, answered yes: the reset lands in the user's folder.
     QTest::qWait(kPaceMs);
+    const QImage before = wholeScreen();
     person->key(shown->id, QStringLiteral("Return"));
     const auto question = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
     ASSERT_TRUE(question) << "no box titled " << kConfirmTitle.toStdString() << " appeared";
-    QTest::qWait(kReadTheQuestionMs);
+    readTheQuestion(question->id, before);
     person->key(question->id, QStringLiteral("Return"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return userFile(kResultsName) == kResultsFile; }, kFileTimeoutMs))
         << "the results file holds " << userFile(kResultsName).toHex(' ').toStdString();

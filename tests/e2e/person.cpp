@@ -35,13 +35,13 @@ void Person::xdotool(const QStringList &arguments) const
                       << " failed: " << process.readAll().toStdString() << process.errorString().toStdString();
 }
 
-void Person::click(QPoint screen, Button button, int count) const
+void Person::click(QPoint screen, Button button, int count, int gapMs) const
 {
     // No --sync: it waits forever when the pointer is already there, and the
     // server takes the move before the press anyway.
     xdotool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
              QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"),
-             QString::number(kDoubleClickGapMs), QString::number(int(button))});
+             QString::number(gapMs < 0 ? kDoubleClickGapMs : gapMs), QString::number(int(button))});
 }
 
 void Person::key(unsigned window, const QString &name) const

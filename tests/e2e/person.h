@@ -21,8 +21,10 @@ public:
         Right = 3
     };
     // Presses and releases a button at a point on the screen, `count` times
-    // in quick succession (2 is a double click).
-    void click(QPoint screen, Button button = Button::Left, int count = 1) const;
+    // in quick succession (2 is a double click), or gapMs apart. The presses
+    // come from one command: their spacing does not depend on how quickly
+    // the machine starts a program.
+    void click(QPoint screen, Button button = Button::Left, int count = 1, int gapMs = -1) const;
     // Gives a window the keyboard focus and types a key (xdotool's key names,
     // e.g. "Return", "Escape", "alt+n").
     void key(unsigned window, const QString &name) const;

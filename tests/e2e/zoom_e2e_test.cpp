@@ -40,7 +40,6 @@ constexpr int kStartTimeoutMs = 15000;  // the program's window appears
 constexpr int kScreenTimeoutMs = 3000;  // a change shows (a frame is 0.1 s)
 constexpr int kExitTimeoutMs = 2000;
 constexpr int kPaceMs = 250;  // a person's pause between actions
-constexpr int kBrickMs = 1500;  // the brick animation has run out
 
 // Whether `shot` shows the picture enlarged into zoom x zoom blocks at `at`,
 // every pixel exact.
@@ -136,17 +135,17 @@ TEST_F(ZoomOnX, ZoomKeysAndTheWheelSizeTheWindowAndTheNextStartOpensAtTheZoom)
     key(window, "ctrl+plus");
     ASSERT_TRUE(waitForSize(window, kClientSize * 3));
     EXPECT_TRUE(waitForPicture(window, 0, 3)) << "the title picture is not shown in exact 3 x 3 blocks";
-    // 1024 x 768 holds no 4x.
+    // 1024 x 768 holds no 4x. A press anywhere still tells the story, the
+    // corner of the margins too; the program takes its input in order, so
+    // once the press shows, the key before it has been handled.
     key(window, "ctrl+plus");
-    QTest::qWait(kPaceMs);
+    person->click(x->geometry(window).bottomRight());
+    EXPECT_TRUE(waitForPicture(window, 1, 3)) << "a click at 3x did not advance the story";
     EXPECT_EQ(x->geometry(window).size(), kClientSize * 3);
     // The window grew around its middle: still centred on the screen.
     const QSize screen = x->screenSize();
     EXPECT_EQ(x->geometry(window).topLeft(),
               QPoint((screen.width() - 3 * kClientSize.width()) / 2, (screen.height() - 3 * kClientSize.height()) / 2));
-    // A press anywhere still tells the story, the corner of the margins too.
-    person->click(x->geometry(window).bottomRight());
-    EXPECT_TRUE(waitForPicture(window, 1, 3)) << "a click at 3x did not advance the story";
     EXPECT_EQ(ProgramRun::readFile(settings), QByteArray("[window]\nzoom=3\n"));
     close(window);
 
@@ -167,7 +166,12 @@ TEST_F(ZoomOnX, ZoomKeysAndTheWheelSizeTheWindowAndTheNextStartOpensAtTheZoom)
     ASSERT_TRUE(waitForSize(window, kClientSize));
     EXPECT_TRUE(waitForPicture(window, 1, 1));
     key(window, "ctrl+minus");
-    QTest::qWait(kPaceMs);
+    // A press after the key: once its caption shows, the key has been handled.
+    const QRect strip(x->geometry(window).topLeft() + QPoint(0, 200), QSize(301, 33));
+    const QImage stripBefore = x->grab(strip);
+    person->click(x->geometry(window).topLeft() + QPoint(150, 100));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x->grab(strip) != stripBefore; }, kScreenTimeoutMs))
+        << "a click after Ctrl+Minus did not show the next caption";
     EXPECT_EQ(x->geometry(window).size(), kClientSize) << "1x is the smallest";
     EXPECT_EQ(ProgramRun::readFile(settings), QByteArray("[window]\nzoom=1\n"));
     close(window);
@@ -220,7 +224,8 @@ TEST_F(ZoomOnX, FullScreenCentresTheSceneInTheWindowsColourAndEveryPressTellsThe
     clicks(1);
     EXPECT_TRUE(looks(1, kWhite)) << "step 1";
     clicks(21);  // to the brick; it breaks
-    QTest::qWait(kBrickMs);
+    // Its last picture shows once the animation has run out, when clicks
+    // count again.
     EXPECT_TRUE(looks(9, kWhite)) << "step 22";
     clicks(35);
     EXPECT_TRUE(looks(12, kBlack)) << "step 57: the letterbox turns black with the window";

@@ -225,6 +225,11 @@ class ScreenReader(unittest.TestCase):
         return [a for a in tree(frame) if a.getRoleName() == role]
 
     def test_the_window_the_caption_and_the_picture(self):
+        # Listening before the program starts: it asks the registry which
+        # events are listened for as it starts, and hears of a listener added
+        # later only some time after, which a busy machine makes long.
+        self.listen("object:property-change:accessible-name", "object:state-changed:showing", "focus:",
+                    "object:state-changed:focused")
         session, frame = self.open()
         self.assertEqual(frame.getRoleName(), "frame")
         self.assertEqual(frame.name, TITLE)
@@ -237,8 +242,6 @@ class ScreenReader(unittest.TestCase):
                                         ("image", session.descriptions["00.bmp"])]))
         self.assertFalse([a for a in shown if a.name == "●"])
 
-        self.listen("object:property-change:accessible-name", "object:state-changed:showing", "focus:",
-                    "object:state-changed:focused")
         window = session.window()
         time.sleep(PACE)
         session.xdotool("mousemove", "--window", window, "150", "100", "click", "1")
@@ -247,16 +250,20 @@ class ScreenReader(unittest.TestCase):
         # reads a notification out as it appears, wherever the focus is.
         self._wait(lambda: any(e[0] == "object:state-changed:showing" and e[1] == "notification"
                                and e[2] == "！" and e[3] for e in self.events), "the caption's announcement")
-        self.assertTrue(any(e[0] == "object:property-change:accessible-name" and e[1] == "notification"
-                            and e[2] == "！" for e in self.events), self.events)
+        renamed = [i for i, e in enumerate(self.events) if e[0] == "object:property-change:accessible-name"
+                   and e[1] == "notification" and e[2] == "！"]
+        self.assertTrue(renamed, self.events)
         self._wait(lambda: any(e[0] == "object:property-change:accessible-name" and e[1] == "image"
                                and e[2] == session.descriptions["01.bmp"] for e in self.events),
                    "the picture's change")
         self.assertEqual([a.name for a in self._named(frame, "notification")], ["！"])
         self.assertEqual([a.name for a in self._named(frame, "image")], [session.descriptions["01.bmp"]])
-        # The reader is told without the focus moving anywhere.
-        self.assertFalse([e for e in self.events if e[0].startswith(("focus", "object:state-changed:focused"))],
-                         self.events)
+        # The reader is told without the focus moving anywhere. (The window
+        # takes the focus as it opens; the program tells its events in
+        # order, so whatever came after the caption's new name came of the
+        # click.)
+        self.assertFalse([e for e in self.events[renamed[0]:]
+                          if e[0].startswith(("focus", "object:state-changed:focused"))], self.events)
 
     def test_the_history_after_a_double_click_is_a_list_of_both_lines(self):
         session, frame = self.open()
