@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTest>
 #include <QWindow>
+#include <QtGlobal>
 
 #include <fstream>
 #include <functional>
@@ -276,6 +277,30 @@ TEST_F(WindowTest, CaptionLinesReachScreenReaders)
     click(*form);
     EXPECT_EQ(strip->text(QAccessible::Name), QStringLiteral("ぼくはもけもけ。"));
     EXPECT_EQ(strip->text(QAccessible::Description), QStringLiteral("字幕"));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Read out as it changes, wherever the focus is.
+    EXPECT_EQ(strip->role(), QAccessible::Notification);
+#endif
+}
+
+TEST_F(WindowTest, ALineIsAnnouncedRatherThanPresentedAsANotification)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    GTEST_SKIP() << "Qt " << qVersion() << " cannot announce a text to assistive technology (Qt 6.8 can): "
+                 << "there the caption is a notification, which a reader reads out as it appears";
+#else
+    // The announcement itself goes out through the desktop's bus, which the
+    // test platform has not: the AT-SPI test hears it. Here: a reader says
+    // what the strip is ("字幕") only when asked, never "notification"
+    // before every line.
+    auto form = open();
+    click(*form);
+    QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(&::caption(*form));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->role(), QAccessible::StaticText);
+    EXPECT_EQ(strip->text(QAccessible::Name), QStringLiteral("！"));
+    EXPECT_EQ(strip->text(QAccessible::Description), QStringLiteral("字幕"));
+#endif
 }
 
 TEST(ErrorBoxText, PeriodIsAddedAfterCharactersSortingAfterIt)
