@@ -143,9 +143,12 @@ else
 fi
 echo "== debian13-check: $(git -C "$fs/src/mokemoke" log -1 --format='%h %s')"
 
+# In the background and waited for: a signal to this script then stops the
+# run at once (the clean-up ends what runs inside), not after the build.
 inside() {
   chroot "$fs" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM=dumb \
-    http_proxy="${http_proxy:-}" https_proxy="${https_proxy:-}" CI=true "$@"
+    http_proxy="${http_proxy:-}" https_proxy="${https_proxy:-}" CI=true "$@" &
+  wait $!
 }
 
 t=$(now)
