@@ -303,6 +303,41 @@ TEST_F(WindowTest, ALineIsAnnouncedRatherThanPresentedAsANotification)
 #endif
 }
 
+// A desktop in its dark colour scheme hands the program a dark palette (Qt
+// 6.8 follows the scheme's changes while the program runs). The boxes take
+// it, as every other program's do; the story keeps its own colours.
+TEST_F(WindowTest, ADarkDesktopDarkensTheBoxesButNeverTheStory)
+{
+    struct PaletteBack {
+        QPalette before = QApplication::palette();
+        ~PaletteBack() { QApplication::setPalette(before); }
+    } back;
+    auto form = open();
+    QPalette dark(QColor(60, 60, 60), QColor(40, 40, 40));
+    QApplication::setPalette(dark);
+    const auto storyLooksItsOwn = [&](const QColor &window) {
+        EXPECT_EQ(windowColour(*form), window);
+        EXPECT_EQ(captionColour(*form), QColor(198, 224, 244));
+        EXPECT_EQ(caption(*form).palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    };
+    storyLooksItsOwn(Qt::white);
+    click(*form);
+    storyLooksItsOwn(Qt::white);
+
+    QColor boxBackground;
+    ModalBoxWatcher boxes([&](QMessageBox &box) {
+        boxBackground = box.palette().color(QPalette::Window);
+        ModalBoxWatcher::pressButton(QStringLiteral("OK"))(box);
+    });
+    errorbox::show(QStringLiteral("test"));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxBackground, dark.color(QPalette::Window));
+
+    // And back to light while the story runs: still the story's colours.
+    QApplication::setPalette(back.before);
+    storyLooksItsOwn(Qt::white);
+}
+
 TEST(ErrorBoxText, PeriodIsAddedAfterCharactersSortingAfterIt)
 {
     struct Case {
