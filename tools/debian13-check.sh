@@ -10,10 +10,12 @@
 # and run, and so is the Debian 12 package that ./test.sh built here, if
 # there is one (that one only reported: it is not Debian 13's package).
 #
-# Usage: tools/debian13-check.sh [--root DIR]
+# Usage: tools/debian13-check.sh [--root DIR [COMMAND...]]
 #   --root DIR  make the root in DIR, or reuse the one already there, and
 #               keep it afterwards (for looking into a failure); without it
 #               the root is made in a fresh folder and removed at the end.
+#   COMMAND     run this in the checkout inside instead of the suite and the
+#               package checks (with --root only: to look into one test).
 # Needs root (through sudo when not root) and debootstrap.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,9 +24,11 @@ checkout=$(pwd)
 release=trixie
 keep=
 base=
+command=()
 if [[ ${1:-} == --root ]]; then
   base=$(realpath -m "${2:?--root needs a folder}")
   keep=1
+  command=("${@:3}")
 elif [[ $# -gt 0 ]]; then
   echo "usage: $0 [--root DIR]" >&2
   exit 2
@@ -156,6 +160,11 @@ inside bash -c 'cd /src/mokemoke && tools/install-deps.sh --test' >"$base/packag
   || { tail -n 30 "$base/packages.log" >&2; exit 1; }
 took "the packages" "$t"
 inside bash -c '. /etc/os-release && echo "== debian13-check: $PRETTY_NAME, Qt $(dpkg-query -W -f="\${Version}" qt6-base-dev), $(g++ --version | head -n 1)"'
+
+if [[ ${#command[@]} -gt 0 ]]; then
+  inside bash -c 'cd /src/mokemoke && "$@"' bash "${command[@]}"
+  exit
+fi
 
 t=$(now)
 inside bash -c 'cd /src/mokemoke && ./test.sh'
