@@ -5,6 +5,17 @@
 
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QtGlobal>
+
+// Qt 6.8 can ask a screen reader to announce a text; before it, the way to
+// have a changed line read out was to present the caption as a notification,
+// which a reader also speaks as "notification" before every line.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#define MOKEMOKE_ANNOUNCES 1
+#include <QAccessibleAnnouncementEvent>
+#else
+#define MOKEMOKE_ANNOUNCES 0
+#endif
 
 namespace {
 
@@ -48,14 +59,16 @@ private:
     }
 };
 
-// The caption strip: named by its line. It is a notification rather than a
-// plain label because a screen reader reads out a notification as it appears,
-// wherever the focus is, and leaves a changed label unread unless it has the
-// focus; the window tells of each new line as the notification appearing.
+// The caption strip: named by its line. A screen reader leaves a changed
+// label unread unless it has the focus, so each new line is announced
+// (tellCaption); without announcements the strip is a notification instead,
+// which a reader reads out as it appears, wherever the focus is.
 class CaptionAccessible : public QAccessibleWidget {
 public:
+    static constexpr QAccessible::Role kRole = MOKEMOKE_ANNOUNCES ? QAccessible::StaticText : QAccessible::Notification;
+
     explicit CaptionAccessible(QLabel *caption)
-        : QAccessibleWidget(caption, QAccessible::Notification)
+        : QAccessibleWidget(caption, kRole)
     {
     }
 
@@ -95,6 +108,24 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 }
 
 }  // namespace
+
+void tellCaption(QLabel *caption)
+{
+    QAccessibleEvent changed(caption, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+    const QString line = caption->text();
+    if (line.isEmpty())
+        return;
+#if MOKEMOKE_ANNOUNCES
+    // Polite: a line still being read is finished before the next one, as a
+    // reader who clicks on quickly still hears the story whole.
+    QAccessibleAnnouncementEvent announced(caption, line);
+    QAccessible::updateAccessibility(&announced);
+#else
+    QAccessibleEvent shown(caption, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+#endif
+}
 
 void installAccessibility()
 {

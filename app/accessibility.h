@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QLabel>
 #include <QWidget>
 
 // What a screen reader is shown of the window. The window is a frame named by
@@ -9,6 +10,10 @@
 // lists only the controls that can be seen: not the hidden background holder,
 // nor the bullet that lies beyond the window's edge at the window's own size.
 void installAccessibility();
+
+// Tells a screen reader of the caption strip's new line, read out at once
+// wherever the focus is; an empty strip is only a changed name.
+void tellCaption(QLabel *caption);
 
 // The container of the picture and the caption strip, a class of its own so
 // that a screen reader is shown only the controls of it that are in view.

@@ -3,7 +3,6 @@
 
 #include "storywindow.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
@@ -259,14 +258,8 @@ void StoryWindow::captionChanged(std::string_view text)
 {
     m_caption->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     // The story is told in this strip: a screen reader is told of every line,
-    // as a notification that appears (see accessibility.cpp), and the focus
-    // stays where it is.
-    QAccessibleEvent changed(m_caption, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
-    if (!text.empty()) {
-        QAccessibleEvent shown(m_caption, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
-    }
+    // and the focus stays where it is.
+    tellCaption(m_caption);
 }
 
 void StoryWindow::coloursChanged(story::Colour colour)

@@ -13,8 +13,10 @@ if [[ "${1:-}" == "--test" ]]; then
              pipewire pipewire-pulse wireplumber dbus
              weston qt6-wayland
              at-spi2-core python3-pyatspi
-             clang libclang-rt-14-dev
+             clang libclang-rt-dev
              dpkg-dev file desktop-file-utils appstream lintian)
+  # tools/debian13-check.sh: the suite again in a fresh Debian 13 root.
+  packages+=(debootstrap)
 fi
 
 missing=()

@@ -316,8 +316,6 @@ TEST_F(Accessible, TheWindowIsAFrameOfWhatCanBeSeen)
     // beyond the window's edge, nor the closed history.
     EXPECT_EQ(childNames(window), (QStringList{QStringLiteral("CLICK  > START"), QStringLiteral("題の絵。")}));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&picture(*form))->role(), QAccessible::Graphic);
-    // Read out as it changes, wherever the focus is.
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(&caption(*form))->role(), QAccessible::Notification);
 
     click(*form);
     // The picture on screen changes at the next frame, and so does its name.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTest>
 #include <QWindow>
+#include <QtGlobal>
 
 #include <fstream>
 #include <functional>
@@ -281,6 +282,65 @@ TEST_F(WindowTest, CaptionLinesReachScreenReaders)
     click(*form);
     EXPECT_EQ(strip->text(QAccessible::Name), QStringLiteral("ぼくはもけもけ。"));
     EXPECT_EQ(strip->text(QAccessible::Description), QStringLiteral("字幕"));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Read out as it changes, wherever the focus is.
+    EXPECT_EQ(strip->role(), QAccessible::Notification);
+#endif
+}
+
+TEST_F(WindowTest, ALineIsAnnouncedRatherThanPresentedAsANotification)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    GTEST_SKIP() << "Qt " << qVersion() << " cannot announce a text to assistive technology (Qt 6.8 can): "
+                 << "there the caption is a notification, which a reader reads out as it appears";
+#else
+    // The announcement itself goes out through the desktop's bus, which the
+    // test platform has not: the AT-SPI test hears it. Here: a reader says
+    // what the strip is ("字幕") only when asked, never "notification"
+    // before every line.
+    auto form = open();
+    click(*form);
+    QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(&::caption(*form));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->role(), QAccessible::StaticText);
+    EXPECT_EQ(strip->text(QAccessible::Name), QStringLiteral("！"));
+    EXPECT_EQ(strip->text(QAccessible::Description), QStringLiteral("字幕"));
+#endif
+}
+
+// A desktop in its dark colour scheme hands the program a dark palette (Qt
+// 6.8 follows the scheme's changes while the program runs). The boxes take
+// it, as every other program's do; the story keeps its own colours.
+TEST_F(WindowTest, ADarkDesktopDarkensTheBoxesButNeverTheStory)
+{
+    struct PaletteBack {
+        QPalette before = QApplication::palette();
+        ~PaletteBack() { QApplication::setPalette(before); }
+    } back;
+    auto form = open();
+    QPalette dark(QColor(60, 60, 60), QColor(40, 40, 40));
+    QApplication::setPalette(dark);
+    const auto storyLooksItsOwn = [&](const QColor &window) {
+        EXPECT_EQ(windowColour(*form), window);
+        EXPECT_EQ(captionColour(*form), QColor(198, 224, 244));
+        EXPECT_EQ(caption(*form).palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    };
+    storyLooksItsOwn(Qt::white);
+    click(*form);
+    storyLooksItsOwn(Qt::white);
+
+    QColor boxBackground;
+    ModalBoxWatcher boxes([&](QMessageBox &box) {
+        boxBackground = box.palette().color(QPalette::Window);
+        ModalBoxWatcher::pressButton(QStringLiteral("OK"))(box);
+    });
+    errorbox::show(QStringLiteral("test"));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxBackground, dark.color(QPalette::Window));
+
+    // And back to light while the story runs: still the story's colours.
+    QApplication::setPalette(back.before);
+    storyLooksItsOwn(Qt::white);
 }
 
 TEST(ErrorBoxText, PeriodIsAddedAfterCharactersSortingAfterIt)

@@ -8,8 +8,9 @@
 # the picture's description, nothing out of view) and the events a reader
 # listens for when the caption and the picture change.
 #
-# Usage: screenreader_test.py <program> <stage folder>; MOKEMOKE_TEST_DISPLAY
-# names the X display. Exit 77 when there is no display to run on.
+# Usage: screenreader_test.py <program> <stage folder> <Qt version>;
+# MOKEMOKE_TEST_DISPLAY names the X display. Exit 77 when there is no display
+# to run on.
 
 import importlib.util
 import os
@@ -30,6 +31,10 @@ EVENT_TIMEOUT = 5.0
 PACE = 0.3
 
 PROGRAM, STAGE = sys.argv[1], sys.argv[2]
+# Qt 6.8 can announce a text to a screen reader: each new line is announced
+# and the strip is plain text. Before it the strip is a notification, which a
+# reader reads out as it appears (and calls "notification" every time).
+ANNOUNCES = tuple(int(n) for n in sys.argv[3].split(".")[:2]) >= (6, 8)
 DISPLAY = os.environ.get("MOKEMOKE_TEST_DISPLAY", "")
 
 
@@ -217,9 +222,10 @@ class ScreenReader(unittest.TestCase):
 
     def _heard(self, event):
         try:
-            self.events.append((event.type, event.source.getRoleName(), event.source.name, event.detail1))
+            self.events.append((event.type, event.source.getRoleName(), event.source.name, event.detail1,
+                                event.any_data if isinstance(event.any_data, str) else None))
         except Exception as error:  # an object gone by the time it is asked
-            self.events.append((event.type, None, None, repr(error)))
+            self.events.append((event.type, None, None, repr(error), None))
 
     def _named(self, frame, role):
         return [a for a in tree(frame) if a.getRoleName() == role]
@@ -229,34 +235,40 @@ class ScreenReader(unittest.TestCase):
         # events are listened for as it starts, and hears of a listener added
         # later only some time after, which a busy machine makes long.
         self.listen("object:property-change:accessible-name", "object:state-changed:showing", "focus:",
-                    "object:state-changed:focused")
+                    "object:state-changed:focused", "object:announcement")
         session, frame = self.open()
         self.assertEqual(frame.getRoleName(), "frame")
         self.assertEqual(frame.name, TITLE)
 
         shown = tree(frame)
-        roles = sorted((a.getRoleName(), a.name) for a in shown if a.getRoleName() != "filler")
+        names = sorted(a.name for a in shown if a.getRoleName() != "filler")
         # The caption and the picture; not the hidden background holder, and
         # not the bullet, which lies beyond the window's edge.
-        self.assertEqual(roles, sorted([("notification", START_CAPTION),
-                                        ("image", session.descriptions["00.bmp"])]))
+        self.assertEqual(names, sorted([START_CAPTION, session.descriptions["00.bmp"]]))
+        caption_role = [a.getRoleName() for a in shown if a.name == START_CAPTION][0]
+        self.assertEqual(caption_role == "notification", not ANNOUNCES, caption_role)
+        self.assertEqual([a.getRoleName() for a in shown if a.name == session.descriptions["00.bmp"]], ["image"])
         self.assertFalse([a for a in shown if a.name == "●"])
 
         window = session.window()
         time.sleep(PACE)
         session.xdotool("mousemove", "--window", window, "150", "100", "click", "1")
 
-        # Step 1: "！" under the first picture of the story. A screen reader
-        # reads a notification out as it appears, wherever the focus is.
-        self._wait(lambda: any(e[0] == "object:state-changed:showing" and e[1] == "notification"
-                               and e[2] == "！" and e[3] for e in self.events), "the caption's announcement")
+        # Step 1: "！" under the first picture of the story, read out at once
+        # wherever the focus is: announced, or a notification appearing.
+        if ANNOUNCES:
+            self._wait(lambda: any(e[0] == "object:announcement" and e[4] == "！" for e in self.events),
+                       "the caption's announcement")
+        else:
+            self._wait(lambda: any(e[0] == "object:state-changed:showing" and e[1] == "notification"
+                                   and e[2] == "！" and e[3] for e in self.events), "the caption's announcement")
         renamed = [i for i, e in enumerate(self.events) if e[0] == "object:property-change:accessible-name"
-                   and e[1] == "notification" and e[2] == "！"]
+                   and e[1] == caption_role and e[2] == "！"]
         self.assertTrue(renamed, self.events)
         self._wait(lambda: any(e[0] == "object:property-change:accessible-name" and e[1] == "image"
                                and e[2] == session.descriptions["01.bmp"] for e in self.events),
                    "the picture's change")
-        self.assertEqual([a.name for a in self._named(frame, "notification")], ["！"])
+        self.assertEqual([a.name for a in self._named(frame, caption_role)], ["！"])
         self.assertEqual([a.name for a in self._named(frame, "image")], [session.descriptions["01.bmp"]])
         # The reader is told without the focus moving anywhere. (The window
         # takes the focus as it opens; the program tells its events in
