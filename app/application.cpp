@@ -65,10 +65,11 @@ folders::ProgramFolder Application::prepareFolder(const std::filesystem::path &p
 
 std::filesystem::path Application::userDataFolder()
 {
-#if defined(__unix__) && !defined(__APPLE__)
+#if defined(_WIN32) || (defined(__unix__) && !defined(__APPLE__))
     // The XDG rules themselves: the toolkit takes a relative $XDG_DATA_HOME
-    // as it is, and a missing $HOME for the root folder.
-    const std::filesystem::path home = folders::dataHome(folders::currentUserEnvironment());
+    // as it is, and a missing $HOME for the root folder. On Windows the
+    // roaming %APPDATA%, where the toolkit's generic folder is the local one.
+    const std::filesystem::path home = folders::userDataHome(folders::currentUserEnvironment());
 #else
     const std::filesystem::path home
         = paths::fromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));

@@ -13,6 +13,8 @@
 #ifdef _WIN32
 #include <io.h>
 #include <fcntl.h>
+
+#include "windowsapi.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,6 +29,16 @@ int openForReading(const std::filesystem::path &path)
     // Windows opens no pipe without its writer's consent and has no
     // non-blocking open of files; the kind is still asked of the handle.
     return ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+// Windows refuses to open a folder as a file at all, with the same EACCES as
+// a file the reader may not read: the name is asked whether it is a folder,
+// which only ever turns a refusal into the right one.
+bool refusedAsFolder(const std::filesystem::path &path, int error)
+{
+    if (error != EACCES)
+        return false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 struct Status {
     struct _stat64 st;
@@ -50,6 +62,8 @@ int openForReading(const std::filesystem::path &path)
     while (fd < 0 && errno == EINTR);
     return fd;
 }
+// A folder opens for reading here; its kind is asked of what was opened.
+bool refusedAsFolder(const std::filesystem::path &, int) { return false; }
 struct Status {
     struct stat st;
 };
@@ -76,6 +90,8 @@ PlainFile::PlainFile(const std::filesystem::path &path)
     if (fd < 0) {
         m_error = errno;
         m_systemError = lastSystemError();
+        if (refusedAsFolder(path, m_error))
+            refuseNotPlain(EISDIR);
         return;
     }
     Status status{};
@@ -86,18 +102,23 @@ PlainFile::PlainFile(const std::filesystem::path &path)
         return;
     }
     if (!isPlain(status)) {
-        m_notPlain = true;
-        m_error = isFolder(status) ? EISDIR : EACCES;
-#ifdef _WIN32
-        m_systemError = 5;  // ERROR_ACCESS_DENIED, as opening a folder gives
-#else
-        m_systemError = m_error;
-#endif
+        refuseNotPlain(isFolder(status) ? EISDIR : EACCES);
         closeFd(fd);
         return;
     }
     m_fd = fd;
     m_size = std::uint64_t(status.st.st_size);
+}
+
+void PlainFile::refuseNotPlain(int error)
+{
+    m_notPlain = true;
+    m_error = error;
+#ifdef _WIN32
+    m_systemError = 5;  // ERROR_ACCESS_DENIED, as opening a folder gives
+#else
+    m_systemError = error;
+#endif
 }
 
 PlainFile::~PlainFile() { close(); }

@@ -51,6 +51,7 @@ public:
     int release();
 
 private:
+    void refuseNotPlain(int error);
     void close() noexcept;
 
     int m_fd = -1;

@@ -18,6 +18,8 @@
 
 #ifdef _WIN32
 #include "windowsapi.h"
+
+#include <shlobj.h>
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -128,6 +130,8 @@ bool absolute(const std::optional<std::string> &path)
 {
     return path && !path->empty() && std::filesystem::path(*path).is_absolute();
 }
+
+bool absolute(const std::optional<std::filesystem::path> &path) { return path && path->is_absolute(); }
 
 }  // namespace
 
@@ -271,6 +275,24 @@ std::filesystem::path configHome(const UserEnvironment &environment)
     return std::filesystem::path(*home) / ".config";
 }
 
+std::filesystem::path appDataHome(const UserEnvironment &environment)
+{
+    if (absolute(environment.appData))
+        return *environment.appData;
+    if (absolute(environment.knownAppData))
+        return *environment.knownAppData;
+    return {};
+}
+
+std::filesystem::path userDataHome(const UserEnvironment &environment)
+{
+#ifdef _WIN32
+    return appDataHome(environment);
+#else
+    return dataHome(environment);
+#endif
+}
+
 UserEnvironment currentUserEnvironment()
 {
     UserEnvironment environment;
@@ -280,7 +302,15 @@ UserEnvironment currentUserEnvironment()
         environment.home = value;
     if (const char *value = std::getenv("XDG_CONFIG_HOME"))
         environment.xdgConfigHome = value;
-#ifndef _WIN32
+#ifdef _WIN32
+    // The wide forms: a user name in Japanese is no text of the ANSI code page.
+    if (const wchar_t *value = ::_wgetenv(L"APPDATA"))
+        environment.appData = std::filesystem::path(value);
+    PWSTR known = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &known)))
+        environment.knownAppData = std::filesystem::path(known);
+    CoTaskMemFree(known);
+#else
     // getpwuid_r: the buffer is the caller's, so no other thread's lookup
     // can change it meanwhile.
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);

@@ -90,10 +90,20 @@ struct UserEnvironment {
     std::optional<std::string> home;  // $HOME
     std::optional<std::string> passwordHome;  // the user's home in the password database
     std::optional<std::string> xdgConfigHome;  // $XDG_CONFIG_HOME
+    // Windows only: %APPDATA%, and the user's roaming application data folder
+    // as the shell knows it (C:\Users\name\AppData\Roaming).
+    std::optional<std::filesystem::path> appData = std::nullopt;
+    std::optional<std::filesystem::path> knownAppData = std::nullopt;
 };
 std::filesystem::path dataHome(const UserEnvironment &environment);
 // The same for settings: $XDG_CONFIG_HOME, else .config in the same home.
 std::filesystem::path configHome(const UserEnvironment &environment);
+// Its counterpart on Windows: %APPDATA% when it is an absolute path, else the
+// shell's folder for it; empty when there is neither. The roaming folder, so
+// that the data follows a reader who logs on at another machine.
+std::filesystem::path appDataHome(const UserEnvironment &environment);
+// The one of the two that this system follows.
+std::filesystem::path userDataHome(const UserEnvironment &environment);
 // This process's environment and user.
 UserEnvironment currentUserEnvironment();
 

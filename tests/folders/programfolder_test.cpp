@@ -126,7 +126,10 @@ TEST_F(Installed, AWritableProgramFolderKeepsEverythingBesideTheProgram)
 
 TEST_F(Installed, AReadOnlyProgramFolderSeedsTheUsersFolderOnce)
 {
-    makeProgramReadOnly();
+    // A skip or a failure in the helper ends only the helper.
+    ASSERT_NO_FATAL_FAILURE(makeProgramReadOnly());
+    if (IsSkipped())
+        return;
     const std::string before = listing();
     const ProgramFolder folder = ProgramFolder::choose(program(), userData());
     EXPECT_EQ(folder, ProgramFolder::withUserData(program(), userData()));
@@ -295,6 +298,7 @@ TEST_F(Installed, SomethingElseInTheFoldersPlaceIsNamed)
     } cases[] = {
         {"a plain file", [](const std::filesystem::path &t) { writeBytes(t, "mine"); },
          "ﾌｫﾙﾀﾞのあるべき所にﾌｧｲﾙがあります"},
+#ifndef _WIN32  // MinGW's library makes no symbolic links
         {"a link that leads nowhere",
          [](const std::filesystem::path &t) { std::filesystem::create_symlink("gone", t); }, "ﾌｫﾙﾀﾞが見つかりません"},
         {"a link to a file",
@@ -303,6 +307,7 @@ TEST_F(Installed, SomethingElseInTheFoldersPlaceIsNamed)
              std::filesystem::create_symlink("file", t);
          },
          "ﾌｫﾙﾀﾞのあるべき所にﾌｧｲﾙがあります"},
+#endif
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,6 +326,13 @@ TEST_F(Installed, SomethingElseInTheFoldersPlaceIsNamed)
     }
 }
 
+// An absolute path on the system at hand: Windows wants a drive too.
+#ifdef _WIN32
+const std::string kRoot = "C:";
+#else
+const std::string kRoot;
+#endif
+
 TEST(UserConfigHome, FollowsTheSameRulesAsTheDataHome)
 {
     struct Case {
@@ -328,14 +340,12 @@ TEST(UserConfigHome, FollowsTheSameRulesAsTheDataHome)
         folders::UserEnvironment environment;
         std::filesystem::path expected;
     };
+    const std::string data = kRoot + "/data", reader = kRoot + "/home/reader", pw = kRoot + "/home/pw",
+                      config = kRoot + "/config/home";
     const Case cases[] = {
-        {"XDG_CONFIG_HOME", {"/data", "/home/reader", "/home/pw", "/config/home"}, "/config/home"},
-        {"a relative XDG_CONFIG_HOME is ignored",
-         {std::nullopt, "/home/reader", "/home/pw", "config"},
-         "/home/reader/.config"},
-        {"no HOME: the password database's home",
-         {std::nullopt, std::nullopt, "/home/pw", std::nullopt},
-         "/home/pw/.config"},
+        {"XDG_CONFIG_HOME", {data, reader, pw, config}, config},
+        {"a relative XDG_CONFIG_HOME is ignored", {std::nullopt, reader, pw, "config"}, reader + "/.config"},
+        {"no HOME: the password database's home", {std::nullopt, std::nullopt, pw, std::nullopt}, pw + "/.config"},
         {"no home anywhere: none, never the root folder", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, {}},
     };
     for (const Case &c : cases) {
@@ -351,29 +361,62 @@ TEST(UserDataHome, FollowsTheXdgRules)
         folders::UserEnvironment environment;
         std::filesystem::path expected;
     };
+    const std::string data = kRoot + "/data/home", reader = kRoot + "/home/reader", pw = kRoot + "/home/pw";
     const Case cases[] = {
-        {"XDG_DATA_HOME", {"/data/home", "/home/reader", "/home/pw", std::nullopt}, "/data/home"},
-        {"a relative XDG_DATA_HOME is ignored",
-         {"data", "/home/reader", "/home/pw", std::nullopt},
-         "/home/reader/.local/share"},
-        {"an empty XDG_DATA_HOME is as none",
-         {"", "/home/reader", "/home/pw", std::nullopt},
-         "/home/reader/.local/share"},
-        {"HOME", {std::nullopt, "/home/reader", "/home/pw", std::nullopt}, "/home/reader/.local/share"},
-        {"no HOME: the password database's home",
-         {std::nullopt, std::nullopt, "/home/pw", std::nullopt},
-         "/home/pw/.local/share"},
-        {"an empty HOME is as none", {std::nullopt, "", "/home/pw", std::nullopt}, "/home/pw/.local/share"},
-        {"a relative HOME is as none", {std::nullopt, "reader", "/home/pw", std::nullopt}, "/home/pw/.local/share"},
-        {"no home anywhere: no data home, never the root folder",
-         {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-         {}},
-        {"a relative home anywhere", {"data", "reader", "pw", std::nullopt}, {}},
+        {"XDG_DATA_HOME", {data, reader, pw}, data},
+        {"a relative XDG_DATA_HOME is ignored", {"data", reader, pw}, reader + "/.local/share"},
+        {"an empty XDG_DATA_HOME is as none", {"", reader, pw}, reader + "/.local/share"},
+        {"HOME", {std::nullopt, reader, pw}, reader + "/.local/share"},
+        {"no HOME: the password database's home", {std::nullopt, std::nullopt, pw}, pw + "/.local/share"},
+        {"an empty HOME is as none", {std::nullopt, "", pw}, pw + "/.local/share"},
+        {"a relative HOME is as none", {std::nullopt, "reader", pw}, pw + "/.local/share"},
+        {"no home anywhere: no data home, never the root folder", {std::nullopt, std::nullopt, std::nullopt}, {}},
+        {"a relative home anywhere", {"data", "reader", "pw"}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(folders::dataHome(c.environment), c.expected);
     }
+}
+
+// The counterpart on Windows: %APPDATA%, else where the shell keeps it.
+TEST(UserDataHome, OnWindowsIsTheRoamingApplicationData)
+{
+    struct Case {
+        const char *name;
+        std::optional<std::filesystem::path> appData, knownAppData;
+        std::filesystem::path expected;
+    };
+    const std::filesystem::path roaming = kRoot + "/Users/reader/AppData/Roaming";
+    const std::filesystem::path known = kRoot + "/Users/known/AppData/Roaming";
+    const Case cases[] = {
+        {"APPDATA", roaming, known, roaming},
+        {"no APPDATA: the shell's folder", std::nullopt, known, known},
+        {"an empty APPDATA is as none", std::filesystem::path(), known, known},
+        {"a relative APPDATA is as none", std::filesystem::path("AppData"), known, known},
+        {"neither: no data home, never the current folder", std::nullopt, std::nullopt, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        folders::UserEnvironment environment;
+        environment.appData = c.appData;
+        environment.knownAppData = c.knownAppData;
+        // The XDG variables have no say there.
+        environment.xdgDataHome = kRoot + "/data/home";
+        EXPECT_EQ(folders::appDataHome(environment), c.expected);
+    }
+}
+
+TEST(UserDataHome, EachSystemFollowsItsOwnRule)
+{
+    folders::UserEnvironment environment;
+    environment.xdgDataHome = kRoot + "/data/home";
+    environment.appData = kRoot + "/Users/reader/AppData/Roaming";
+#ifdef _WIN32
+    EXPECT_EQ(folders::userDataHome(environment), folders::appDataHome(environment));
+#else
+    EXPECT_EQ(folders::userDataHome(environment), folders::dataHome(environment));
+#endif
 }
 
 #ifdef __linux__

@@ -376,34 +376,47 @@ TEST_F(SafeSave, RemovesWhatInterruptedSavesLeftAndNothingElse)
     writeBytes(dat() / "my.dat.mokemoke-save-0123456789abcdef.tmp", "the pattern, made by hand");
 
     // Names near the pattern, and entries of the pattern that are no plain file.
-    const std::vector<std::string> others = {
+    std::vector<std::string> others = {
         "my.dat.tmp",
         "my.dat.bak",
         "my.dat.0123456789abcdef.tmp",
-        "my.dat.mokemoke-save-0123456789ABCDEF.tmp",
         "my.dat.mokemoke-save-0123456789abcde.tmp",
         "my.dat.mokemoke-save-0123456789abcdef0.tmp",
         "my.dat.mokemoke-save-0123456789abcdeg.tmp",
         "my.dat.mokemoke-save-0123456789abcdef.tmp.bak",
-        "my.dat.mokemoke-save-0123456789abcdef.TMP",
         "xmy.dat.mokemoke-save-0123456789abcdef.tmp",
         "name.dat.mokemoke-save-0123456789abcdef.tmp",
     };
+    // Where names differ only in case, the pattern's own letters: on a file
+    // system that ignores case (Windows) these would be the same file as the
+    // hand-made leftover above.
+    writeBytes(dat() / "case.probe", "");
+    if (!std::filesystem::exists(dat() / "CASE.PROBE"))
+        others.insert(others.end(),
+                      {"my.dat.mokemoke-save-0123456789ABCDEF.tmp", "my.dat.mokemoke-save-0123456789abcdef.TMP"});
+    std::filesystem::remove(dat() / "case.probe");
     for (const auto &name : others)
         writeBytes(dat() / name, "a user's file");
     const std::string folderName = "my.dat.mokemoke-save-1111111111111111.tmp";
     std::filesystem::create_directory(dat() / folderName);
     writeBytes(dat() / folderName / "inside", "a user's file");
+    std::vector<std::string> expected = others;
+    expected.insert(expected.end(), {folderName, "my.dat"});
+    // MinGW's library makes no symbolic links (ENOSYS): there the case goes
+    // without one.
     const std::string link = "my.dat.mokemoke-save-2222222222222222.tmp";
-    std::filesystem::create_symlink("my.dat.bak", dat() / link);
+    std::error_code noLinks;
+    std::filesystem::create_symlink("my.dat.bak", dat() / link, noLinks);
+    if (noLinks)
+        ASSERT_EQ(noLinks, std::errc::function_not_supported) << noLinks.message();
+    else
+        expected.push_back(link);
 
     savePlayerData(folder(), resetData());
 
-    std::vector<std::string> expected = others;
-    expected.insert(expected.end(), {folderName, link, "my.dat"});
     EXPECT_EQ(folderListing(dat()), listingOf(expected));
     EXPECT_EQ(folderListing(program()), listingOf({"dat", results().filename().string()}));
-    EXPECT_EQ(readBytes(dat() / "my.dat.bak"), "a user's file");  // what the link points to
+    EXPECT_EQ(readBytes(dat() / "my.dat.bak"), "a user's file");  // what a link would point to
     EXPECT_EQ(readBytes(dat() / folderName / "inside"), "a user's file");
     EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
 }

@@ -31,17 +31,31 @@ public:
     {
         if (const char *old = std::getenv(name))
             m_old = old;
-        setenv(name, value, 1);
+        set(name, value);
     }
     ~ScopedEnv()
     {
         if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
+            set(m_name, m_old->c_str());
         else
-            unsetenv(m_name);
+            set(m_name, nullptr);
     }
 
 private:
+    // Windows' C library has its own calls; an empty value removes the
+    // variable there.
+    static void set(const char *name, const char *value)
+    {
+#ifdef _WIN32
+        _putenv_s(name, value ? value : "");
+#else
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+#endif
+    }
+
     const char *m_name;
     std::optional<std::string> m_old;
 };

@@ -213,8 +213,12 @@ TEST(WaveFile, FolderIsRefused)
 
 TEST(WaveFile, UnreadableFileIsRefused)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps no read right in a file's mode; only an access list denies reading";
+#else
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
+#endif
     TempFolder dir;
     const auto file = dir.path() / "locked.wav";
     writeFile(file, wav16(22050, 1, {1, 2}));
