@@ -90,10 +90,10 @@ void WindowGeometry::toggleFullScreen()
         leaveFullScreen();
         return;
     }
-    // A window manager (it framed the window) gives the window its place
-    // back on leaving; without one, the window goes back by itself.
+    // The client area's place: the frame is not there while the window
+    // manager has the window full screen.
+    m_windowedAt = m_window.geometry().topLeft();
     const bool framed = !frameMargins().isNull();
-    m_windowedAt = framed ? std::optional<QPoint>() : std::optional<QPoint>(m_window.pos());
     // The window manager's own full screen: it covers the screen, lifts the
     // window above panels and takes the frame away; apply() lifts the fixed
     // size when the new state arrives.
@@ -113,10 +113,11 @@ void WindowGeometry::leaveFullScreen()
         return;
     m_window.showNormal();
     apply();
-    // Moving the window while the window manager still has it full screen
-    // would count a frame that is not there yet.
-    if (m_windowedAt)
-        m_window.move(*m_windowedAt);
+    // Back where it was. The fixed size is asked for at the place the window
+    // has now (the screen's corner), so the place is asked for too, as the
+    // client area's (moving the frame would count a frame that the window
+    // manager gives back only later).
+    m_window.setGeometry(QRect(m_windowedAt, m_window.size()));
 }
 
 void WindowGeometry::shown()

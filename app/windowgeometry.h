@@ -7,7 +7,6 @@
 #include <QSize>
 
 #include <functional>
-#include <optional>
 
 #include "zoom.h"
 #include "zoomsetting.h"
@@ -83,6 +82,6 @@ private:
     // the window is centred again whenever the frame's size changes.
     bool m_placedByUs = false;
     bool m_shownOnce = false;
-    // Where the window was before full screen, when no window manager keeps it.
-    std::optional<QPoint> m_windowedAt;
+    // Where the client area was before full screen.
+    QPoint m_windowedAt;
 };
