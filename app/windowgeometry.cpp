@@ -92,7 +92,10 @@ void WindowGeometry::toggleFullScreen()
     }
     // The client area's place: the frame is not there while the window
     // manager has the window full screen.
-    m_windowedAt = m_window.geometry().topLeft();
+    // (A window still on its way out of full screen covers the screen: its
+    // place is the one before.)
+    if (m_window.geometry() != screen()->geometry())
+        m_windowedAt = m_window.geometry().topLeft();
     const bool framed = !frameMargins().isNull();
     // The window manager's own full screen: it covers the screen, lifts the
     // window above panels and takes the frame away; apply() lifts the fixed
