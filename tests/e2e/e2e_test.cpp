@@ -357,7 +357,6 @@ TEST_F(EndToEnd, TheWholeStoryByClicks)
 
     // Centred on the screen at its size, the window manager's frame counted
     // (it frames the window in its own time).
-    const QSize screen = x->screenSize();
     EXPECT_EQ(x->geometry(window).size(), kClientSize);
     EXPECT_TRUE(QTest::qWaitFor([&] { return centred(x->geometry(window).marginsAdded(x->frameExtents(window))); },
                                 kBoxTimeoutMs))
@@ -552,7 +551,6 @@ TEST_F(EndToEnd, ResetKeysAskFirstAndWriteOnlyOnYes)
     program->write(kPlayerFile, played);
     const WindowId window = open();
     ASSERT_NE(window, 0u);
-    const QSize screen = x->screenSize();
 
     std::set<std::string> boxTitles;
     for (const ResetCase &c : kResetCases) {
