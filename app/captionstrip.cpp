@@ -4,7 +4,6 @@
 #include "captionstrip.h"
 
 #include <QPainter>
-#include <QTransform>
 #include <QTextLayout>
 
 void CaptionStrip::setZoom(int zoom)
@@ -30,14 +29,9 @@ void CaptionStrip::paintEvent(QPaintEvent *)
     option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
     layout.setTextOption(option);
 
-    // Drawn in the screen's own pixels: at a scale factor (QT_SCALE_FACTOR,
-    // a scaled desktop) the painter would otherwise scale the letters, which
-    // draws their outlines and loses the bold face as well.
-    const qreal scale = m_zoom * devicePixelRatioF();
     QFont zoomed = font();
-    zoomed.setPixelSize(qRound(font().pixelSize() * scale));
+    zoomed.setPixelSize(font().pixelSize() * m_zoom);
     QPainter painter(this);
-    painter.setTransform(QTransform::fromScale(1 / devicePixelRatioF(), 1 / devicePixelRatioF()));
     painter.setFont(zoomed);
     painter.setPen(palette().color(foregroundRole()));
 
@@ -48,7 +42,7 @@ void CaptionStrip::paintEvent(QPaintEvent *)
         line.setLineWidth(designWidth);
         line.setPosition(QPointF(0, y));
         y += line.height();
-        painter.drawText(QPointF(line.x() * scale, (line.y() + line.ascent()) * scale),
+        painter.drawText(QPointF(line.x() * m_zoom, (line.y() + line.ascent()) * m_zoom),
                          caption.mid(line.textStart(), line.textLength()));
     }
     layout.endLayout();
