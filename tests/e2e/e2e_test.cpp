@@ -567,8 +567,12 @@ TEST_F(EndToEnd, ResetKeysAskFirstAndWriteOnlyOnYes)
         const auto box = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
         ASSERT_TRUE(box) << "no box titled " << kConfirmTitle.toStdString() << " appeared";
         boxTitles.insert(box->title.toStdString());
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return centred(x->geometry(box->id).marginsAdded(x->frameExtents(box->id))); }, kBoxTimeoutMs))
+        // The box's client area is centred: its frame comes from the window
+        // manager only after the box is placed, and is not counted yet.
+        const QSize screen = x->screenSize();
+        const QRect boxArea = x->geometry(box->id);
+        EXPECT_EQ(boxArea.topLeft(),
+                  QPoint((screen.width() - boxArea.width()) / 2, (screen.height() - boxArea.height()) / 2))
             << "the box is not centred on the screen";
         QTest::qWait(kReadTheQuestionMs);
         const Clock::time_point answered = Clock::now();
