@@ -62,6 +62,21 @@ for _ in $(seq 100); do
   [[ -e /tmp/.X11-unix/X$display_number ]] && break
   sleep 0.1
 done
+# A window manager on it, as on every reader's desktop: it frames, places and
+# maps the windows in its own time, and full screen is its state to give.
+# Openbox is small and follows the desktop standards; its own settings only.
+DISPLAY=$MOKEMOKE_TEST_DISPLAY HOME=$scratch XDG_CONFIG_HOME=$scratch/config \
+  openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  DISPLAY=$MOKEMOKE_TEST_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+if ! DISPLAY=$MOKEMOKE_TEST_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  echo "test.sh: the window manager did not start:" >&2
+  cat "$scratch/openbox.log" >&2
+  exit 1
+fi
 
 # Widget tests run on Qt's offscreen platform; only the end-to-end test uses Xvfb.
 export QT_QPA_PLATFORM=offscreen

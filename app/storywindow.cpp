@@ -4,12 +4,9 @@
 #include "storywindow.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include <functional>
 
@@ -21,7 +18,6 @@
 #include "errorbox.h"
 #include "historyview.h"
 #include "picturebox.h"
-#include "screen.h"
 
 namespace {
 
@@ -103,10 +99,8 @@ void StoryWindow::buildControls()
     setWindowIcon(appIcon());
     setFont(designFont());
     setWindowColour(palette().color(QPalette::Button));
-    const render::ZoomSetting::Stored stored = m_zoomSetting.load();
-    if (!stored.problem.isEmpty())
-        qWarning("mokemoke: the window opens at 1x: %s", qUtf8Printable(stored.problem));
-    m_zoom = stored.zoom;
+    m_geometry.loadStoredZoom();
+    m_geometry.setSize1x(kDesignedClientSize);
 
     m_stage = new SceneStage(this);
     m_stage->setObjectName(QStringLiteral("stage"));
@@ -150,8 +144,8 @@ void StoryWindow::buildControls()
     m_frameTimer->start();
 
     addCommands();
-    layOut();
-    centreOnScreen(*this);
+    m_geometry.apply();
+    m_geometry.centre();
 }
 
 void StoryWindow::addCommands()
@@ -172,10 +166,10 @@ void StoryWindow::addCommands()
          }},
         // Ctrl+= is Ctrl+Plus without Shift on keyboards that put + above =.
         {QKeySequence::keyBindings(QKeySequence::ZoomIn) << QKeySequence(Qt::CTRL | Qt::Key_Equal),
-         [this] { zoomBy(render::ZoomStep::In); }},
-        {QKeySequence::keyBindings(QKeySequence::ZoomOut), [this] { zoomBy(render::ZoomStep::Out); }},
-        {{QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { zoomBy(render::ZoomStep::Reset); }},
-        {{QKeySequence(Qt::Key_F11)}, [this] { toggleFullScreen(); }},
+         [this] { m_geometry.zoomBy(render::ZoomStep::In); }},
+        {QKeySequence::keyBindings(QKeySequence::ZoomOut), [this] { m_geometry.zoomBy(render::ZoomStep::Out); }},
+        {{QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { m_geometry.zoomBy(render::ZoomStep::Reset); }},
+        {{QKeySequence(Qt::Key_F11)}, [this] { m_geometry.toggleFullScreen(); }},
         {{QKeySequence(Qt::Key_Escape)}, [this] { escape(); }},
         // The history's keys open it or scroll it.
         {{QKeySequence(Qt::Key_Up)}, [this] { lookBack(1); }},
@@ -202,10 +196,10 @@ void StoryWindow::start()
     showScene();
     if (!started)
         return;
-    m_size1x = kClientSize;
-    layOut();
+    m_geometry.setSize1x(kClientSize);
+    m_geometry.apply();
     setWindowColour(Qt::white);
-    centreOnScreen(*this);
+    m_geometry.centre();
 }
 
 void StoryWindow::showScene()
@@ -312,7 +306,8 @@ void StoryWindow::showHistory()
     }
     // The caption's own colours as they are now (black and white late in the story).
     const QPalette strip = m_caption->palette();
-    m_historyView->setLook(designFont(zoom()), strip.color(QPalette::Window), strip.color(QPalette::WindowText));
+    m_historyView->setLook(designFont(m_geometry.zoomInForce()), strip.color(QPalette::Window),
+                           strip.color(QPalette::WindowText));
     m_historyView->setGeometry(m_picture->geometry());
     m_historyView->show();
     m_historyView->raise();
@@ -326,86 +321,12 @@ void StoryWindow::escape()
     if (m_session->history().isOpen())
         closeHistory();
     else
-        leaveFullScreen();
+        m_geometry.leaveFullScreen();
 }
 
-void StoryWindow::zoomBy(render::ZoomStep step)
+void StoryWindow::layOut(int zoom, const QRect &stage)
 {
-    // Full screen always shows the largest zoom that fits.
-    if (isFullScreen())
-        return;
-    const int largest = largestWindowZoom();
-    const int zoom = render::steppedZoom(render::fitZoom(m_zoom, largest), step, largest);
-    if (zoom != m_zoom) {
-        m_zoom = zoom;
-        if (const QString why = m_zoomSetting.store(m_zoom); !why.isEmpty())
-            qWarning("mokemoke: the zoom is not kept for the next start: %s", qUtf8Printable(why));
-    }
-    const QRect frame = frameGeometry();
-    const QSize margins = frame.size() - size();
-    layOut();
-    // The window grows around its middle and stays on its screen.
-    const QScreen *at = currentScreen();
-    move(render::keptInside(frame, size() + margins, at->availableGeometry()));
-}
-
-void StoryWindow::toggleFullScreen()
-{
-    if (isFullScreen()) {
-        leaveFullScreen();
-        return;
-    }
-    // The client area's place: the frame may change on the way back.
-    m_windowedAt = geometry().topLeft();
-    // The window's fixed size would keep it from covering the screen.
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    showFullScreen();
-    // A window manager makes the window cover the screen; without one (a
-    // kiosk, a bare X server) nobody would: it is asked for directly, which a
-    // window manager's own full screen matches. (The widget's own geometry
-    // call would end its full-screen state.)
-    const QScreen *at = currentScreen();
-    windowHandle()->setGeometry(at->geometry());
-}
-
-void StoryWindow::leaveFullScreen()
-{
-    if (!isFullScreen())
-        return;
-    showNormal();
-    layOut();
-    setGeometry(QRect(m_windowedAt, size()));
-}
-
-int StoryWindow::zoom() const { return m_picture->zoom(); }
-
-const QScreen *StoryWindow::currentScreen() const
-{
-    // A window not yet shown has no screen of its own: it opens on the primary.
-    return screen() ? screen() : QGuiApplication::primaryScreen();
-}
-
-int StoryWindow::largestWindowZoom() const
-{
-    const QScreen *at = currentScreen();
-    // The frame is known once the window manager has framed the window; until
-    // then it counts as none.
-    return render::largestZoom(m_size1x, at->availableGeometry().size(), frameGeometry().size() - size());
-}
-
-void StoryWindow::layOut()
-{
-    int zoom = render::fitZoom(m_zoom, largestWindowZoom());
-    QPoint origin;
-    if (isFullScreen()) {
-        const render::Placement centred = render::centredOn(kSceneSize, size());
-        zoom = centred.zoom;
-        origin = centred.origin;
-    } else {
-        setFixedSize(m_size1x * zoom);
-    }
-    m_stage->setGeometry(QRect(origin, m_size1x * zoom));
+    m_stage->setGeometry(stage);
     m_picture->setGeometry(render::zoomed(kPictureRect, zoom));
     m_picture->setZoom(zoom);
     m_caption->setGeometry(render::zoomed(kCaptionRect, zoom));
@@ -431,41 +352,34 @@ void StoryWindow::wheelEvent(QWheelEvent *event)
     }
     const int notches = takeNotches(m_zoomWheelAngle, turn);
     for (int i = 0; i < notches; ++i)
-        zoomBy(render::ZoomStep::In);
+        m_geometry.zoomBy(render::ZoomStep::In);
     for (int i = 0; i > notches; --i)
-        zoomBy(render::ZoomStep::Out);
+        m_geometry.zoomBy(render::ZoomStep::Out);
 }
 
 void StoryWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Full screen gets its size from the window system.
-    if (isFullScreen())
-        layOut();
+    m_geometry.resized();
+}
+
+void StoryWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    m_geometry.moved();
 }
 
 void StoryWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
-        layOut();
+        m_geometry.stateChanged();
 }
 
 void StoryWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // Centred when first shown only: a window the user moved stays where it
-    // is when it comes back. The window manager adds its frame only now, so
-    // the real outer size is known at the next turn of the event loop.
-    if (!m_shownOnce) {
-        m_shownOnce = true;
-        QTimer::singleShot(0, this, [this] {
-            // With the frame known, a zoom that no longer fits gives way.
-            if (!isFullScreen())
-                layOut();
-            centreOnScreen(*this);
-        });
-    }
+    m_geometry.shown();
 }
 
 void StoryWindow::setWindowColour(const QColor &colour) { setBackground(this, colour); }

@@ -8,20 +8,18 @@
 
 #include "errorbox.h"
 #include "storysession.h"
-#include "zoom.h"
-#include "zoomsetting.h"
+#include "windowgeometry.h"
 
 class QLabel;
 class QTimer;
-class QScreen;
 class CaptionStrip;
 class HistoryView;
 class PictureBox;
 
 // The story's window. It builds the controls, forwards presses, keys and the
 // frame timer's ticks to the story session, and shows what the session
-// reports. It also owns what is the window's own: its size and zoom, full
-// screen, and the caption history's view.
+// reports. It also owns what is the window's own: its geometry (zoom and
+// full screen, in WindowGeometry) and the caption history's view.
 class StoryWindow : public QWidget, private session::SessionObserver {
     Q_OBJECT
 public:
@@ -42,6 +40,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -53,9 +52,6 @@ private:
     void tick();
     void askReset(session::Reset reset, const QString &question);
 
-    void zoomBy(render::ZoomStep step);
-    void toggleFullScreen();
-    void leaveFullScreen();
     void escape();
     void openHistory();
     // Scrolls by lines; negative looks further back.
@@ -63,10 +59,8 @@ private:
     void closeHistory();
     void lookBack(int lines);
     void showHistory();
-    void layOut();
-    int zoom() const;
-    const QScreen *currentScreen() const;
-    int largestWindowZoom() const;
+    // Lays the controls out at the zoom in force on the stage's place.
+    void layOut(int zoom, const QRect &stage);
     void setWindowColour(const QColor &colour);
 
     // session::SessionObserver
@@ -85,15 +79,7 @@ private:
     QTimer *m_frameTimer = nullptr;
     errorbox::Guard m_failures;  // the start's and the frames' failures, each shown once
 
-    bool m_shownOnce = false;
-    render::ZoomSetting m_zoomSetting{render::ZoomSetting::userFile()};
-    // The zoom the user chose (or the one stored); a smaller screen may hold
-    // less, and the window then takes the largest that fits.
-    int m_zoom = render::kSmallestZoom;
-    // The client area at 1x: the designed size until start-up sets the window's own.
-    QSize m_size1x = kDesignedClientSize;
-    // Where the window was before full screen, to come back to.
-    QPoint m_windowedAt;
+    WindowGeometry m_geometry{*this, kSceneSize, [this](int zoom, const QRect &stage) { layOut(zoom, stage); }};
     // A wheel's turn not yet a whole notch (a touchpad sends parts of one):
     // with Ctrl, for the zoom; without, for the history.
     int m_zoomWheelAngle = 0;

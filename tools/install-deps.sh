@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-ipafont-gothic)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev
-             pulseaudio pulseaudio-utils xvfb xdotool x11-utils libxcb1-dev
+             pulseaudio pulseaudio-utils xvfb openbox xdotool x11-utils libxcb1-dev
              pipewire pipewire-pulse wireplumber dbus
              weston qt6-wayland
              at-spi2-core python3-pyatspi

@@ -195,6 +195,9 @@ TEST_F(ZoomWindow, AStoredZoomThatNoLongerFitsOpensAtTheLargestThatDoes)
         auto form = open();
         EXPECT_EQ(::picture(*form).zoom(), 3);
         EXPECT_EQ(form->size(), kClientSize * 3);
+        // A key that changes nothing chooses nothing.
+        key(*form, Qt::Key_Plus);
+        EXPECT_EQ(::picture(*form).zoom(), 3);
     }
     // Kept for a larger screen, until the user chooses another zoom.
     EXPECT_EQ(readBytes(settingsFile().toStdString()), "[window]\nzoom=7\n");

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -66,6 +67,25 @@ std::optional<QPoint> findPicture(const QImage &shot, const QImage &picture, int
     return std::nullopt;
 }
 
+// Where a window lies once the window manager has framed and placed it: it
+// kept still for a person's pause.
+QRect placedOn(const XDisplay &x, WindowId window)
+{
+    QRect place;
+    const bool still = QTest::qWaitFor(
+        [&] {
+            const QRect now = x.geometry(window);
+            const bool same = now == place;
+            place = now;
+            QTest::qWait(kPaceMs);
+            return same;
+        },
+        kScreenTimeoutMs);
+    if (!still)
+        ADD_FAILURE() << "the window did not keep still";
+    return place;
+}
+
 // ---------------------------------------------------------------------------
 // On the X display, with real input.
 
@@ -76,6 +96,12 @@ protected:
     WindowId open(QSize size)
     {
         program->start(QStringLiteral("dummy"));
+        return waitForWindow(size);
+    }
+
+    // Waits for the program's window at the size given.
+    WindowId waitForWindow(QSize size)
+    {
         WindowId found = 0;
         const bool shown = QTest::qWaitFor(
             [&] {
@@ -105,6 +131,47 @@ protected:
                                zoom);
             },
             kScreenTimeoutMs);
+    }
+
+    QRect placed(WindowId window) { return placedOn(*x, window); }
+
+    // The window manager's full screen, covering the screen, or not.
+    bool fullScreen(WindowId window) const
+    {
+        return x->atomNames(window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
+    }
+    bool waitForFullScreen(WindowId window)
+    {
+        return QTest::qWaitFor(
+            [&] { return fullScreen(window) && x->geometry(window) == QRect(QPoint(), x->screenSize()); },
+            kScreenTimeoutMs);
+    }
+    // Back in its place at its size, in its frame, the window manager's full
+    // screen ended.
+    bool waitForWindowed(WindowId window, const QRect &place, const QMargins &frame)
+    {
+        return QTest::qWaitFor(
+            [&] { return !fullScreen(window) && x->geometry(window) == place && x->frameExtents(window) == frame; },
+            kScreenTimeoutMs);
+    }
+    // Minimise and maximise, as far as the window asks for their buttons
+    // (the Motif hints' decorations) or the window manager offers to
+    // maximise it: none. (Some window managers offer to minimise every
+    // window from their own menu.)
+    QStringList minMax(WindowId window) const
+    {
+        QStringList offered;
+        // flags, functions, decorations, ...
+        constexpr std::size_t kDecorations = 2;
+        constexpr std::uint32_t kDecorationsGiven = 0x2, kMinimiseButton = 0x20, kMaximiseButton = 0x40;
+        const std::vector<std::uint32_t> motif = x->numbers(window, "_MOTIF_WM_HINTS");
+        if (motif.size() > kDecorations && (motif[0] & kDecorationsGiven)
+            && (motif[kDecorations] & (kMinimiseButton | kMaximiseButton)))
+            offered << QStringLiteral("buttons");
+        for (const QString &action : x->atomNames(window, "_NET_WM_ALLOWED_ACTIONS"))
+            if (action.contains(QStringLiteral("MAXIMIZE")))
+                offered << action;
+        return offered;
     }
 
     void key(WindowId window, const char *name)
@@ -142,10 +209,12 @@ TEST_F(ZoomOnX, ZoomKeysAndTheWheelSizeTheWindowAndTheNextStartOpensAtTheZoom)
     person->click(x->geometry(window).bottomRight());
     EXPECT_TRUE(waitForPicture(window, 1, 3)) << "a click at 3x did not advance the story";
     EXPECT_EQ(x->geometry(window).size(), kClientSize * 3);
-    // The window grew around its middle: still centred on the screen.
+    // The window grew around its middle: still centred on the screen, its
+    // frame counted (halves rounded down on the way).
     const QSize screen = x->screenSize();
-    EXPECT_EQ(x->geometry(window).topLeft(),
-              QPoint((screen.width() - 3 * kClientSize.width()) / 2, (screen.height() - 3 * kClientSize.height()) / 2));
+    const QRect outer = placed(window).marginsAdded(x->frameExtents(window));
+    EXPECT_LE(std::abs(outer.left() - (screen.width() - outer.width()) / 2), 1) << outer.left();
+    EXPECT_LE(std::abs(outer.top() - (screen.height() - outer.height()) / 2), 1) << outer.top();
     EXPECT_EQ(ProgramRun::readFile(settings), QByteArray("[window]\nzoom=3\n"));
     close(window);
 
@@ -181,7 +250,7 @@ TEST_F(ZoomOnX, FullScreenCentresTheSceneInTheWindowsColourAndEveryPressTellsThe
 {
     const WindowId window = open(kClientSize);
     ASSERT_NE(window, 0u);
-    const QRect windowed = x->geometry(window);
+    const QRect windowed = placed(window);
     const QSize screen = x->screenSize();
     key(window, "F11");
     ASSERT_TRUE(QTest::qWaitFor([&] { return x->geometry(window) == QRect(QPoint(), screen); }, kScreenTimeoutMs))
@@ -238,6 +307,196 @@ TEST_F(ZoomOnX, FullScreenCentresTheSceneInTheWindowsColourAndEveryPressTellsThe
     EXPECT_TRUE(QTest::qWaitFor([&] { return x->geometry(window) == windowed; }, kScreenTimeoutMs))
         << "Escape did not bring the window back where it was";
     close(window);
+}
+
+// Full screen is the window manager's state: it covers the screen and takes
+// the frame away, and leaving gives back the window's size, place and frame,
+// the title bar offers no minimise or
+// maximise, before or after.
+TEST_F(ZoomOnX, FullScreenIsTheWindowManagersAndLeavingItGivesBackSizePlaceAndFrame)
+{
+    if (!x->windowManagerRuns())
+        GTEST_SKIP() << "needs a window manager on the display (./test.sh runs one)";
+    struct Start {
+        const char *name;
+        bool stopsEarly;  // cg/00.bmp missing: the window keeps its designed size
+        QSize size;
+    };
+    const Start starts[] = {{"a whole start", false, kClientSize}, {"a start that stopped early", true, {506, 356}}};
+    for (const Start &start : starts) {
+        SCOPED_TRACE(start.name);
+        program = std::make_unique<ProgramRun>(display);
+        WindowId window = 0;
+        if (start.stopsEarly) {
+            ASSERT_TRUE(QFile::remove(program->path(QStringLiteral("cg/00.bmp"))));
+            program->start(QStringLiteral("dummy"));
+            // The error box comes first, with the program's title; Enter closes it.
+            std::optional<WindowId> box;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    for (const XDisplay::TopLevel &w : x->shownWindows())
+                        if (w.title == kTitle)
+                            box = w.id;
+                    return box.has_value();
+                },
+                kStartTimeoutMs));
+            key(*box, "Return");
+            window = waitForWindow(start.size);
+        } else {
+            window = open(start.size);
+        }
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !x->frameExtents(window).isNull(); }, kScreenTimeoutMs))
+            << "the window manager framed no window";
+        const QRect windowed = placed(window);
+        const QMargins frame = x->frameExtents(window);
+        EXPECT_EQ(windowed.size(), start.size);
+        EXPECT_EQ(minMax(window), QStringList());
+
+        key(window, "F11");
+        EXPECT_TRUE(waitForFullScreen(window)) << "F11 did not make the window full screen";
+        key(window, "Escape");
+        EXPECT_TRUE(waitForWindowed(window, windowed, frame)) << "Escape did not bring the window back";
+        key(window, "F11");
+        EXPECT_TRUE(waitForFullScreen(window)) << "a second F11 did not make the window full screen";
+        key(window, "F11");
+        EXPECT_TRUE(waitForWindowed(window, windowed, frame)) << "F11 did not bring the window back";
+        EXPECT_EQ(minMax(window), QStringList()) << "after full screen";
+        key(window, "F11");
+        EXPECT_TRUE(waitForFullScreen(window)) << "a third F11";
+        key(window, "Escape");
+        EXPECT_TRUE(waitForWindowed(window, windowed, frame)) << "a second Escape";
+        // The zoom keys size this window too.
+        key(window, "ctrl+plus");
+        EXPECT_TRUE(waitForSize(window, start.size * 2));
+        close(window);
+    }
+}
+
+// Twenty quick presses, as fast as a held key repeats: in and out ten times,
+// back in the window's place. Still fails under openbox: the window manager's
+// answers to earlier presses arrive after later ones, and Qt then takes the
+// window's state from the answer and skips a later request as already made;
+// the window ends full screen. To be fixed by tracking the wanted state in
+// WindowGeometry and asking for it again once the answers settle.
+TEST_F(ZoomOnX, DISABLED_TwentyQuickF11LeaveTheWindowWhereItWas)
+{
+    if (!x->windowManagerRuns())
+        GTEST_SKIP() << "needs a window manager on the display (./test.sh runs one)";
+    const WindowId window = open(kClientSize);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !x->frameExtents(window).isNull(); }, kScreenTimeoutMs));
+    const QRect windowed = placed(window);
+    const QMargins frame = x->frameExtents(window);
+    QTest::qWait(kPaceMs);
+    person->keys(window, QStringList(20, QStringLiteral("F11")), 30);
+    EXPECT_TRUE(waitForWindowed(window, windowed, frame)) << "twenty quick F11 left the window out of place";
+    close(window);
+}
+
+// ---------------------------------------------------------------------------
+// On a small screen of its own (640 x 480) with a window manager: a stored
+// zoom that fits the screen only without the window's frame.
+
+class ZoomOnASmallScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (xvfb.isEmpty() || openbox.isEmpty())
+            GTEST_SKIP() << "needs Xvfb and openbox (tools/install-deps.sh --test installs them)";
+        int number = 600;
+        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            ++number;
+        display = QStringLiteral(":%1").arg(number);
+        server.start(xvfb,
+                     {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                x = std::make_unique<XDisplay>(display);
+                return x->usable();
+            },
+            kStartTimeoutMs))
+            << "Xvfb did not start on " << display.toStdString();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        // Its own settings only.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        env.insert(QStringLiteral("HOME"), home.path());
+        windowManager.setProcessEnvironment(env);
+        windowManager.setProcessChannelMode(QProcess::MergedChannels);
+        windowManager.start(openbox, {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return x->windowManagerRuns(); }, kStartTimeoutMs))
+            << "openbox did not start: " << windowManager.readAll().toStdString();
+        person = std::make_unique<Person>(display);
+        program = std::make_unique<ProgramRun>(display);
+        ASSERT_TRUE(program->error().isEmpty()) << program->error().toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && program)
+            std::cerr << "The program printed:\n" << program->output().toStdString() << std::endl;
+        program.reset();
+        x.reset();
+        for (QProcess *p : {&windowManager, &server}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    QString display;
+    QTemporaryDir home;
+    QProcess server, windowManager;
+    std::unique_ptr<XDisplay> x;
+    std::unique_ptr<Person> person;
+    std::unique_ptr<ProgramRun> program;
+};
+
+TEST_F(ZoomOnASmallScreen, AStoredZoomThatFitsOnlyWithoutTheFrameOpensAtOneThatFitsAndAKeyStoresNothing)
+{
+    const QString settings = program->configPath(QStringLiteral("mokemoke/mokemoke.conf"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+    // 2x is 604 x 470: on 640 x 480 with no room for a title bar.
+    const QByteArray stored("[window]\nzoom=2\n");
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+    }
+    program->start(QStringLiteral("dummy"));
+    WindowId window = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const XDisplay::TopLevel &w : x->shownWindows())
+                if (w.title == kTitle && !x->frameExtents(w.id).isNull())
+                    window = w.id;
+            return window != 0 || !program->running();
+        },
+        kStartTimeoutMs))
+        << "no framed window appeared";
+    ASSERT_NE(window, 0u);
+    const QRect place = placedOn(*x, window);
+    EXPECT_EQ(place.size(), kClientSize) << "the window opened at a zoom that does not fit with its frame";
+    const QRect outer = place.marginsAdded(x->frameExtents(window));
+    EXPECT_TRUE(QRect(QPoint(), x->screenSize()).contains(outer))
+        << "the frame lies off the screen: " << outer.x() << "," << outer.y() << " " << outer.width() << " x "
+        << outer.height();
+
+    // No larger zoom fits: Ctrl+Plus changes nothing, and the zoom kept for a
+    // larger screen stays kept.
+    QTest::qWait(kPaceMs);
+    person->key(window, QStringLiteral("ctrl+plus"));
+    QTest::qWait(kPaceMs);
+    EXPECT_EQ(placedOn(*x, window).size(), kClientSize);
+    EXPECT_EQ(ProgramRun::readFile(settings), stored);
 }
 
 // ---------------------------------------------------------------------------

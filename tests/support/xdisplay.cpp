@@ -86,18 +86,49 @@ QString XDisplay::title(WindowId window) const
     return {};
 }
 
+bool XDisplay::hasProperty(WindowId window, std::uint32_t property) const
+{
+    auto r = xcbReply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+    return r && r->type != XCB_ATOM_NONE;
+}
+
+XDisplay::WindowId XDisplay::clientIn(WindowId frame, std::uint32_t wmState, int depth) const
+{
+    if (hasProperty(frame, wmState))
+        return frame;
+    if (depth == 0)
+        return 0;
+    auto tree = xcbReply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, frame), nullptr));
+    if (!tree)
+        return 0;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        if (const WindowId client = clientIn(children[i], wmState, depth - 1))
+            return client;
+    return 0;
+}
+
 std::vector<XDisplay::TopLevel> XDisplay::shownWindows() const
 {
     std::vector<TopLevel> found;
     auto tree = xcbReply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
     if (!tree)
         return found;
+    // A window manager puts each program's window into a frame of its own
+    // and marks the program's window with WM_STATE; without one the
+    // program's windows are the root's children themselves.
+    const std::uint32_t wmState = atom("WM_STATE");
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
         auto attributes = xcbReply(xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-            found.push_back({children[i], title(children[i])});
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        WindowId window = clientIn(children[i], wmState, 3);
+        if (window == 0)
+            window = children[i];
+        found.push_back({window, title(window)});
     }
     return found;
 }
@@ -111,6 +142,40 @@ QRect XDisplay::geometry(WindowId window) const
         return {};
     return QRect(at->dst_x, at->dst_y, g->width, g->height);
 }
+
+std::vector<std::uint32_t> XDisplay::numbers(WindowId window, const char *property) const
+{
+    std::vector<std::uint32_t> values;
+    auto r = xcbReply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        nullptr));
+    if (!r || r->format != 32)
+        return values;
+    const auto *data = static_cast<const std::uint32_t *>(xcb_get_property_value(r.get()));
+    values.assign(data, data + xcb_get_property_value_length(r.get()) / 4);
+    return values;
+}
+
+QStringList XDisplay::atomNames(WindowId window, const char *property) const
+{
+    QStringList names;
+    for (const std::uint32_t a : numbers(window, property)) {
+        auto r = xcbReply(xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, a), nullptr));
+        if (r)
+            names << QString::fromLatin1(xcb_get_atom_name_name(r.get()), xcb_get_atom_name_name_length(r.get()));
+    }
+    return names;
+}
+
+QMargins XDisplay::frameExtents(WindowId window) const
+{
+    const std::vector<std::uint32_t> e = numbers(window, "_NET_FRAME_EXTENTS");
+    if (e.size() != 4)
+        return {};
+    return QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
+}
+
+bool XDisplay::windowManagerRuns() const { return !numbers(m_root, "_NET_SUPPORTING_WM_CHECK").empty(); }
 
 QImage XDisplay::grab(const QRect &area) const
 {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QImage>
+#include <QMargins>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <cstdint>
@@ -14,7 +16,8 @@ struct xcb_connection_t;
 
 // A plain X client on the display where the program under test runs: it finds
 // the program's top-level windows, reads the screen and asks a window to close,
-// the way a window manager would. It needs no window manager.
+// the way a window manager would. It works with a window manager (which
+// frames the windows) and without one.
 class XDisplay {
 public:
     using WindowId = std::uint32_t;
@@ -47,11 +50,23 @@ public:
     QRect geometry(WindowId window) const;
     // What the screen shows in this area, as opaque RGB32.
     QImage grab(const QRect &area) const;
+    // A property of 32-bit values (cardinals, atoms, windows, the Motif hints).
+    std::vector<std::uint32_t> numbers(WindowId window, const char *property) const;
+    // A property's atoms by name (e.g. _NET_WM_STATE, _NET_WM_ALLOWED_ACTIONS).
+    QStringList atomNames(WindowId window, const char *property) const;
+    // The window manager's frame around the window (_NET_FRAME_EXTENTS);
+    // none without one.
+    QMargins frameExtents(WindowId window) const;
+    bool windowManagerRuns() const;
     // The close button's request: WM_DELETE_WINDOW sent to the window itself.
     void requestClose(WindowId window) const;
 
 private:
     std::uint32_t atom(const char *name) const;
+    bool hasProperty(WindowId window, std::uint32_t property) const;
+    // The program's window in a window manager's frame (the first window
+    // with `wmState` within `depth` levels), or 0.
+    WindowId clientIn(WindowId frame, std::uint32_t wmState, int depth) const;
     QString title(WindowId window) const;
 
     xcb_connection_t *m_connection = nullptr;

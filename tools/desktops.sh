@@ -1,0 +1,322 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The mokemoke developers
+# SPDX-License-Identifier: MIT
+#
+# Drives the window's keys under the window managers that readers run, each on
+# an X display of its own (Xvfb, 1024 x 768), and on Wayland (weston, shown in
+# a window of such a display, so that the keys reach it), and prints a table
+# of what it measured: the window's client area, its frame, the window
+# manager's state and the actions it allows.
+#
+#   tools/desktops.sh [--program DIR] [DESKTOP...]
+#
+# DESKTOP is any of openbox xfwm4 mutter kwin weston (default: all that are
+# installed). DIR holds the program and its story (default: build/test/bin,
+# which ./test.sh builds, as it builds build/test/tools/windowshot, which
+# this script uses to see the history). The weston rows need ImageMagick's
+# convert. Exit status 1 when a desktop did not start.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+program_dir=build/test/bin
+if [[ "${1:-}" == "--program" ]]; then
+  program_dir=$2
+  shift 2
+fi
+program_dir=$(realpath "$program_dir")
+windowshot=$(realpath build/test/tools/windowshot 2>/dev/null)
+[[ -x $program_dir/mokemoke ]] || { echo "desktops.sh: no program in $program_dir" >&2; exit 2; }
+
+declare -A wm_command=(
+  [openbox]="openbox --sm-disable"
+  [xfwm4]="xfwm4 --compositor=off --sm-client-disable"
+  [mutter]="mutter --x11 --replace --sm-disable"
+  [kwin]="kwin_x11 --replace"
+  [weston]="weston"
+)
+desktops=("$@")
+if [[ ${#desktops[@]} -eq 0 ]]; then
+  for d in openbox xfwm4 mutter kwin weston; do
+    command -v "${wm_command[$d]%% *}" >/dev/null && desktops+=("$d")
+  done
+fi
+
+title="もけもけねふ"
+scratch=$(mktemp -d /tmp/mokemoke-desktops.XXXXXX)
+pids=()
+stop_all() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  pids=()
+}
+trap 'stop_all; rm -rf "$scratch"' EXIT
+# The window managers and the program are Qt, GTK or X clients of the display
+# started here, never of the caller's own session.
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
+
+# Waits up to $1 tenths of a second for a command to succeed.
+wait_for() {
+  local tenths=$1
+  shift
+  for _ in $(seq "$tenths"); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+# A program folder of its own (the program reads and writes beside itself).
+lay_out_program() {
+  local to=$1
+  rm -rf "$to"
+  mkdir -p "$to/config" "$to/data"
+  cp "$program_dir/mokemoke" "$to/"
+  cp -r "$program_dir/cg" "$program_dir/dat" "$to/"
+}
+
+start_program() {
+  local folder=$1
+  (cd "$folder" && XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data SDL_AUDIODRIVER=dummy \
+    exec ./mokemoke >"$folder/output.log" 2>&1) &
+  program_pid=$!
+  pids+=("$program_pid")
+}
+
+# The program's visible top-level windows, the main one first.
+program_windows() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null; }
+main_window() { xdotool search --onlyvisible --pid "$program_pid" --name "^$title\$" 2>/dev/null | head -1; }
+
+# "WxH+X+Y" of a window's client area on the screen.
+client_area() {
+  xwininfo -id "$1" 2>/dev/null | awk '
+    /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF}
+    END {printf "%sx%s+%s+%s", w, h, x, y}'
+}
+
+# What the window manager says of the window: its frame (left, right, top,
+# bottom), full screen or not, and whether it offers to minimise or maximise.
+wm_view() {
+  local props frame state allowed
+  props=$(xprop -id "$1" _NET_FRAME_EXTENTS _NET_WM_STATE _NET_WM_ALLOWED_ACTIONS _MOTIF_WM_HINTS 2>/dev/null)
+  frame=$(sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p' <<<"$props" | tr -d ' ')
+  state=none
+  grep -q '_NET_WM_STATE_FULLSCREEN' <<<"$props" && state=FULLSCREEN
+  grep -q '_NET_WM_STATE_MAXIMIZED' <<<"$props" && state+=",MAXIMIZED"
+  allowed=""
+  grep -q '_NET_WM_ACTION_MINIMIZE' <<<"$props" && allowed+="min "
+  grep -q '_NET_WM_ACTION_MAXIMIZE' <<<"$props" && allowed+="max "
+  # What the program asks for: the Motif hints' decorations (minimise 0x20,
+  # maximise 0x40).
+  local decorations
+  decorations=$(sed -n 's/^_MOTIF_WM_HINTS.* = [^,]*, [^,]*, \([^,]*\),.*/\1/p' <<<"$props")
+  [[ -n $decorations ]] && (((decorations & 0x60) == 0)) && allowed+="(buttons: no min/max)"
+  [[ -n $decorations ]] && (((decorations & 0x60) != 0)) && allowed+="(buttons: min/max)"
+  printf '%s|%s|%s' "${frame:--}" "$state" "${allowed:-close only}"
+}
+
+# The window's look, to tell whether the history is open.
+window_look() {
+  rm -f "$scratch/look.png"
+  "$windowshot" "$DISPLAY" "$title" "$scratch/look.png" >/dev/null 2>&1
+  md5sum <"$scratch/look.png" 2>/dev/null | cut -c1-8
+}
+
+# Measures once the window has kept still for half a second (a window
+# manager answers asynchronously), at most 4 s after the action.
+settle() {
+  local window=$1 last="" now stable=0
+  for _ in $(seq 40); do
+    now="$(client_area "$window")$(wm_view "$window")"
+    if [[ $now == "$last" ]]; then
+      stable=$((stable + 1))
+      [[ $stable -ge 5 ]] && return
+    else
+      stable=0
+    fi
+    last=$now
+    sleep 0.1
+  done
+}
+
+row() {
+  local desktop=$1 step=$2 window=$3 note=${4:-}
+  settle "$window"
+  printf '| %s | %s | %s | %s | %s\n' "$desktop" "$step" "$(client_area "$window")" \
+    "$(wm_view "$window" | sed 's/|/ | /g')" "${note:+$note }|"
+}
+
+key() {
+  local window=$1
+  shift
+  xdotool windowactivate "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" >/dev/null 2>&1
+  sleep 0.2
+  xdotool key --clearmodifiers --delay 60 "$@"
+}
+
+# The journey through the keys on one X desktop.
+drive_x() {
+  local desktop=$1 folder=$scratch/$1 window box look
+  lay_out_program "$folder"
+  start_program "$folder"
+  if ! wait_for 150 main_window; then
+    echo "| $desktop | start | no window | | | | $(head -c 200 "$folder/output.log" | tr '\n' ' ') |"
+    return
+  fi
+  window=$(main_window)
+  row "$desktop" start "$window"
+  key "$window" ctrl+plus
+  row "$desktop" Ctrl+Plus "$window" "zoom=$(sed -n 's/^zoom=//p' "$folder/config/mokemoke/mokemoke.conf" 2>/dev/null)"
+  key "$window" ctrl+plus ctrl+plus ctrl+plus
+  row "$desktop" "Ctrl+Plus x3" "$window" "zoom=$(sed -n 's/^zoom=//p' "$folder/config/mokemoke/mokemoke.conf" 2>/dev/null)"
+  key "$window" ctrl+0
+  row "$desktop" Ctrl+0 "$window"
+  key "$window" F11
+  row "$desktop" F11 "$window"
+  key "$window" Escape
+  row "$desktop" Escape "$window"
+  key "$window" F11
+  row "$desktop" F11 "$window"
+  key "$window" F11
+  row "$desktop" "F11 again" "$window"
+  key "$window" ctrl+plus
+  key "$window" F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11
+  row "$desktop" "2x, 20 quick F11" "$window"
+  key "$window" ctrl+0
+  if [[ -x $windowshot ]]; then
+    # A click tells the first step, whose caption the history then holds.
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + 50)) $((Y + 50)) click 1
+    sleep 1
+    settle "$window"
+    look=$(window_look)
+    key "$window" Up
+    settle "$window"
+    [[ $(window_look) != "$look" ]] && note="history shown" || note="history NOT shown"
+    key "$window" Escape
+    settle "$window"
+    [[ $(window_look) == "$look" ]] && note+=", Escape closed it" || note+=", Escape did NOT close it"
+    row "$desktop" "Up, Escape" "$window" "$note"
+  fi
+  key "$window" Return
+  wait_for 30 bash -c "[[ \$(xdotool search --onlyvisible --pid $program_pid | wc -l) -gt 1 ]]"
+  box=$(program_windows | grep -vx "$window" | head -1)
+  if [[ -n $box ]]; then
+    settle "$box"
+    row "$desktop" "Enter: the box" "$box" "window at $(client_area "$window")"
+    key "$box" Escape
+  else
+    row "$desktop" "Enter: the box" "$window" "no box"
+  fi
+  kill "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null
+
+  # A start that stopped early: the designed size, then full screen.
+  lay_out_program "$folder"
+  rm "$folder/cg/00.bmp"
+  start_program "$folder"
+  # The error box comes first, with the program's title; Enter closes it.
+  if wait_for 150 main_window && box=$(main_window) && key "$box" Return \
+    && wait_for 50 bash -c "[[ -n \$(xdotool search --onlyvisible --pid $program_pid --name '^$title\$') && \$(xdotool search --onlyvisible --pid $program_pid --name '^$title\$' | head -1) != $box ]]"; then
+    window=$(main_window)
+    row "$desktop" "early stop" "$window"
+    key "$window" ctrl+plus
+    row "$desktop" "early stop, Ctrl+Plus" "$window"
+    key "$window" F11
+    row "$desktop" "early stop, F11" "$window"
+    key "$window" Escape
+    row "$desktop" "early stop, Escape" "$window"
+  else
+    echo "| $desktop | early stop | no window and box | | | | |"
+  fi
+  kill "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null
+}
+
+# What weston's screen shows besides its black background: the program's
+# window with its decorations, "WxH+X+Y".
+weston_window() {
+  local shot
+  rm -f "$scratch"/shots/*.png
+  (cd "$scratch/shots" && WAYLAND_DISPLAY=$wayland_socket weston-screenshooter >/dev/null 2>&1)
+  shot=$(ls "$scratch"/shots/*.png 2>/dev/null | head -1)
+  [[ -n $shot ]] || { echo "no screenshot"; return; }
+  convert "$shot" -format '%@' info: 2>/dev/null
+}
+
+# On weston: the compositor shows its screen in a window of the X display,
+# where the keys are typed; what the program shows is read from weston's
+# screenshots.
+drive_weston() {
+  local folder=$scratch/weston wid
+  mkdir -p "$scratch/shots"
+  lay_out_program "$folder"
+  (cd "$folder" && XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data SDL_AUDIODRIVER=dummy \
+    QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$wayland_socket DISPLAY= exec ./mokemoke >"$folder/output.log" 2>&1) &
+  program_pid=$!
+  pids+=("$program_pid")
+  wid=$(xdotool search --sync --onlyvisible --class weston 2>/dev/null | head -1)
+  [[ -z $wid ]] && wid=$(xdotool search --onlyvisible --name . | head -1)
+  sleep 2
+  local step
+  for step in start ctrl+plus ctrl+0 F11 Escape F11 F11 Up Escape; do
+    if [[ $step != start ]]; then
+      xdotool mousemove 512 384 >/dev/null
+      xdotool key --window "$wid" "$step" 2>/dev/null || xdotool key "$step"
+      sleep 1
+    fi
+    printf '| weston | %s | window and frame %s | | | | |\n' "$step" "$(weston_window)"
+  done
+  kill "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null
+}
+
+echo "| desktop | step | client area | frame l,r,t,b | _NET_WM_STATE | offers | note |"
+echo "|---|---|---|---|---|---|---|"
+status=0
+for desktop in "${desktops[@]}"; do
+  started=$(date +%s)
+  number=$((100 + RANDOM % 400))
+  while [[ -e /tmp/.X11-unix/X$number ]]; do number=$((number + 1)); done
+  export DISPLAY=:$number
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb-$desktop.log" 2>&1 &
+  pids+=($!)
+  wait_for 100 test -e "/tmp/.X11-unix/X$number"
+  # A session bus of its own, which the desktops' window managers expect.
+  dbus-daemon --session --nofork --address="unix:path=$scratch/bus-$desktop" >/dev/null 2>&1 &
+  pids+=($!)
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/bus-$desktop
+  wait_for 50 test -e "$scratch/bus-$desktop"
+  if [[ $desktop == weston ]]; then
+    wayland_socket=mokemoke-desktops-$number
+    export XDG_RUNTIME_DIR=$scratch/runtime-$desktop
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    printf '[shell]\nbackground-color=0xff000000\npanel-position=none\n' >"$scratch/weston.ini"
+    weston --config="$scratch/weston.ini" --backend=x11-backend.so --use-pixman --fullscreen \
+      --socket="$wayland_socket" --debug \
+      >"$scratch/weston.log" 2>&1 &
+    pids+=($!)
+    if wait_for 100 test -e "$XDG_RUNTIME_DIR/$wayland_socket"; then
+      drive_weston
+    else
+      echo "| weston | did not start | $(tail -c 200 "$scratch/weston.log" | tr '\n' ' ') |"
+      status=1
+    fi
+  else
+    # kwin would composite with OpenGL on a display that has none to speak of.
+    KWIN_COMPOSE=N ${wm_command[$desktop]} >"$scratch/wm-$desktop.log" 2>&1 &
+    pids+=($!)
+    if wait_for 150 wm_running; then
+      sleep 1
+      drive_x "$desktop"
+    else
+      echo "| $desktop | did not start | $(tail -c 200 "$scratch/wm-$desktop.log" | tr '\n' ' ') |"
+      status=1
+    fi
+  fi
+  stop_all
+  echo "desktops.sh: $desktop took $(($(date +%s) - started)) s" >&2
+done
+exit $status
