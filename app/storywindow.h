@@ -15,6 +15,7 @@ class QTimer;
 class QScreen;
 class CaptionStrip;
 class HistoryView;
+class KeysOverlay;
 class PictureBox;
 
 // The story's window. It builds the controls, forwards presses, keys and the
@@ -56,11 +57,8 @@ private:
     void toggleFullScreen();
     void leaveFullScreen();
     void escape();
-    void openHistory();
-    // Scrolls by lines; negative looks further back.
-    void scrollHistory(int lines);
-    void closeHistory();
     void lookBack(int lines);
+    void showKeys();
     void showHistory();
     void layOut();
     int zoom() const;
@@ -81,6 +79,7 @@ private:
     CaptionStrip *m_caption = nullptr;
     QLabel *m_bullet = nullptr;
     HistoryView *m_historyView = nullptr;
+    KeysOverlay *m_keysOverlay = nullptr;
     QTimer *m_frameTimer = nullptr;
 
     bool m_shownOnce = false;
