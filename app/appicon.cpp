@@ -4,14 +4,19 @@
 #include "appicon.h"
 
 #include <QColor>
+#include <QPainter>
 #include <QPixmap>
+#include <QRadialGradient>
+#include <QStringList>
 
 #include <array>
+#include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-constexpr int kDesignSize = 16;  // the task bar shows the icon at its designed size
+constexpr int kDesignSize = 16;  // the sprite: the task bar shows the icon at this size
 
 // One character per pixel, so the drawing can be read and touched up as text.
 // Light falls from the upper left, like in the story's pictures.
@@ -61,11 +66,158 @@ QRgb inkFor(char key)
 
 }  // namespace
 
+namespace {
+
+// ---- the drawing for 22 pixels and up, and the scalable icon ----
+// mokemoke as the story's pictures draw him: a round, fluffy body lit from
+// the upper left (light, fur, shadow), a dark brown outline, two pointed ears
+// and a blank face. One table of shapes on a 256-unit square, drawn by
+// QPainter for the bitmaps and written out as SVG for the scalable icon, so
+// the two cannot drift apart.
+
+constexpr qreal kCanvas = 256;
+
+struct Stop {
+    qreal at;
+    QRgb colour;
+};
+
+struct Shape {
+    std::vector<QPointF> outline;  // a closed polygon
+    QRgb fill = 0;  // ARGB, when there is no gradient
+    // A radial gradient: its centre, radius and stops; empty for a plain fill.
+    QPointF lightAt;
+    qreal lightRadius = 0;
+    std::vector<Stop> stops;
+    bool outlined = false;
+};
+
+constexpr QRgb kOutline = 0xff6a3419;  // the pictures' outline, the darkest fur
+constexpr qreal kOutlineWidth = 7;
+const std::vector<Stop> kFur{{0, 0xffffdba6}, {0.5, 0xfff2a65e}, {1, 0xffc46f33}};
+const std::vector<Stop> kFace{{0, 0xfffff8ec}, {0.75, 0xfffff8ec}, {1, 0xffecd3b2}};
+
+// A fluffy ellipse, as the pictures draw fur: each tuft bulges out a little.
+std::vector<QPointF> fluffy(QPointF centre, qreal rx, qreal ry, int tufts, qreal puff)
+{
+    constexpr int kPoints = 180;
+    std::vector<QPointF> points;
+    for (int i = 0; i < kPoints; ++i) {
+        const qreal angle = 2 * M_PI * i / kPoints;
+        const qreal k = 1 + puff * std::pow(std::abs(std::sin(angle * tufts / 2)), 0.7);
+        points.emplace_back(centre.x() + rx * k * std::cos(angle), centre.y() + ry * k * std::sin(angle));
+    }
+    return points;
+}
+
+std::vector<QPointF> ellipse(QPointF centre, qreal rx, qreal ry) { return fluffy(centre, rx, ry, 0, 0); }
+
+const std::vector<Shape> &shapes()
+{
+    static const std::vector<Shape> table{
+        // His shadow on the ground.
+        {ellipse({128, 228}, 80, 13), 0x40000000},
+        // Feet, under the body.
+        {ellipse({90, 214}, 26, 16), 0xffb96a33, {}, 0, {}, true},
+        {ellipse({166, 214}, 26, 16), 0xffb96a33, {}, 0, {}, true},
+        // Ears.
+        {{{58, 104}, {50, 22}, {112, 70}}, 0, {60, 40}, 80, kFur, true},
+        {{{198, 104}, {206, 22}, {144, 70}}, 0, {160, 40}, 80, kFur, true},
+        {{{68, 88}, {62, 44}, {96, 70}}, 0xffc8763a},
+        {{{188, 88}, {194, 44}, {160, 70}}, 0xffc8763a},
+        // The body, lit from the upper left.
+        {fluffy({128, 140}, 94, 82, 22, 0.035), 0, {92, 92}, 170, kFur, true},
+        // The blank face.
+        {fluffy({132, 150}, 56, 44, 14, 0.02), 0, {124, 140}, 62, kFace},
+    };
+    return table;
+}
+
+QBrush brushOf(const Shape &shape, qreal scale)
+{
+    if (shape.stops.empty())
+        return QColor::fromRgba(shape.fill);
+    QRadialGradient gradient(shape.lightAt * scale, shape.lightRadius * scale);
+    for (const Stop &stop : shape.stops)
+        gradient.setColorAt(stop.at, QColor::fromRgba(stop.colour));
+    return gradient;
+}
+
+QImage drawnIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal scale = size / kCanvas;
+    for (const Shape &shape : shapes()) {
+        QPolygonF polygon;
+        for (const QPointF &point : shape.outline)
+            polygon << point * scale;
+        painter.setBrush(brushOf(shape, scale));
+        painter.setPen(shape.outlined ? QPen(QColor::fromRgba(kOutline), std::max(1.0, kOutlineWidth * scale),
+                                             Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+                                      : QPen(Qt::NoPen));
+        painter.drawPolygon(polygon);
+    }
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QString svgColour(QRgb colour) { return QStringLiteral("#%1").arg(colour & 0xffffff, 6, 16, QLatin1Char('0')); }
+
+QString svgOpacity(QRgb colour) { return QString::number(qAlpha(colour) / 255.0, 'g', 3); }
+
+}  // namespace
+
+QByteArray appIconSvg()
+{
+    QString defs;
+    QString body;
+    int gradients = 0;
+    for (const Shape &shape : shapes()) {
+        QStringList points;
+        for (const QPointF &point : shape.outline)
+            points << QStringLiteral("%1,%2").arg(point.x(), 0, 'f', 1).arg(point.y(), 0, 'f', 1);
+        QString fill;
+        if (shape.stops.empty()) {
+            fill = QStringLiteral("fill=\"%1\" fill-opacity=\"%2\"").arg(svgColour(shape.fill), svgOpacity(shape.fill));
+        } else {
+            const QString id = QStringLiteral("light%1").arg(++gradients);
+            defs += QStringLiteral("    <radialGradient id=\"%1\" gradientUnits=\"userSpaceOnUse\" cx=\"%2\" cy=\"%3\" "
+                                   "r=\"%4\">\n")
+                        .arg(id)
+                        .arg(shape.lightAt.x())
+                        .arg(shape.lightAt.y())
+                        .arg(shape.lightRadius);
+            for (const Stop &stop : shape.stops)
+                defs += QStringLiteral("      <stop offset=\"%1\" stop-color=\"%2\"/>\n")
+                            .arg(stop.at)
+                            .arg(svgColour(stop.colour));
+            defs += QStringLiteral("    </radialGradient>\n");
+            fill = QStringLiteral("fill=\"url(#%1)\"").arg(id);
+        }
+        const QString stroke = shape.outlined ? QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\" "
+                                                               "stroke-linejoin=\"round\"")
+                                                    .arg(svgColour(kOutline))
+                                                    .arg(kOutlineWidth)
+                                              : QString();
+        body += QStringLiteral("  <polygon %1%2 points=\"%3\"/>\n").arg(fill, stroke, points.join(QLatin1Char(' ')));
+    }
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+                          "viewBox=\"0 0 256 256\">\n"
+                          "  <defs>\n%1  </defs>\n%2</svg>\n")
+        .arg(defs, body)
+        .toUtf8();
+}
+
 QImage appIconImage(int size)
 {
-    // Each pixel takes the design pixel it lies on. Drawn here rather than
-    // scaled by the toolkit, which hands images of this size to a pool of
-    // threads that it first has to start: milliseconds before the window.
+    // The sprite is the icon at its designed size; every larger size is
+    // drawn for itself, never the sprite enlarged.
+    if (size > kDesignSize)
+        return drawnIcon(size);
     QImage image(size, size, QImage::Format_ARGB32);
     for (int y = 0; y < size; ++y) {
         const std::string_view row = kDesign[std::size_t(y * kDesignSize / size)];
@@ -77,8 +229,14 @@ QImage appIconImage(int size)
 
 QIcon appIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128})
-        icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
+    // Drawn once for the program (the application's icon, which the boxes
+    // show) and the window. The sizes a window manager picks from; the
+    // largest take a millisecond or two to draw, on the way to the window.
+    static const QIcon icon = [] {
+        QIcon sizes;
+        for (int size : {16, 32, 48, 64, 128})
+            sizes.addPixmap(QPixmap::fromImage(appIconImage(size)));
+        return sizes;
+    }();
     return icon;
 }

@@ -5,10 +5,15 @@
 #include <QIcon>
 #include <QImage>
 
-// The program's icon: mokemoke's silhouette as 16 × 16 pixel art, offered at
-// 16, 32, 48, 64 and 128 pixels.
+#include <QByteArray>
+
+// The program's icon, for the window and its boxes.
 QIcon appIcon();
 
-// One size of the icon, enlarged from the 16 × 16 design without smoothing so
-// every design pixel stays a crisp square.
+// One size of the icon: at 16 pixels (and less) a 16 × 16 sprite drawn pixel
+// by pixel, so that the task bar's icon stays crisp; above it mokemoke drawn
+// for the size, in the look of the story's pictures.
 QImage appIconImage(int size);
+
+// The same drawing as a scalable SVG image.
+QByteArray appIconSvg();

@@ -8,6 +8,7 @@
 
 #include <exception>
 
+#include "appicon.h"
 #include "errorbox.h"
 #include "heldkeyfilter.h"
 #include "paths.h"
@@ -19,6 +20,8 @@ Application::Application(int &argc, char **argv)
     // Only the name: a display name would be appended to every window's
     // title on some platforms, and the boxes' captions must stand alone.
     setApplicationName(QStringLiteral("mokemoke"));
+    // Every window's icon, the boxes' too (they have no parent window).
+    setWindowIcon(appIcon());
     installFontSubstitutions();
     // Only a fresh key press counts, anywhere in the program.
     installEventFilter(new HeldKeyFilter(this));

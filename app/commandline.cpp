@@ -5,6 +5,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -20,27 +22,49 @@ std::optional<int> handle(int argc, char **argv)
     // name and arguments, and it opens no display.
     QCoreApplication::setApplicationName(QStringLiteral("mokemoke"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MOKEMOKE_VERSION));
-    const QCoreApplication core(argc, argv);
+    QCoreApplication core(argc, argv);
+    // The help in the reader's language: Japanese under a Japanese locale,
+    // English (the texts below) otherwise. The translations are built into
+    // the program (see app/CMakeLists.txt).
+    QTranslator translator;
+    if (translator.load(QLocale(), QStringLiteral("mokemoke"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(&translator);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Tells a short illustrated story in Japanese: click the window to turn each page.\n"
-                       "Ctrl+Plus, Ctrl+Minus and Ctrl+0 (or Ctrl and the mouse wheel) zoom the window;\n"
-                       "F11 shows the story full screen, Escape leaves it.\n"
-                       "The mouse wheel, Page Up or Up shows the captions so far; a click or Escape closes them.\n"
-                       "Enter and F12 reset the player data of the earlier game that it carries."));
-    // Not Qt's own help option: it would offer --help-all with the toolkit's
-    // options, which this program does not take.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Displays this help and exits."));
+    // Not Qt's own help and version options: the help is written out below,
+    // whole, in the reader's language, and Qt's would offer --help-all with
+    // the toolkit's options, which this program does not take.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
     parser.addOption(help);
-    const QCommandLineOption version = parser.addVersionOption();
+    parser.addOption(version);
+    const QString program = QCoreApplication::arguments().constFirst();
+    const QString tryHelp
+        = QCoreApplication::translate("commandline", "Try '%1 --help'.").arg(QStringLiteral("mokemoke"));
     if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "mokemoke: %s\nTry 'mokemoke --help'.\n", qUtf8Printable(parser.errorText()));
+        std::fprintf(stderr, "mokemoke: %s\n%s\n", qUtf8Printable(parser.errorText()), qUtf8Printable(tryHelp));
         return 1;
     }
     if (parser.isSet(help)) {
-        std::fputs(qUtf8Printable(parser.helpText()), stdout);
+        const QString text = QCoreApplication::translate(
+                                 "commandline",
+                                 "Usage: %1 [options]\n"
+                                 "Shows a short illustrated story in Japanese, one step at a time.\n"
+                                 "\n"
+                                 "A click, Space or Right shows the story's next step.\n"
+                                 "The mouse wheel, Page Up or Up shows the captions so far;\n"
+                                 "Down, Page Down, a click or Escape closes them.\n"
+                                 "Ctrl+Plus, Ctrl+Minus and Ctrl+0 (or Ctrl and the mouse wheel) zoom the window.\n"
+                                 "F11 shows the story full screen; Escape leaves it.\n"
+                                 "F1 lists these keys in the window.\n"
+                                 "Enter and F12 reset the player data of an earlier game that it carries,\n"
+                                 "after asking.\n"
+                                 "\n"
+                                 "Options:\n"
+                                 "  -h, --help     Displays this help and exits.\n"
+                                 "  -v, --version  Displays the version and exits.\n")
+                                 .arg(program);
+        std::fputs(qUtf8Printable(text), stdout);
         return 0;
     }
     if (parser.isSet(version)) {
@@ -49,8 +73,10 @@ std::optional<int> handle(int argc, char **argv)
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "mokemoke: unexpected argument '%s'\nTry 'mokemoke --help'.\n",
-                     qUtf8Printable(parser.positionalArguments().constFirst()));
+        std::fprintf(stderr, "mokemoke: %s\n%s\n",
+                     qUtf8Printable(QCoreApplication::translate("commandline", "unexpected argument '%1'")
+                                        .arg(parser.positionalArguments().constFirst())),
+                     qUtf8Printable(tryHelp));
         return 1;
     }
     return std::nullopt;

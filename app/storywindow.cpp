@@ -17,6 +17,8 @@
 #include "confirmbox.h"
 #include "errorbox.h"
 #include "historyview.h"
+#include "keyaction.h"
+#include "keysoverlay.h"
 #include "picturebox.h"
 
 namespace {
@@ -126,6 +128,10 @@ void StoryWindow::buildControls()
     m_historyView->setObjectName(QStringLiteral("history"));
     m_historyView->hide();
 
+    // Over everything, hidden until F1.
+    m_keysOverlay = new KeysOverlay(this);
+    m_keysOverlay->setObjectName(QStringLiteral("keys"));
+
     m_bullet = new QLabel(QStringLiteral("●"), m_stage);
     m_bullet->setObjectName(QStringLiteral("bullet"));
     setBackground(m_bullet, Qt::white);
@@ -150,35 +156,84 @@ void StoryWindow::buildControls()
 
 void StoryWindow::addCommands()
 {
+    // Every key of the window, in the order the key list (F1) shows them.
     struct Command {
+        const char *name;
+        QString keysShown;
+        QString text;
         QList<QKeySequence> keys;
         std::function<void()> run;
     };
     const Command commands[] = {
+        // The story's own key: exactly a click (the same sound, refused during
+        // the brick animation and after the last step; with the history open
+        // it only closes it).
+        {"advance",
+         QStringLiteral("スペース, →"),
+         QStringLiteral("物語を進める（クリックと同じ）"),
+         {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Right)},
+         [this] { m_session->press(); }},
+        // The history's keys open it or scroll it.
+        {"historyBack",
+         QStringLiteral("↑"),
+         QStringLiteral("字幕の履歴を開く・一行さかのぼる"),
+         {QKeySequence(Qt::Key_Up)},
+         [this] { lookBack(1); }},
+        {"historyPageBack",
+         QStringLiteral("Page Up"),
+         QStringLiteral("字幕の履歴を開く・一画面さかのぼる"),
+         {QKeySequence(Qt::Key_PageUp)},
+         [this] { lookBack(m_historyView->pageLines()); }},
+        {"historyForward",
+         QStringLiteral("↓"),
+         QStringLiteral("履歴を一行先へ（最後で閉じる）"),
+         {QKeySequence(Qt::Key_Down)},
+         [this] { m_session->scrollHistory(1); }},
+        {"historyPageForward",
+         QStringLiteral("Page Down"),
+         QStringLiteral("履歴を一画面先へ（最後で閉じる）"),
+         {QKeySequence(Qt::Key_PageDown)},
+         [this] { m_session->scrollHistory(m_historyView->pageLines()); }},
+        // Ctrl+= is Ctrl+Plus without Shift on keyboards that put + above =.
+        {"zoomIn", QStringLiteral("Ctrl + ＋"), QStringLiteral("拡大する（Ctrl とホイールでも）"),
+         QKeySequence::keyBindings(QKeySequence::ZoomIn) << QKeySequence(Qt::CTRL | Qt::Key_Equal),
+         [this] { m_geometry.zoomBy(render::ZoomStep::In); }},
+        {"zoomOut", QStringLiteral("Ctrl + −"), QStringLiteral("縮小する"),
+         QKeySequence::keyBindings(QKeySequence::ZoomOut), [this] { m_geometry.zoomBy(render::ZoomStep::Out); }},
+        {"zoomReset",
+         QStringLiteral("Ctrl + 0"),
+         QStringLiteral("元の大きさに戻す"),
+         {QKeySequence(Qt::CTRL | Qt::Key_0)},
+         [this] { m_geometry.zoomBy(render::ZoomStep::Reset); }},
+        {"fullScreen",
+         QStringLiteral("F11"),
+         QStringLiteral("全画面表示にする・戻す"),
+         {QKeySequence(Qt::Key_F11)},
+         [this] { m_geometry.toggleFullScreen(); }},
+        {"escape",
+         QStringLiteral("Esc"),
+         QStringLiteral("履歴を閉じる・全画面表示をやめる"),
+         {QKeySequence(Qt::Key_Escape)},
+         [this] { escape(); }},
         // The reset keys; they keep their meaning while the history is open.
-        {withAnyModifiers({Qt::Key_Return, Qt::Key_Enter}),
+        {"gameReset", QStringLiteral("Enter"), QStringLiteral("ゲームデータを初期化する（確認あり）"),
+         withAnyModifiers({Qt::Key_Return, Qt::Key_Enter}),
          [this] { askReset(session::Reset::Game, QStringLiteral("初期化しますがよろしいですか？")); }},
-        {withAnyModifiers({Qt::Key_F12}),
+        {"fullReset", QStringLiteral("F12"), QStringLiteral("全データを完全初期化する（確認あり）"),
+         withAnyModifiers({Qt::Key_F12}),
          [this] {
              askReset(session::Reset::All,
                       QStringLiteral("【!!】全てのゲームデータを完全初期化しますがよろしいですか？\r"
                                      "(※この初期化は、クリア回数やエンディングデータなど全てを初期化するものです。)"));
          }},
-        // Ctrl+= is Ctrl+Plus without Shift on keyboards that put + above =.
-        {QKeySequence::keyBindings(QKeySequence::ZoomIn) << QKeySequence(Qt::CTRL | Qt::Key_Equal),
-         [this] { m_geometry.zoomBy(render::ZoomStep::In); }},
-        {QKeySequence::keyBindings(QKeySequence::ZoomOut), [this] { m_geometry.zoomBy(render::ZoomStep::Out); }},
-        {{QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { m_geometry.zoomBy(render::ZoomStep::Reset); }},
-        {{QKeySequence(Qt::Key_F11)}, [this] { m_geometry.toggleFullScreen(); }},
-        {{QKeySequence(Qt::Key_Escape)}, [this] { escape(); }},
-        // The history's keys open it or scroll it.
-        {{QKeySequence(Qt::Key_Up)}, [this] { lookBack(1); }},
-        {{QKeySequence(Qt::Key_PageUp)}, [this] { lookBack(m_historyView->pageLines()); }},
-        {{QKeySequence(Qt::Key_Down)}, [this] { scrollHistory(1); }},
-        {{QKeySequence(Qt::Key_PageDown)}, [this] { scrollHistory(m_historyView->pageLines()); }},
+        {"keys",
+         QStringLiteral("F1"),
+         QStringLiteral("この一覧を出す"),
+         {QKeySequence(Qt::Key_F1)},
+         [this] { showKeys(); }},
     };
     for (const Command &command : commands) {
-        auto *action = new QAction(this);
+        auto *action = new KeyAction(QString::fromLatin1(command.name), command.keysShown, command.text, this);
         action->setShortcuts(command.keys);
         action->setShortcutContext(Qt::WindowShortcut);
         // A held key acts once.
@@ -186,6 +241,19 @@ void StoryWindow::addCommands()
         connect(action, &QAction::triggered, this, command.run);
         addAction(action);
     }
+}
+
+void StoryWindow::showKeys()
+{
+    QList<KeysOverlay::Row> rows;
+    for (const QAction *action : actions()) {
+        if (const auto *key = qobject_cast<const KeyAction *>(action))
+            rows.append({key->keysShown(), key->text()});
+    }
+    const QPalette strip = m_caption->palette();
+    m_keysOverlay->setContents(rows, designFont(), strip.color(QPalette::Window), strip.color(QPalette::WindowText),
+                               m_geometry.zoomInForce(), m_stage->geometry());
+    m_keysOverlay->popUp();
 }
 
 void StoryWindow::start()
@@ -265,36 +333,17 @@ void StoryWindow::coloursChanged(story::Colour colour)
 
 void StoryWindow::historyChanged() { showHistory(); }
 
-void StoryWindow::openHistory()
-{
-    story::CaptionHistory &history = m_session->history();
-    if (history.isOpen() || !history.open())
-        return;
-    showHistory();
-}
-
-void StoryWindow::scrollHistory(int lines)
-{
-    m_session->history().scroll(lines);
-    showHistory();
-}
-
-void StoryWindow::closeHistory()
-{
-    m_session->history().close();
-    showHistory();
-}
-
 // Up, Page Up and the wheel turned up open the history at its newest line;
 // once open they look further back. Down, Page Down and the wheel turned down
 // scroll towards the newest line and close the history past it; with the
-// history closed they do nothing.
+// history closed they do nothing. The session changes the history and tells
+// the window (historyChanged), which then shows it.
 void StoryWindow::lookBack(int lines)
 {
     if (!m_session->history().isOpen())
-        openHistory();
+        m_session->openHistory();
     else
-        scrollHistory(-lines);
+        m_session->scrollHistory(-lines);
 }
 
 void StoryWindow::showHistory()
@@ -306,7 +355,7 @@ void StoryWindow::showHistory()
     }
     // The caption's own colours as they are now (black and white late in the story).
     const QPalette strip = m_caption->palette();
-    m_historyView->setLook(designFont(m_geometry.zoomInForce()), strip.color(QPalette::Window),
+    m_historyView->setLook(designFont(), kCaptionRect.width(), m_geometry.zoomInForce(), strip.color(QPalette::Window),
                            strip.color(QPalette::WindowText));
     m_historyView->setGeometry(m_picture->geometry());
     m_historyView->show();
@@ -319,7 +368,7 @@ void StoryWindow::escape()
     // The history lies over the picture and is closed first; a second
     // Escape then leaves full screen.
     if (m_session->history().isOpen())
-        closeHistory();
+        m_session->closeHistory();
     else
         m_geometry.leaveFullScreen();
 }
@@ -335,6 +384,8 @@ void StoryWindow::layOut(int zoom, const QRect &stage)
     m_bullet->setFont(designFont(zoom));
     if (m_session->history().isOpen())
         showHistory();
+    if (m_keysOverlay->isVisible())
+        showKeys();
 }
 
 void StoryWindow::wheelEvent(QWheelEvent *event)
@@ -347,7 +398,7 @@ void StoryWindow::wheelEvent(QWheelEvent *event)
         for (int i = 0; i < notches; ++i)
             lookBack(1);
         for (int i = 0; i > notches; --i)
-            scrollHistory(1);
+            m_session->scrollHistory(1);
         return;
     }
     const int notches = takeNotches(m_zoomWheelAngle, turn);

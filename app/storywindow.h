@@ -14,6 +14,7 @@ class QLabel;
 class QTimer;
 class CaptionStrip;
 class HistoryView;
+class KeysOverlay;
 class PictureBox;
 
 // The story's window. It builds the controls, forwards presses, keys and the
@@ -53,11 +54,8 @@ private:
     void askReset(session::Reset reset, const QString &question);
 
     void escape();
-    void openHistory();
-    // Scrolls by lines; negative looks further back.
-    void scrollHistory(int lines);
-    void closeHistory();
     void lookBack(int lines);
+    void showKeys();
     void showHistory();
     // Lays the controls out at the zoom in force on the stage's place.
     void layOut(int zoom, const QRect &stage);
@@ -76,6 +74,7 @@ private:
     CaptionStrip *m_caption = nullptr;
     QLabel *m_bullet = nullptr;
     HistoryView *m_historyView = nullptr;
+    KeysOverlay *m_keysOverlay = nullptr;
     QTimer *m_frameTimer = nullptr;
     errorbox::Guard m_failures;  // the start's and the frames' failures, each shown once
 

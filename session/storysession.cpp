@@ -89,12 +89,42 @@ bool StorySession::press()
     // A reader looking back is not moving the story on: the press only
     // brings the reader back to it.
     if (m_history.isOpen()) {
-        m_history.close();
-        if (m_observer)
-            m_observer->historyChanged();
+        closeHistory();
         return false;
     }
     return m_story.click();
+}
+
+bool StorySession::openHistory()
+{
+    if (m_history.isOpen())
+        return true;
+    if (!m_history.open())
+        return false;
+    historyChanged();
+    return true;
+}
+
+void StorySession::scrollHistory(int lines)
+{
+    if (!m_history.isOpen())
+        return;
+    m_history.scroll(lines);
+    historyChanged();
+}
+
+void StorySession::closeHistory()
+{
+    if (!m_history.isOpen())
+        return;
+    m_history.close();
+    historyChanged();
+}
+
+void StorySession::historyChanged()
+{
+    if (m_observer)
+        m_observer->historyChanged();
 }
 
 StorySession::Frame StorySession::tick()

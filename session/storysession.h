@@ -36,7 +36,7 @@ public:
     // A new picture waits to be drawn, or the brick animation started: the
     // ticks must run again if they rested.
     virtual void framesWanted() = 0;
-    // A press closed the caption history.
+    // The caption history opened, scrolled or closed.
     virtual void historyChanged() = 0;
 };
 
@@ -106,13 +106,22 @@ public:
     const story::StoryPlayer &story() const { return m_story; }
     const playerdata::PlayerData &playerData() const { return *m_playerData; }
     const folders::ProgramFolder &folder() const { return m_folder; }
-    story::CaptionHistory &history() { return m_history; }
+    // The caption history is changed only through the session's commands
+    // below, each of which tells the observer.
     const story::CaptionHistory &history() const { return m_history; }
+    // Opens the history at its newest line; with nothing to look back at it
+    // stays closed. Returns whether it is open.
+    bool openHistory();
+    // Up (negative) looks further back and stops at the oldest line; down
+    // comes forward again and, past the newest, closes the history.
+    void scrollHistory(int lines);
+    void closeHistory();
 
 private:
     void loadTitlePicture(const render::PictureFile &read);
     std::filesystem::path picturePath(std::string_view file) const;
     void wantFrames();
+    void historyChanged();
 
     // story::StoryView
     void playEffect(int slot, std::string_view file) override;

@@ -7,17 +7,20 @@ namespace story {
 
 void CaptionHistory::add(std::string_view line)
 {
-    if (line.empty())
+    if (line.empty()) {
+        m_newestInStrip = false;
         return;
+    }
     m_lines.emplace_back(line);
+    m_newestInStrip = true;
 }
 
 bool CaptionHistory::open()
 {
-    if (m_lines.empty())
+    if (listed() == 0)
         return false;
     m_open = true;
-    m_current = m_lines.size() - 1;
+    m_current = listed() - 1;
     return true;
 }
 
@@ -25,7 +28,7 @@ void CaptionHistory::scroll(int lines)
 {
     if (!m_open || lines == 0)
         return;
-    const std::size_t newest = m_lines.size() - 1;
+    const std::size_t newest = listed() - 1;
     if (lines < 0) {
         const auto back = static_cast<std::size_t>(-static_cast<long long>(lines));
         m_current = back >= m_current ? 0 : m_current - back;

@@ -6,7 +6,9 @@
 # and only those that are missing. Runs apt-get through sudo when not root.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-ipafont-gothic)
+# qt6-tools-dev and qt6-l10n-tools: lupdate and lrelease, which build the
+# program's translations.
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libsdl2-dev fonts-ipafont-gothic)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev
              pulseaudio pulseaudio-utils xvfb openbox xdotool x11-utils libxcb1-dev

@@ -5,7 +5,10 @@
 # Takes the pictures in docs/: the story window a few clicks in, a caption
 # line under its picture, at 1x (screenshot.png), at 2x (screenshot-2x.png)
 # and full screen on a 1024 x 768 screen (screenshot-fullscreen.png), and the
-# caption history opened over the picture at 2x (screenshot-history.png). Builds
+# caption history opened over the picture at 2x and 1x (screenshot-history.png,
+# screenshot-history-1x.png), and the list of keys (F1) at 2x
+# (screenshot-keys.png); screenshot-history-before.png is the history as it
+# was before it lay over the picture, kept for comparison. Builds
 # what it needs in the tests' build folder (default ./build/test, or the first
 # argument), shows the program on a private X display with its sound going
 # nowhere and its settings in a folder of their own, and stops everything it
@@ -74,6 +77,9 @@ shoot() {
   if [[ $full == history ]]; then
     xdotool windowfocus --sync "$window" key Up
   fi
+  if [[ $full == keys ]]; then
+    xdotool windowfocus --sync "$window" key F1
+  fi
   # The picture follows at the next frame, a tenth of a second later.
   sleep 0.5
   "$build/tools/windowshot" "$DISPLAY" "$title" "$out"
@@ -86,3 +92,5 @@ shoot 1 "$docs/screenshot.png"
 shoot 2 "$docs/screenshot-2x.png"
 shoot 1 "$docs/screenshot-fullscreen.png" full
 shoot 2 "$docs/screenshot-history.png" history
+shoot 1 "$docs/screenshot-history-1x.png" history
+shoot 2 "$docs/screenshot-keys.png" keys

@@ -83,4 +83,44 @@ TEST(CommandLine, HelpNamesEveryOption)
         EXPECT_TRUE(out.contains(QLatin1String(option))) << option << " is missing from:\n" << out.toStdString();
 }
 
+TEST(CommandLine, HelpIsInTheReadersLanguage)
+{
+    struct Case {
+        const char *name;
+        QString lang;
+        QString usage;  // how the help begins
+        QStringList holds;
+    };
+    const Case cases[] = {
+        {"a Japanese locale",
+         QStringLiteral("ja_JP.UTF-8"),
+         QStringLiteral("使い方: "),
+         {QStringLiteral("スペース、→ で物語が次へ進みます"), QStringLiteral("F1 でこれらのキーの一覧"),
+          QStringLiteral("-h, --help     このヘルプを表示して終了します。")}},
+        {"an English locale",
+         QStringLiteral("en_GB.UTF-8"),
+         QStringLiteral("Usage: "),
+         {QStringLiteral("A click, Space or Right shows the story's next step."),
+          QStringLiteral("F1 lists these keys in the window.")}},
+        {"a German locale: no translation, English", QStringLiteral("de_DE.UTF-8"), QStringLiteral("Usage: "), {}},
+        {"no locale", QStringLiteral("C"), QStringLiteral("Usage: "), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), c.lang);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(MOKEMOKE_PROGRAM), {QStringLiteral("--help")});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 0);
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith(c.usage + QStringLiteral(MOKEMOKE_PROGRAM))) << out.toStdString();
+        for (const QString &text : c.holds)
+            EXPECT_TRUE(out.contains(text)) << text.toStdString() << " is missing from:\n" << out.toStdString();
+    }
+}
+
 }  // namespace

@@ -8,7 +8,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -100,7 +103,7 @@ protected:
     render::FrameClock::time_point now = render::FrameClock::time_point{} + 1000h;
 };
 
-TEST_F(History, AfterADoubleClickHoldsBothLines)
+TEST_F(History, AfterADoubleClickHoldsTheLineAboveTheStrips)
 {
     auto form = open();
     doubleClick(*form);
@@ -109,8 +112,10 @@ TEST_F(History, AfterADoubleClickHoldsBothLines)
 
     wheel(*form, 120);
     ASSERT_TRUE(historyShown(*form));
-    EXPECT_EQ(shownLines(*form), (QStringList{kFirstLine, kSecondLine}));
-    EXPECT_EQ(currentRow(*form), 1);
+    // The newest line is the strip's: the list ends above it, and no line is
+    // on screen twice.
+    EXPECT_EQ(shownLines(*form), (QStringList{kFirstLine}));
+    EXPECT_EQ(currentRow(*form), 0);
     // Over the picture, the caption strip still under it.
     EXPECT_EQ(historyView(*form).geometry(), picture(*form).geometry());
     EXPECT_TRUE(caption(*form).isVisible());
@@ -129,11 +134,29 @@ TEST_F(History, AStepThatEmptiesTheCaptionAddsNothing)
     ASSERT_EQ(form.session->story().step(), 23);
     key(*form, Qt::Key_Up);
     const QStringList lines = shownLines(*form);
-    ASSERT_EQ(lines.size(), 22);
+    ASSERT_EQ(lines.size(), 21);
     EXPECT_EQ(lines.front(), kFirstLine);
     EXPECT_EQ(lines[20], QStringLiteral("※【レンガを壊す】"));
-    EXPECT_EQ(lines[21], QStringLiteral("どうだ？これが僕とあいつの違いなんだ"));
     EXPECT_FALSE(lines.contains(QString()));
+    // The newest is in the strip.
+    EXPECT_EQ(caption(*form).text(), QStringLiteral("どうだ？これが僕とあいつの違いなんだ"));
+}
+
+TEST_F(History, WithTheStripClearedTheNewestLineIsListed)
+{
+    auto form = open();
+    // Step 22 empties the strip: its last line is nowhere else to be read.
+    for (int step = 1; step <= 22; ++step) {
+        click(*form);
+        for (int i = 0; i < 9; ++i)
+            frame(*form);
+    }
+    ASSERT_EQ(caption(*form).text(), QString());
+    key(*form, Qt::Key_Up);
+    const QStringList lines = shownLines(*form);
+    ASSERT_EQ(lines.size(), 21);
+    EXPECT_EQ(lines.back(), QStringLiteral("※【レンガを壊す】"));
+    EXPECT_EQ(currentRow(*form), 20);
 }
 
 TEST_F(History, OpensScrollsAndClosesByKeysWheelAndPresses)
@@ -165,8 +188,8 @@ TEST_F(History, OpensScrollsAndClosesByKeysWheelAndPresses)
         clicks(*form, 3);
         c.open(*this, *form);
         ASSERT_TRUE(historyShown(*form));
-        EXPECT_EQ(shownLines(*form), (QStringList{kFirstLine, kSecondLine, kThirdLine}));
-        EXPECT_EQ(currentRow(*form), 2);
+        EXPECT_EQ(shownLines(*form), (QStringList{kFirstLine, kSecondLine}));
+        EXPECT_EQ(currentRow(*form), 1);
         c.close(*this, *form);
         EXPECT_FALSE(historyShown(*form));
         // Closing is all the press did: the story waited.
@@ -181,7 +204,8 @@ TEST_F(History, OpensScrollsAndClosesByKeysWheelAndPresses)
 TEST_F(History, ScrollsBackAndForthWithinItsLines)
 {
     auto form = open();
-    clicks(*form, 5);
+    // Five lines above the strip's sixth.
+    clicks(*form, 6);
     key(*form, Qt::Key_Up);
     ASSERT_EQ(currentRow(*form), 4);
     key(*form, Qt::Key_Up);
@@ -209,7 +233,7 @@ TEST_F(History, ScrollsBackAndForthWithinItsLines)
     EXPECT_EQ(currentRow(*form), 4);
 }
 
-TEST_F(History, NothingOpensBeforeTheFirstLineAndDownAloneDoesNothing)
+TEST_F(History, NothingOpensBeforeTheSecondLineAndDownAloneDoesNothing)
 {
     auto form = open();
     for (const Qt::Key k : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_PageDown})
@@ -217,6 +241,10 @@ TEST_F(History, NothingOpensBeforeTheFirstLineAndDownAloneDoesNothing)
     wheel(*form, 120);
     EXPECT_FALSE(historyShown(*form));
     click(*form);
+    // The only line is the strip's: there is nothing to look back at.
+    key(*form, Qt::Key_Up);
+    wheel(*form, 120);
+    EXPECT_FALSE(historyShown(*form));
     key(*form, Qt::Key_Down);
     wheel(*form, -120);
     EXPECT_FALSE(historyShown(*form));
@@ -244,7 +272,7 @@ TEST_F(History, EnterInsideItStillAsksToResetAndTheHistoryStaysOpen)
 TEST_F(History, EscapeClosesTheHistoryBeforeLeavingFullScreen)
 {
     auto form = open();
-    clicks(*form, 1);
+    clicks(*form, 2);
     key(*form, Qt::Key_F11);
     ASSERT_TRUE(form->isFullScreen());
     key(*form, Qt::Key_Up);
@@ -262,7 +290,7 @@ TEST_F(History, EscapeClosesTheHistoryBeforeLeavingFullScreen)
 TEST_F(History, LooksLikeTheCaptionStripAtEveryZoom)
 {
     auto form = open();
-    clicks(*form, 1);
+    clicks(*form, 2);
     for (const int zoom : {1, 2}) {
         SCOPED_TRACE(zoom);
         if (zoom == 2)
@@ -274,7 +302,6 @@ TEST_F(History, LooksLikeTheCaptionStripAtEveryZoom)
         EXPECT_EQ(historyView(*form).font().pixelSize(), 15 * zoom);
         EXPECT_TRUE(historyView(*form).font().bold());
         EXPECT_EQ(historyView(*form).font().family(), caption(*form).font().family());
-        EXPECT_EQ(historyView(*form).palette().color(QPalette::Base), QColor(198, 224, 244));
         EXPECT_EQ(historyView(*form).palette().color(QPalette::Text), QColor(128, 128, 128));
         // The line is drawn: the view holds the caption's grey.
         const QImage shot = historyView(*form).grab().toImage();
@@ -284,6 +311,106 @@ TEST_F(History, LooksLikeTheCaptionStripAtEveryZoom)
                 grey = shot.pixelColor(x, y) == QColor(128, 128, 128);
         EXPECT_TRUE(grey);
         key(*form, Qt::Key_Escape);
+    }
+}
+
+// The history's look by its pixels: the picture shows through, dimmed, in the
+// margins and between the lines; only whole lines are shown; the scroll bar's
+// handle is the caption's grey, on white and on black alike.
+TEST_F(History, LiesOverTheDimmedPictureInWholeLines)
+{
+    struct Case {
+        int zoom;
+        int step;
+    };
+    const Case cases[] = {{1, 17}, {2, 17}, {1, 60}, {2, 60}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zoom << "x at step " << c.step);
+        {
+            QFile conf(render::ZoomSetting::userFile());
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(conf).path()));
+            ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+            conf.write(QStringLiteral("[window]\nzoom=%1\n").arg(c.zoom).toUtf8());
+        }
+        auto form = open();
+        ASSERT_EQ(picture(*form).zoom(), c.zoom);
+        while (form.session->story().step() < c.step) {
+            click(*form);
+            for (int i = 0; i < 9; ++i)
+                frame(*form);
+        }
+        key(*form, Qt::Key_Up);
+        ASSERT_TRUE(historyShown(*form));
+        const HistoryView &view = historyView(*form);
+        const QColor backdrop = caption(*form).palette().color(QPalette::Window);
+        const QImage plain = picture(*form).grab().toImage();
+        const QImage shot = form->grab(view.geometry()).toImage();
+        ASSERT_EQ(shot.size(), plain.size());
+        // What the picture looks like under the backdrop, where no text is.
+        constexpr double kLetThrough = 38.0 / 255;
+        const auto throughTheBackdrop = [&](int x, int y) {
+            const QColor under = plain.pixelColor(x, y);
+            const QColor seen = shot.pixelColor(x, y);
+            const auto near = [](double want, int got) { return std::abs(want - got) <= 3; };
+            return near(under.red() * kLetThrough + backdrop.red() * (1 - kLetThrough), seen.red())
+                && near(under.green() * kLetThrough + backdrop.green() * (1 - kLetThrough), seen.green())
+                && near(under.blue() * kLetThrough + backdrop.blue() * (1 - kLetThrough), seen.blue());
+        };
+        const int margin = HistoryView::kMargin * c.zoom;
+        int bare = 0;
+        bool pictureShows = false;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < margin; ++x) {
+                bare += throughTheBackdrop(x, y) ? 0 : 1;
+                pictureShows = pictureShows || shot.pixelColor(x, y) != backdrop;
+            }
+        }
+        // (The scroll bar runs the whole height at the right.)
+        for (int y = 0; y < margin; ++y)
+            for (int x = 0; x < view.width() - view.verticalScrollBar()->width(); ++x)
+                bare += throughTheBackdrop(x, y) ? 0 : 1;
+        EXPECT_EQ(bare, 0) << "the margins hold something besides the dimmed picture";
+        EXPECT_TRUE(pictureShows) << "the backdrop hides the picture";
+
+        // Whole lines only, each followed by a gap in which the picture shows.
+        const QRect viewport(view.viewport()->geometry());
+        int visible = 0;
+        for (int row = 0; row < view.count(); ++row) {
+            const QRect item = view.visualItemRect(view.item(row)).translated(viewport.topLeft());
+            if (!item.intersects(viewport))
+                continue;
+            ++visible;
+            EXPECT_TRUE(viewport.contains(item)) << "line " << row << " is cut";
+            // A row or more with nothing drawn on it (the letters' own edges
+            // may reach into the gap by a pixel).
+            int clearRows = 0;
+            for (int y = item.bottom() - HistoryView::kEntryGap * c.zoom + 1; y <= item.bottom(); ++y) {
+                bool clear = true;
+                for (int x = viewport.left(); x <= viewport.right() && clear; ++x)
+                    clear = throughTheBackdrop(x, y);
+                clearRows += clear;
+            }
+            EXPECT_GE(clearRows, c.zoom) << "nothing between line " << row << " and the next";
+        }
+        EXPECT_GE(visible, 4);
+        EXPECT_EQ(view.currentRow(), view.count() - 1);
+        // The newest listed line ends the list just above the strip.
+        EXPECT_LE(viewport.bottom(), view.height() - margin);
+
+        // Scrolled to the newest line, the handle is at the bottom of its bar,
+        // in the caption's grey, which stands apart from the backdrop.
+        const QScrollBar *scrollBar = view.verticalScrollBar();
+        // (It lies in a holder of its own inside the view.)
+        const QRect bar(scrollBar->mapTo(&view, QPoint(0, 0)), scrollBar->size());
+        ASSERT_TRUE(scrollBar->isVisible());
+        EXPECT_LE(bar.width(), 3 * c.zoom);
+        EXPECT_EQ(bar.right(), view.width() - 1);
+        int handle = 0;
+        for (int y = bar.top(); y <= bar.bottom(); ++y)
+            handle += shot.pixelColor(bar.center().x(), y) == caption(*form).palette().color(QPalette::WindowText);
+        EXPECT_GE(handle, 12 * c.zoom);
+        EXPECT_EQ(shot.pixelColor(bar.center().x(), bar.bottom() - 1), QColor(128, 128, 128));
+        EXPECT_GT(std::abs(qGray(backdrop.rgb()) - 128), 60);
     }
 }
 
@@ -323,7 +450,8 @@ TEST_F(Accessible, TheWindowIsAFrameOfWhatCanBeSeen)
     frame(*form);
     EXPECT_EQ(childNames(window), (QStringList{QStringLiteral("！"), QStringLiteral("草原の絵。")}));
 
-    // The open history is a list of its lines.
+    // The open history is a list of its lines (those above the strip's).
+    click(*form);
     key(*form, Qt::Key_Up);
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&historyView(*form));
     EXPECT_EQ(list->role(), QAccessible::List);

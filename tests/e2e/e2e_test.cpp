@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
@@ -955,39 +957,52 @@ TEST_F(EndToEnd, AnInstalledCopyKeepsThePlayersDataInTheUsersFolder)
     EXPECT_TRUE(program->running());
 }
 
-// The installed icon, in every size a desktop asks for: each pixel of the
-// 16-pixel design a crisp square, never a blend, centred where a size is no
-// whole multiple of the design.
-TEST(InstalledCopy, TheIconIsCrispInEverySize)
+// The installed icon, in every size a desktop asks for: the 16-pixel sprite
+// crisp (every pixel clear or solid), each larger size drawn for itself
+// (shaded, never the sprite enlarged), and a scalable SVG image.
+TEST(InstalledCopy, TheIconIsDrawnForEverySize)
 {
     const QString installed = qEnvironmentVariable("MOKEMOKE_TEST_INSTALLED");
     if (installed.isEmpty())
         GTEST_SKIP() << "needs MOKEMOKE_TEST_INSTALLED (./test.sh unpacks the package for it)";
     const QDir hicolor(QFileInfo(installed).absolutePath() + QStringLiteral("/../share/icons/hicolor"));
-    auto iconOf = [&](int size) {
-        return QImage(hicolor.filePath(QStringLiteral("%1x%1/apps/mokemoke.png").arg(size)))
-            .convertToFormat(QImage::Format_ARGB32);
-    };
-    constexpr int kDesign = 16;
-    const QImage design = iconOf(kDesign);
-    ASSERT_EQ(design.size(), QSize(kDesign, kDesign));
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
-        const QImage icon = iconOf(size);
+        const QImage icon = QImage(hicolor.filePath(QStringLiteral("%1x%1/apps/mokemoke.png").arg(size)))
+                                .convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(icon.size(), QSize(size, size));
-        const int drawn = size - size % kDesign;
-        const int margin = (size - drawn) / 2;
-        int wrong = 0;
+        // Clear around him, solid in his middle.
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(size - 1, 0)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255);
+        QSet<QRgb> colours;
+        int partlyClear = 0;
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                const bool inside = x >= margin && x < margin + drawn && y >= margin && y < margin + drawn;
-                const QRgb expected
-                    = inside ? design.pixel((x - margin) * kDesign / drawn, (y - margin) * kDesign / drawn) : 0;
-                wrong += icon.pixel(x, y) != expected && (qAlpha(expected) != 0 || qAlpha(icon.pixel(x, y)) != 0);
+                colours.insert(icon.pixel(x, y));
+                partlyClear += qAlpha(icon.pixel(x, y)) != 0 && qAlpha(icon.pixel(x, y)) != 255;
             }
         }
-        EXPECT_EQ(wrong, 0) << "pixels that are not the design's own";
+        if (size == 16) {
+            EXPECT_EQ(partlyClear, 0) << "the sprite is blurred";
+            EXPECT_LE(colours.size(), 16);
+        } else {
+            EXPECT_GT(colours.size(), size) << "the sprite enlarged rather than a drawing";
+        }
     }
+    QFile svg(hicolor.filePath(QStringLiteral("scalable/apps/mokemoke.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    ASSERT_TRUE(xml.readNextStartElement());
+    EXPECT_EQ(xml.name(), QStringLiteral("svg"));
+    EXPECT_EQ(xml.attributes().value(QStringLiteral("viewBox")), QStringLiteral("0 0 256 256"));
+    int shapes = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("polygon"))
+            ++shapes;
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GE(shapes, 5);
 }
 
 }  // namespace

@@ -31,7 +31,24 @@ lintian --fail-on error "$deb" 2>&1 | { grep -v "running with root privileges" |
 for desktop in "$tree"/usr/share/applications/*.desktop; do
   echo "== desktop-file-validate ${desktop#"$tree"}"
   desktop-file-validate "$desktop"
+  # The desktop matches the window to its entry (name, icon) by the window's
+  # class, which is the program's name.
+  if ! grep -qx 'StartupWMClass=mokemoke' "$desktop"; then
+    echo "${desktop#"$tree"} does not name the window's class (StartupWMClass=mokemoke)"
+    exit 1
+  fi
 done
+echo "== the manual pages"
+for page in usr/share/man/man6/mokemoke.6.gz usr/share/man/ja/man6/mokemoke.6.gz; do
+  if [[ ! -s $tree/$page ]]; then
+    echo "/$page is missing"
+    exit 1
+  fi
+done
+if ! zcat "$tree/usr/share/man/ja/man6/mokemoke.6.gz" | grep -q '^\.SH キー$'; then
+  echo "the Japanese manual page has no section of keys"
+  exit 1
+fi
 for metainfo in "$tree"/usr/share/metainfo/*.metainfo.xml; do
   echo "== appstreamcli validate --no-net ${metainfo#"$tree"}"
   appstreamcli validate --no-net "$metainfo"

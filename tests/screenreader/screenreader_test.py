@@ -277,17 +277,18 @@ class ScreenReader(unittest.TestCase):
         self.assertFalse([e for e in self.events[renamed[0]:]
                           if e[0].startswith(("focus", "object:state-changed:focused"))], self.events)
 
-    def test_the_history_after_a_double_click_is_a_list_of_both_lines(self):
+    def test_the_history_after_a_double_click_is_a_list_of_the_line_above_the_strips(self):
         session, frame = self.open()
         window = session.window()
         time.sleep(PACE)
-        # A double click: two steps, and both lines are kept.
+        # A double click: two steps; the second line is in the strip, the
+        # history lists the one before it.
         session.xdotool("mousemove", "--window", window, "150", "100", "click", "--repeat", "2", "--delay", "80", "1")
         time.sleep(PACE)
         session.xdotool("key", "--window", window, "Up")
         lists = self._wait(lambda: self._named(frame, "list"), "the history's list")
         items = [lists[0].getChildAtIndex(i).name for i in range(lists[0].childCount)]
-        self.assertEqual(items, ["！", "ぼくはもけもけ。"])
+        self.assertEqual(items, ["！"])
         time.sleep(PACE)
         session.xdotool("key", "--window", window, "Escape")
         self._wait(lambda: not self._named(frame, "list"), "the history's closing")

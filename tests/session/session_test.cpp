@@ -357,7 +357,7 @@ TEST_F(SessionTest, APressWhileTheHistoryIsOpenOnlyClosesIt)
 {
     auto s = started();
     clickTo(*s, 2);
-    ASSERT_TRUE(s->history().open());
+    ASSERT_TRUE(s->openHistory());
     const int changes = log.historyChanges;
     mixer->plays.clear();
     EXPECT_FALSE(s->press());
@@ -375,6 +375,46 @@ TEST_F(SessionTest, EveryCaptionGoesToTheHistory)
     clickTo(*s, 2);
     EXPECT_EQ(s->history().lines(), (std::vector<std::string>{"！", "ぼくはもけもけ。"}));
     EXPECT_EQ(log.captions, s->history().lines());
+}
+
+TEST_F(SessionTest, TheHistorysCommandsTellTheObserverOfEveryChange)
+{
+    auto s = started();
+    clickTo(*s, 1);
+    // Only the strip's line: nothing to look back at, nothing changed.
+    EXPECT_FALSE(s->openHistory());
+    s->scrollHistory(-1);
+    s->closeHistory();
+    EXPECT_EQ(log.historyChanges, 0);
+
+    clickTo(*s, 4);
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+        bool open;
+        std::size_t current;
+        int changes;  // told so far
+    };
+    const Step steps[] = {
+        {"open", [&] { EXPECT_TRUE(s->openHistory()); }, true, 2, 1},
+        {"open again changes nothing", [&] { EXPECT_TRUE(s->openHistory()); }, true, 2, 1},
+        {"back a line", [&] { s->scrollHistory(-1); }, true, 1, 2},
+        {"back past the oldest", [&] { s->scrollHistory(-5); }, true, 0, 3},
+        {"forward to the newest", [&] { s->scrollHistory(5); }, true, 2, 4},
+        {"forward past it closes", [&] { s->scrollHistory(1); }, false, 2, 5},
+        {"closed: scrolling does nothing", [&] { s->scrollHistory(1); }, false, 2, 5},
+        {"closing a closed history does nothing", [&] { s->closeHistory(); }, false, 2, 5},
+        {"open once more", [&] { EXPECT_TRUE(s->openHistory()); }, true, 2, 6},
+        {"closed", [&] { s->closeHistory(); }, false, 2, 7},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        EXPECT_EQ(s->history().isOpen(), step.open);
+        EXPECT_EQ(s->history().current(), step.current);
+        EXPECT_EQ(log.historyChanges, step.changes);
+    }
+    EXPECT_EQ(s->story().step(), 4) << "looking back moved the story";
 }
 
 }  // namespace

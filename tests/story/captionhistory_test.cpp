@@ -28,22 +28,46 @@ TEST(CaptionHistory, KeepsEveryShownLineOldestFirstButNoEmptyCaption)
     EXPECT_FALSE(history.isOpen());
 }
 
-TEST(CaptionHistory, OpensAtTheNewestLineAndNotWhenEmpty)
+TEST(CaptionHistory, ListsTheLinesAboveTheStrips)
 {
-    story::CaptionHistory empty;
-    EXPECT_FALSE(empty.open());
-    EXPECT_FALSE(empty.isOpen());
+    struct Case {
+        const char *name;
+        Lines shown;  // captions in the order the strip showed them ("" clears it)
+        std::size_t listed;
+    };
+    const Case cases[] = {
+        {"nothing yet", {}, 0},
+        {"one line, in the strip", {"a"}, 0},
+        {"three lines, the newest in the strip", {"a", "b", "c"}, 2},
+        {"the strip cleared: its last line is listed", {"a", "b", ""}, 2},
+        {"a line after the strip was cleared", {"a", "", "b"}, 1},
+        {"cleared twice", {"a", "", ""}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        story::CaptionHistory history = withLines(c.shown);
+        EXPECT_EQ(history.listed(), c.listed);
+        // Nothing to look back at: it stays closed.
+        EXPECT_EQ(history.open(), c.listed > 0);
+        EXPECT_EQ(history.isOpen(), c.listed > 0);
+        if (c.listed > 0) {
+            EXPECT_EQ(history.current(), c.listed - 1);
+        }
+    }
+}
 
+TEST(CaptionHistory, OpensAtTheNewestListedLine)
+{
     story::CaptionHistory history = withLines({"a", "b", "c"});
     EXPECT_TRUE(history.open());
-    EXPECT_EQ(history.current(), 2u);
+    EXPECT_EQ(history.current(), 1u);
     // Lines shown while it is open are kept and do not move the view.
     history.add("d");
-    EXPECT_EQ(history.current(), 2u);
+    EXPECT_EQ(history.current(), 1u);
     history.close();
     EXPECT_FALSE(history.isOpen());
     history.open();
-    EXPECT_EQ(history.current(), 3u);
+    EXPECT_EQ(history.current(), 2u);
 }
 
 TEST(CaptionHistory, ScrollsWithinItsLinesAndClosesPastTheNewest)
@@ -65,7 +89,8 @@ TEST(CaptionHistory, ScrollsWithinItsLinesAndClosesPastTheNewest)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        story::CaptionHistory history = withLines({"a", "b", "c", "d", "e"});
+        // "f" is in the strip: "a" to "e" are listed.
+        story::CaptionHistory history = withLines({"a", "b", "c", "d", "e", "f"});
         history.open();
         for (const int lines : c.scrolls)
             history.scroll(lines);
@@ -78,7 +103,7 @@ TEST(CaptionHistory, ScrollsWithinItsLinesAndClosesPastTheNewest)
 
 TEST(CaptionHistory, ScrollingAClosedHistoryDoesNothing)
 {
-    story::CaptionHistory history = withLines({"a", "b"});
+    story::CaptionHistory history = withLines({"a", "b", "c"});
     history.scroll(-1);
     history.scroll(1);
     EXPECT_FALSE(history.isOpen());

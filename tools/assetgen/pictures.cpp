@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLinearGradient>
+#include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -1181,22 +1182,24 @@ void assetgen::writePictures(const std::filesystem::path &cgDir)
 
 void assetgen::writeIcons(const std::filesystem::path &iconDir)
 {
-    constexpr int kDesignSize = 16;  // the icon's own pixel grid (app/appicon.cpp)
-    for (const int size : kIconSizes) {
-        // Enlarged by whole steps only, so every design pixel stays a crisp
-        // square; a size between steps shows the largest step that fits,
-        // centred on a clear square.
-        const int drawn = size - size % kDesignSize;
-        QImage icon(size, size, QImage::Format_ARGB32);
-        icon.fill(Qt::transparent);
-        QPainter painter(&icon);
-        painter.drawImage((size - drawn) / 2, (size - drawn) / 2, appIconImage(drawn));
-        painter.end();
-        const std::filesystem::path folder = iconDir / (std::to_string(size) + "x" + std::to_string(size));
-        const std::filesystem::path file = folder / "mokemoke.png";
+    const auto writeTo = [&](const std::string &folderName, const std::string &name, const QByteArray &bytes) {
+        const std::filesystem::path folder = iconDir / folderName;
+        const std::filesystem::path file = folder / name;
         std::error_code error;
         std::filesystem::create_directories(folder, error);
-        if (error || !icon.save(QString::fromStdU16String(file.u16string()), "PNG"))
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.constData(), bytes.size());
+        out.close();
+        if (error || !out)
             throw std::runtime_error("cannot write icon " + file.string());
+    };
+    for (const int size : kIconSizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!appIconImage(size).save(&buffer, "PNG"))
+            throw std::runtime_error("cannot encode the icon at " + std::to_string(size));
+        writeTo(std::to_string(size) + "x" + std::to_string(size), "mokemoke.png", png);
     }
+    writeTo("scalable", "mokemoke.svg", appIconSvg());
 }
