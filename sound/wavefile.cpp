@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "pathtext.h"
@@ -168,7 +169,8 @@ std::vector<std::uint8_t> readSoundBytes(const std::filesystem::path &file)
         return bytes;  // parse names what is wrong with it
     const std::uint64_t riffEnd = std::uint64_t(le32(bytes.data() + 4)) + 8;
     if (riffEnd > kMaxFileBytes)
-        refuse(name, "the file is too large for a sound effect");
+        refuse(name, "the RIFF size runs past what a sound effect may hold (" + std::to_string(riffEnd) + " > " +
+                         std::to_string(kMaxFileBytes) + " bytes)");
     bytes.reserve(std::size_t(std::min<std::uint64_t>(riffEnd, plain.size())));
     readUpTo(std::size_t(riffEnd));
     return bytes;

@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "pathtext.h"
 #include "uniquename.h"
 
 TEST(UniqueName, ASiblingIsTheTargetsNameMarkerDigitsAndEnd)
@@ -38,26 +39,35 @@ TEST(UniqueName, ASiblingOfALongNameFits)
     std::string threeByteName;
     while (threeByteName.size() + 3 <= folders::kMostNameUnits)
         threeByteName += "\xe3\x81\x82";  // あ
+    // Windows counts a name in UTF-16 units, where あ is one: that name and
+    // its suffix fit there whole.
+#ifdef _WIN32
+    const std::size_t threeByteKept = threeByteName.size();
+#else
+    const std::size_t threeByteKept = 243;
+#endif
     const struct {
         const char *what;
-        std::string name;
+        std::string name;  // UTF-8
         std::size_t kept;  // bytes of the name before ".unread-12"
     } cases[] = {
         {"a short name stays whole", "my.dat", 6},
         {"room for all of it", std::string(245, 'm'), 245},
         {"one byte too many", std::string(246, 'm'), 245},
         {"the longest name", std::string(255, 'm'), 245},
-        {"three-byte characters, never cut in two", threeByteName, 243},
+        {"three-byte characters, never cut in two", threeByteName, threeByteKept},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::filesystem::path target = std::filesystem::path("dat") / c.name;
+        const std::filesystem::path target =
+            std::filesystem::path("dat") / std::u8string(c.name.begin(), c.name.end());
         const std::filesystem::path sibling = folders::siblingWithSuffix(target, ".unread-12");
         EXPECT_EQ(sibling.parent_path(), target.parent_path());
-        EXPECT_EQ(sibling.filename().string(), c.name.substr(0, c.kept) + ".unread-12");
+        EXPECT_EQ(folders::utf8Text(sibling.filename()), c.name.substr(0, c.kept) + ".unread-12");
         EXPECT_EQ(folders::siblingWithSuffix(target, ".unread-12"), sibling);
-        const std::string unique = folders::uniqueSibling(target, ".mokemoke-save-", ".tmp").filename().string();
-        EXPECT_LE(unique.size(), folders::kMostNameUnits);
-        EXPECT_TRUE(c.name.starts_with(unique.substr(0, std::min(c.name.size(), unique.size() - 35))));
+        const std::filesystem::path unique = folders::uniqueSibling(target, ".mokemoke-save-", ".tmp").filename();
+        EXPECT_LE(unique.native().size(), folders::kMostNameUnits);
+        const std::string uniqueText = folders::utf8Text(unique);
+        EXPECT_TRUE(c.name.starts_with(uniqueText.substr(0, std::min(c.name.size(), uniqueText.size() - 35))));
     }
 }

@@ -185,7 +185,7 @@ TEST(WaveFile, AHugeFileIsJudgedByItsHeader)
     } cases[] = {
         {"300 MB of bytes that are no sound", Bytes(16, 0x5a), 300u << 20, "not a RIFF WAVE file"},
         {"a header that claims 4 GB", {'R', 'I', 'F', 'F', 0xf0, 0xff, 0xff, 0xff, 'W', 'A', 'V', 'E'}, 64,
-         "too large for a sound effect"},
+         "the RIFF size runs past what a sound effect may hold (4294967288 > 268435456 bytes)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
