@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -119,8 +120,13 @@ std::vector<XDisplay::TopLevel> XDisplay::shownWindows() const
     // and marks the program's window with WM_STATE; without one the
     // program's windows are the root's children themselves.
     const std::uint32_t wmState = atom("WM_STATE");
+    // A window manager keeps a tiny window of its own mapped off screen, to
+    // show that it runs (openbox does): it is nobody's program window.
+    const std::vector<std::uint32_t> managerCheck = numbers(m_root, "_NET_SUPPORTING_WM_CHECK");
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        if (std::find(managerCheck.begin(), managerCheck.end(), children[i]) != managerCheck.end())
+            continue;
         auto attributes = xcbReply(xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
