@@ -929,15 +929,18 @@ TEST_F(EndToEnd, AnInstalledCopyKeepsThePlayersDataInTheUsersFolder)
         ASSERT_EQ(file.write(played), played.size());
     }
     ASSERT_TRUE(QFile::remove(program->userDataPath(kNameFile)));
+    const QImage wholeScreenBefore = wholeScreen();
     program->start();
     const auto box = waitForWindow(kTitle, kStartTimeoutMs);
     ASSERT_TRUE(box) << "nothing appeared";
     EXPECT_NE(x->geometry(box->id).size(), kClientSize) << "the missing name list was not reported";
-    QTest::qWait(kPaceMs);
+    // The box is read, then answered once the program has drawn it: a key
+    // sent to a window the window manager is still framing can be lost.
+    readTheQuestion(box->id, wholeScreenBefore);
     person->key(box->id, QStringLiteral("Return"));
+    EXPECT_TRUE(waitForWindowGone(box->id, kBoxTimeoutMs)) << "the error box stayed open";
     const auto shown = waitForWindow(kTitle, kBoxTimeoutMs, box->id);
     ASSERT_TRUE(shown) << "no story window after the error box";
-    ASSERT_TRUE(waitForWindowGone(box->id, kBoxTimeoutMs));
 
     // Enter, answered yes: the reset lands in the user's folder.
     QTest::qWait(kPaceMs);
