@@ -255,24 +255,32 @@ void seedUserData(const ProgramFolder &folder)
     }
 }
 
-std::filesystem::path dataHome(const UserEnvironment &environment)
+namespace {
+
+// The XDG rule for one base folder: the variable when it holds an absolute
+// path, else `underHome` in $HOME, else in the password database's home;
+// none at all rather than a folder relative to wherever the program runs.
+std::filesystem::path xdgHome(const std::optional<std::string> &variable, const UserEnvironment &environment,
+                              const std::filesystem::path &underHome)
 {
-    if (absolute(environment.xdgDataHome))
-        return *environment.xdgDataHome;
+    if (absolute(variable))
+        return *variable;
     const std::optional<std::string> &home = absolute(environment.home) ? environment.home : environment.passwordHome;
     if (!absolute(home))
         return {};
-    return std::filesystem::path(*home) / ".local" / "share";
+    return std::filesystem::path(*home) / underHome;
+}
+
+}  // namespace
+
+std::filesystem::path dataHome(const UserEnvironment &environment)
+{
+    return xdgHome(environment.xdgDataHome, environment, std::filesystem::path(".local") / "share");
 }
 
 std::filesystem::path configHome(const UserEnvironment &environment)
 {
-    if (absolute(environment.xdgConfigHome))
-        return *environment.xdgConfigHome;
-    const std::optional<std::string> &home = absolute(environment.home) ? environment.home : environment.passwordHome;
-    if (!absolute(home))
-        return {};
-    return std::filesystem::path(*home) / ".config";
+    return xdgHome(environment.xdgConfigHome, environment, ".config");
 }
 
 std::filesystem::path appDataHome(const UserEnvironment &environment)
