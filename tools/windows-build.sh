@@ -43,7 +43,7 @@ tools/install-deps.sh
 win_install_packages cmake ninja-build dpkg-dev patch qt6-base-dev-tools \
   g++-mingw-w64-x86-64-posix wine64
 if [[ $check -eq 1 ]]; then
-  win_install_packages xvfb xdotool x11-utils pulseaudio pulseaudio-utils imagemagick
+  win_install_packages xvfb xdotool x11-utils xclip pulseaudio pulseaudio-utils imagemagick
 fi
 
 stage "SDL2 for Windows"
