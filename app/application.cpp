@@ -6,7 +6,12 @@
 #include <QFont>
 #include <QStandardPaths>
 
+#include <clocale>
 #include <exception>
+
+#if defined(__unix__)
+#include <langinfo.h>
+#endif
 
 #include "appicon.h"
 #include "errorbox.h"
@@ -17,6 +22,9 @@
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Here, after the toolkit took the locale from the environment and
+    // before any window has a title.
+    useUtf8CharacterType();
     // Only the name: a display name would be appended to every window's
     // title on some platforms, and the boxes' captions must stand alone.
     setApplicationName(QStringLiteral("mokemoke"));
@@ -25,6 +33,33 @@ Application::Application(int &argc, char **argv)
     installFontSubstitutions();
     // Only a fresh key press counts, anywhere in the program.
     installEventFilter(new HeldKeyFilter(this));
+}
+
+void Application::useUtf8CharacterType()
+{
+#if defined(__unix__)
+    // The toolkit writes every text for the C library and Xlib in UTF-8,
+    // whatever the locale says (newer versions of it switch the locale as
+    // this does; 6.4 does not). Xlib reads those bytes in the locale's
+    // encoding: under LANG=C the window's WM_NAME title, which Xlib makes
+    // from them, came out as UTF-8 bytes taken for Latin-1 letters.
+    const char *codeset = nl_langinfo(CODESET);
+    if (qstricmp(codeset, "UTF-8") == 0 || qstricmp(codeset, "utf8") == 0)
+        return;
+    QByteArray language = std::setlocale(LC_CTYPE, nullptr);
+    // The language without its encoding or variant: ja_JP.eucJP, de_DE@euro.
+    if (const qsizetype end = language.indexOf('.'); end != -1)
+        language.truncate(end);
+    if (const qsizetype end = language.indexOf('@'); end != -1)
+        language.truncate(end);
+    for (const QByteArray &name : {language + ".UTF-8", QByteArray("C.UTF-8"), QByteArray("C.utf8")}) {
+        if (std::setlocale(LC_CTYPE, name.constData()))
+            return;
+    }
+    qWarning("mokemoke: the locale's encoding is %s and no UTF-8 locale is installed: "
+             "the window manager may show the window's title wrongly",
+             codeset);
+#endif
 }
 
 void Application::installFontSubstitutions()

@@ -33,4 +33,8 @@ public:
 
     // The window's design font and where it is found on systems without it.
     static void installFontSubstitutions();
+
+    // Makes the C library's character type UTF-8 when the user's locale
+    // (LANG=C, a legacy encoding) has another; the language stays.
+    static void useUtf8CharacterType();
 };

@@ -4,11 +4,13 @@
 #include "storywindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 #include "accessibility.h"
 #include "appicon.h"
@@ -299,15 +301,57 @@ void StoryWindow::framesWanted()
 
 void StoryWindow::askReset(session::Reset reset, const QString &question)
 {
-    // The click is heard whatever the answer.
+    // The click is heard whatever the answer, also when the question waits.
     m_session->playClick();
+    if (m_session->resetBeingWritten()) {
+        // Asked now, the question would be answered before the reader knew
+        // how the first reset went; refused, the key would seem lost. It is
+        // asked once the first is written and told, as keys pressed during
+        // a busy handler are taken after it.
+        m_waitingReset = WaitingReset{reset, question};
+        return;
+    }
+    confirmReset(reset, question);
+}
+
+void StoryWindow::confirmReset(session::Reset reset, const QString &question)
+{
     if (!confirmbox::ask(question))
         return;
-    const session::ResetOutcome outcome = m_session->reset(reset);
+    // Written on the session's thread while the frames and the story go on;
+    // the window hears of the end on its own thread.
+    m_session->startReset(
+        reset, [this] { QMetaObject::invokeMethod(this, &StoryWindow::resetWritten, Qt::QueuedConnection); });
+}
+
+void StoryWindow::resetWritten()
+{
+    const session::ResetOutcome outcome = m_session->finishReset();
     if (!outcome.keptCopyNotice.isEmpty())
         errorbox::inform(outcome.keptCopyNotice);
     if (outcome.failure)
         errorbox::showFailure(outcome.failure);
+    if (m_closeWhenWritten) {
+        close();
+        return;
+    }
+    if (const std::optional<WaitingReset> waiting = std::exchange(m_waitingReset, std::nullopt))
+        confirmReset(waiting->reset, waiting->question);
+}
+
+void StoryWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_session->resetBeingWritten()) {
+        // Quitting now would leave the reader without word of how the
+        // reset went (the data itself would still be written: the session
+        // waits for it as it ends). The window closes once it is told.
+        qInfo("mokemoke: closing once the player data is written");
+        m_closeWhenWritten = true;
+        m_waitingReset.reset();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void StoryWindow::mousePressEvent(QMouseEvent *event)

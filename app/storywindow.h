@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "errorbox.h"
 #include "storysession.h"
@@ -44,6 +45,8 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // While a reset is being written the window stays until it is written.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
@@ -52,6 +55,8 @@ private:
     void showScene();
     void tick();
     void askReset(session::Reset reset, const QString &question);
+    void confirmReset(session::Reset reset, const QString &question);
+    void resetWritten();
 
     void escape();
     void lookBack(int lines);
@@ -83,4 +88,13 @@ private:
     // with Ctrl, for the zoom; without, for the history.
     int m_zoomWheelAngle = 0;
     int m_historyWheelAngle = 0;
+    // A reset key pressed while a reset was being written: its question
+    // comes once that one is written and told. The newest press only.
+    struct WaitingReset {
+        session::Reset reset;
+        QString question;
+    };
+    std::optional<WaitingReset> m_waitingReset;
+    // The window was closed while a reset was being written.
+    bool m_closeWhenWritten = false;
 };

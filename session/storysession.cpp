@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <stdexcept>
+#include <utility>
 
 #include "gamedefaults.h"
 #include "paths.h"
@@ -45,7 +46,13 @@ StorySession::StorySession(folders::ProgramFolder folder, std::unique_ptr<sound:
     m_mixer->setChannels(sound::EffectSlots::kChannelMask);
 }
 
-StorySession::~StorySession() { m_slots.release(); }
+StorySession::~StorySession()
+{
+    // Player data on its way to the disk is never left half written.
+    if (m_saving.joinable())
+        m_saving.join();
+    m_slots.release();
+}
 
 void StorySession::start()
 {
@@ -143,23 +150,53 @@ StorySession::Frame StorySession::tick()
 
 void StorySession::playClick() { playEffect(story::kClickSlot, story::kClickSound); }
 
-ResetOutcome StorySession::reset(Reset which)
+bool StorySession::startReset(Reset which, std::function<void()> written)
+{
+    if (m_saving.joinable())
+        return false;
+    if (which == Reset::All)
+        playerdata::resetAllData(*m_playerData);
+    else
+        playerdata::resetGameData(*m_playerData);
+    // The thread writes copies: the data in memory stays readable (and the
+    // next reset may change it) whatever the thread is doing.
+    m_saved = Saving{m_playerFile, nullptr};
+    m_saving = std::thread([this, data = std::make_unique<playerdata::PlayerData>(*m_playerData), files = m_files,
+                            written = std::move(written)] {
+        try {
+            playerdata::savePlayerData(m_folder, *data, m_saved.playerFile, *files);
+        } catch (...) {
+            m_saved.failure = std::current_exception();
+        }
+        if (written)
+            written();
+    });
+    return true;
+}
+
+ResetOutcome StorySession::finishReset()
 {
     ResetOutcome outcome;
-    try {
-        if (which == Reset::All)
-            playerdata::resetAllData(*m_playerData);
-        else
-            playerdata::resetGameData(*m_playerData);
-        playerdata::savePlayerData(m_folder, *m_playerData, m_playerFile);
-    } catch (...) {
-        outcome.failure = std::current_exception();
-    }
+    if (!m_saving.joinable())
+        return outcome;
+    // The thread's results are read only once it has ended.
+    m_saving.join();
+    m_playerFile = m_saved.playerFile;
+    outcome.failure = std::exchange(m_saved.failure, nullptr);
     if (!m_playerFile.keptCopy.empty())
         outcome.keptCopyNotice
             = QStringLiteral("%1 は最後まで読み込めなかったため、初期化の前の内容を %2 に残しました。")
                   .arg(shownPath(m_folder.playerFile()), shownPath(m_playerFile.keptCopy));
     return outcome;
+}
+
+ResetOutcome StorySession::reset(Reset which)
+{
+    // A reset still being written ends first (one at a time); only this
+    // one's outcome is told.
+    finishReset();
+    startReset(which, {});
+    return finishReset();
 }
 
 void StorySession::playEffect(int slot, std::string_view file) { m_slots.play(slot, file); }

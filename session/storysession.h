@@ -6,10 +6,12 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "captionhistory.h"
 #include "effectslots.h"
@@ -95,8 +97,24 @@ public:
 
     // The click sound, as every reset key plays it before its question.
     void playClick();
-    // Sets the data to its defaults and writes it (with the results file).
+    // Sets the data to its defaults at once, then writes it (with the results
+    // file) on a thread of its own: the writing waits on the disk (fsync), on
+    // another copy of the program (the lock) and on the copy of a large
+    // unread file, and whoever shows the story goes on meanwhile. written is
+    // called on that thread once the writing ended; the caller then takes the
+    // outcome with finishReset on its own thread. One reset at a time: while
+    // one is being written, another is refused (false, nothing done).
+    bool startReset(Reset which, std::function<void()> written);
+    // From startReset until finishReset took the outcome.
+    bool resetBeingWritten() const { return m_saving.joinable(); }
+    // The outcome of the reset being written, waiting for its end if need be.
+    ResetOutcome finishReset();
+    // Both at once, for whoever has nothing to do meanwhile. A reset still
+    // being written ends first; only this one's outcome is told.
     ResetOutcome reset(Reset which);
+    // Where resets write; the real files unless a test puts a stand-in here.
+    // Must outlive the session.
+    void setFileAccess(playerdata::FileAccess &files) { m_files = &files; }
 
     // The scene as of the last tick: blank (null) before the first frame.
     const QImage &scene() const { return m_scene; }
@@ -152,7 +170,19 @@ private:
     // Large (thousands of fields): kept off the stack of whoever makes a session.
     std::unique_ptr<playerdata::PlayerData> m_playerData = std::make_unique<playerdata::PlayerData>();
     // Whether a reset may write over my.dat straight away (see PlayerFileState).
+    // While a reset is being written, its thread has its own copy of it and
+    // of the data, and this is updated from the copy in finishReset.
     playerdata::PlayerFileState m_playerFile;
+    playerdata::FileAccess *m_files = &playerdata::FileAccess::real();
+    // The reset being written: what its thread reports, read once it ended.
+    struct Saving {
+        playerdata::PlayerFileState playerFile;
+        std::exception_ptr failure;
+    };
+    Saving m_saved;
+    // Last: the destructor waits for it before anything it uses goes, so a
+    // reset reaches the disk whenever the session ends.
+    std::thread m_saving;
 };
 
 }  // namespace session

@@ -68,3 +68,8 @@ void click(QWidget &window)
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, middle);
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, middle);
 }
+
+bool waitForReset(const OpenWindow &form)
+{
+    return QTest::qWaitFor([&] { return !form.session->resetBeingWritten(); }, 10'000);
+}

@@ -56,3 +56,7 @@ void activate(QWidget &window);
 // A left press and release in the middle of the picture, as the platform
 // delivers them.
 void click(QWidget &window);
+// Waits until the reset that a key started is written and told (its boxes
+// answered by whoever watches for them): a reset is written on a thread of
+// its own. False if that takes longer than any machine should.
+bool waitForReset(const OpenWindow &form);

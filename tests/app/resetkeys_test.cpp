@@ -18,6 +18,7 @@
 
 #include "filebytes.h"
 #include "firstlookfilter.h"
+#include "heldfileaccess.h"
 #include "modalbox.h"
 #include "playerfile.h"
 #include "testprogramfolder.h"
@@ -88,14 +89,18 @@ protected:
     }
 
     // Presses a key on the window and answers the box that it opens.
-    std::vector<ModalBoxWatcher::Seen> pressAndAnswer(StoryWindow &form, Qt::Key key, ModalBoxWatcher::Answer answer,
+    // Presses a key on the window and answers the box that it opens; a
+    // reset it starts is written before this returns.
+    std::vector<ModalBoxWatcher::Seen> pressAndAnswer(const OpenWindow &form, Qt::Key key,
+                                                      ModalBoxWatcher::Answer answer,
                                                       Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                                                       std::function<void(QMessageBox &)> whileOpen = {})
     {
         ModalBoxWatcher boxes(std::move(answer));
         boxes.whileOpen = std::move(whileOpen);
-        activate(form);
-        QTest::keyClick(&form, key, modifiers);
+        activate(*form);
+        QTest::keyClick(form.get(), key, modifiers);
+        EXPECT_TRUE(waitForReset(form)) << "the reset was never written";
         return boxes.seen;
     }
 
@@ -127,7 +132,7 @@ TEST_F(ResetKeys, AnswersOtherThanYesChangeNothing)
         SCOPED_TRACE(c.name);
         form.mixer->plays.clear();
         std::vector<RecordingMixer::Played> playedWhileAsking;
-        const auto seen = pressAndAnswer(*form, c.key, c.answer, Qt::NoModifier,
+        const auto seen = pressAndAnswer(form, c.key, c.answer, Qt::NoModifier,
                                          [&](QMessageBox &) { playedWhileAsking = form.mixer->plays; });
         ASSERT_EQ(seen.size(), 1u);
         // The click was played before the question was shown, whatever the answer.
@@ -149,7 +154,7 @@ TEST_F(ResetKeys, TheQuestionsAndTheirBox)
     };
     for (const Case &c : {Case{Qt::Key_Return, kGameResetQuestion}, Case{Qt::Key_Enter, kGameResetQuestion},
                           Case{Qt::Key_F12, kFullResetQuestion}}) {
-        const auto seen = pressAndAnswer(*form, c.key, ModalBoxWatcher::pressButton(kNo));
+        const auto seen = pressAndAnswer(form, c.key, ModalBoxWatcher::pressButton(kNo));
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].title, QStringLiteral("確認"));
         EXPECT_EQ(seen[0].text, c.text);
@@ -165,7 +170,7 @@ TEST_F(ResetKeys, OtherKeysDoNothing)
 {
     auto form = open();
     for (Qt::Key key : {Qt::Key_Space, Qt::Key_Escape, Qt::Key_F11, Qt::Key_A, Qt::Key_Tab}) {
-        const auto seen = pressAndAnswer(*form, key, ModalBoxWatcher::pressButton(kYes));
+        const auto seen = pressAndAnswer(form, key, ModalBoxWatcher::pressButton(kYes));
         EXPECT_TRUE(seen.empty()) << key;
     }
     EXPECT_EQ(*bytesIfAny(myDat()), original);
@@ -195,7 +200,7 @@ TEST_F(ResetKeys, GameResetKeepsTheKeptDataAndWritesBothFiles)
             std::ofstream(results(), std::ios::binary) << std::string(500, 'x');
         }
         auto form = open();
-        ASSERT_EQ(pressAndAnswer(*form, c.key, c.answer, c.modifiers).size(), 1u);
+        ASSERT_EQ(pressAndAnswer(form, c.key, c.answer, c.modifiers).size(), 1u);
 
         const auto &r = form.session->playerData().record;
         EXPECT_EQ(r.money, 2500);  // ending entry 23 is set
@@ -222,7 +227,7 @@ TEST_F(ResetKeys, FullResetClearsTheKeptDataToo)
          {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         std::ofstream(myDat(), std::ios::binary) << original;
         auto form = open();
-        ASSERT_EQ(pressAndAnswer(*form, Qt::Key_F12, ModalBoxWatcher::pressButton(kYes), modifiers).size(), 1u);
+        ASSERT_EQ(pressAndAnswer(form, Qt::Key_F12, ModalBoxWatcher::pressButton(kYes), modifiers).size(), 1u);
         const auto &r = form.session->playerData().record;
         EXPECT_EQ(r.money, 500);
         EXPECT_EQ(r.clear1, 0);
@@ -246,7 +251,7 @@ TEST_F(ResetKeys, AResetCreatesAMissingDataFile)
         form = open();
         ASSERT_EQ(startBox.seen.size(), 1u);  // the missing file at start
     }
-    ASSERT_EQ(pressAndAnswer(*form, Qt::Key_Return, ModalBoxWatcher::pressButton(kYes)).size(), 1u);
+    ASSERT_EQ(pressAndAnswer(form, Qt::Key_Return, ModalBoxWatcher::pressButton(kYes)).size(), 1u);
     playerdata::PlayerData expected;
     playerdata::applyGameDefaults(expected.record);
     EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(expected));
@@ -302,6 +307,7 @@ TEST_F(ResetKeys, AHeldKeyAsksOnceAndOnlyAFreshPressAnswers)
         // Still held after the answer: the repeats reach the window again.
         repeatKey(*form, c.key, c.modifiers, kRepeats);
         qt_handleKeyEvent(form->windowHandle(), QEvent::KeyRelease, c.key, c.modifiers);
+        ASSERT_TRUE(waitForReset(form));
 
         EXPECT_EQ(boxes.seen.size(), 1u);
         EXPECT_TRUE(openAfterRepeats) << "the key's repeats answered the box";
@@ -338,7 +344,7 @@ TEST_F(ResetKeys, RepeatedKeysNeverAnswerTheBox)
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (opener == Qt::Key_F12 ? " into F12's box" : " into Enter's box"));
             bool openAfterRepeats = false;
-            const auto seen = pressAndAnswer(*form, opener, [&](QMessageBox &box) {
+            const auto seen = pressAndAnswer(form, opener, [&](QMessageBox &box) {
                 repeatKey(box, c.key, c.modifiers, 3);
                 openAfterRepeats = box.isVisible();
                 ModalBoxWatcher::pressButton(kNo)(box);
@@ -388,7 +394,7 @@ TEST_F(ResetKeys, AQuestionIsAnsweredYesOnlyOnceItCanHaveBeenSeen)
             SCOPED_TRACE(std::string(p.name)
                          + (opener == Qt::Key_F12 ? " at once into F12's box" : " at once into Enter's box"));
             bool stillOpen = false;
-            const auto seen = pressAndAnswer(*form, opener, [&](QMessageBox &box) {
+            const auto seen = pressAndAnswer(form, opener, [&](QMessageBox &box) {
                 p.press(box);
                 stillOpen = box.isVisible();
                 ModalBoxWatcher::pressButton(kNo)(box);
@@ -420,7 +426,7 @@ TEST_F(ResetKeys, AQuestionIsAnsweredYesOnlyOnceItCanHaveBeenSeen)
         writeBytes(myDat(), original);
         form = open();
         bool tooSoonAnswered = false;
-        const auto seen = pressAndAnswer(*form, Qt::Key_Return, [&](QMessageBox &box) {
+        const auto seen = pressAndAnswer(form, Qt::Key_Return, [&](QMessageBox &box) {
             tapKey(box, Qt::Key_Return);  // the second tap of a double tap, ignored
             tooSoonAnswered = !box.isVisible();
             if (a.readFirst)
@@ -475,7 +481,7 @@ TEST_F(ResetKeys, UnmarkedRepeatsAreKnownByTheirTime)
     {
         SCOPED_TRACE("into the box, then a fresh press after a real release");
         bool openAfterPair = false;
-        const auto seen = pressAndAnswer(*form, Qt::Key_Return, [&](QMessageBox &box) {
+        const auto seen = pressAndAnswer(form, Qt::Key_Return, [&](QMessageBox &box) {
             sendAt(box, QEvent::KeyRelease, Qt::Key_Return, time);
             sendAt(box, QEvent::KeyPress, Qt::Key_Return, time);
             openAfterPair = box.isVisible();
@@ -547,7 +553,7 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
                 ModalBoxWatcher::pressButton(answered++ == 0 ? kYes : QStringLiteral("OK"))(box);
             });
             QTest::keyClick(form.get(), Qt::Key_Return);
-            QTest::qWait(50);
+            EXPECT_TRUE(waitForReset(form));
             seen = boxes.seen;
         }
 
@@ -577,6 +583,7 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
         ModalBoxWatcher again(ModalBoxWatcher::pressButton(kYes));
         activate(*form);
         QTest::keyClick(form.get(), Qt::Key_Return);
+        EXPECT_TRUE(waitForReset(form));
         EXPECT_EQ(again.seen.size(), 1u);
         EXPECT_FALSE(std::filesystem::exists(myDat().string() + ".unread-2"));
 
@@ -587,16 +594,16 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
 }
 
 // Presses Enter, confirms, and returns the error boxes that followed.
-std::vector<ModalBoxWatcher::Seen> confirmedResetErrors(StoryWindow &form)
+std::vector<ModalBoxWatcher::Seen> confirmedResetErrors(const OpenWindow &form)
 {
     int boxes = 0;
     ModalBoxWatcher watcher([&boxes](QMessageBox &box) {
         // The question first, then the error box.
         ModalBoxWatcher::pressButton(boxes++ == 0 ? kYes : QStringLiteral("OK"))(box);
     });
-    activate(form);
-    QTest::keyClick(&form, Qt::Key_Return);
-    QTest::qWait(50);
+    activate(*form);
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_TRUE(waitForReset(form));
     std::vector<ModalBoxWatcher::Seen> errors(watcher.seen.begin() + (watcher.seen.empty() ? 0 : 1),
                                               watcher.seen.end());
     return errors;
@@ -633,7 +640,7 @@ TEST_F(ResetKeys, MissingDataFolderIsReportedAndNoResultsFileWritten)
     auto form = open();
     std::filesystem::remove_all(folder.path() / "dat");
     const LogCapture log;
-    const auto errors = confirmedResetErrors(*form);
+    const auto errors = confirmedResetErrors(form);
     // The box keeps its words; the log names the file and the system's reason.
     const QString file = QString::fromStdString((folder.path() / "dat" / "my.dat").string());
     EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [&](const QString &line) {
@@ -676,12 +683,146 @@ TEST_F(ResetKeys, ReadOnlyDataFolderIsReportedAndTheFileKept)
     ASSERT_FALSE(std::ofstream(dat / "probe"));
 
     auto form = open();
-    const auto errors = confirmedResetErrors(*form);
+    const auto errors = confirmedResetErrors(form);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙへのｱｸｾｽが拒否されました."));
     EXPECT_EQ(bytesIfAny(dat / "my.dat"), original);
     EXPECT_FALSE(std::filesystem::exists(results()));
     std::filesystem::remove(dat);  // the link, before the mount goes
+}
+
+// A save that takes its time (a slow disk, another copy of the program
+// holding the lock, the copy of a huge unread my.dat) is written on a thread
+// of its own: the story, its frames and the window go on meanwhile.
+TEST_F(ResetKeys, TheStoryGoesOnWhileAResetIsWritten)
+{
+    HeldFileAccess files;
+    auto form = open();
+    form.session->setFileAccess(files);
+    files.hold();
+    const QImage title = picture(*form).picture();
+    {
+        ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
+        activate(*form);
+        QTest::keyClick(form.get(), Qt::Key_Return);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+    }
+    // The box is answered and the key's handler has returned, while the
+    // save waits to begin.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files.writesBegun(myDat()) == 1; }));
+    EXPECT_TRUE(form.session->resetBeingWritten());
+    EXPECT_EQ(form.session->playerData().record.money, 2500);  // reset in memory at once
+
+    // A click moves the story on: its caption at once, its picture with the
+    // next frames.
+    activate(*form);
+    click(*form);
+    EXPECT_EQ(caption(*form).text(), QStringLiteral("！"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picture(*form).picture() != title; }))
+        << "no frame was drawn while the reset was being written";
+    EXPECT_TRUE(form.session->resetBeingWritten());
+    EXPECT_TRUE(bytesIfAny(myDat()) == original) << "written before the save was let go";
+
+    files.release();
+    ASSERT_TRUE(waitForReset(form));
+    EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
+    EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
+}
+
+// A reset key pressed while a reset is being written clicks at once; its
+// question comes once the first reset is written, and only then can a
+// second save begin.
+TEST_F(ResetKeys, ASecondResetWaitsForTheFirstToBeWritten)
+{
+    HeldFileAccess files;
+    auto form = open();
+    form.session->setFileAccess(files);
+    files.hold();
+    {
+        ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
+        activate(*form);
+        QTest::keyClick(form.get(), Qt::Key_Return);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files.writesBegun(myDat()) == 1; }));
+
+    // F12 now: a click, and no question yet (a question opens inside the
+    // key's own handler, so none came if none was seen by now).
+    form.mixer->plays.clear();
+    int firstWrittenWhenAsked = -1;
+    int writesWhenAsked = -1;
+    ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
+    boxes.whileOpen = [&](QMessageBox &) {
+        firstWrittenWhenAsked = bytesIfAny(results()) == kResultsFileBytes;
+        writesWhenAsked = files.writesBegun(myDat());
+    };
+    activate(*form);
+    QTest::keyClick(form.get(), Qt::Key_F12);
+    EXPECT_TRUE(boxes.seen.empty()) << "asked while the first reset was being written";
+    EXPECT_EQ(form.mixer->plays, (std::vector<RecordingMixer::Played>{{0, "1.wav"}}));
+    EXPECT_EQ(files.writesBegun(myDat()), 1);
+    EXPECT_EQ(form.session->playerData().record.clear1, 3) << "the full reset did not wait for its question";
+
+    files.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.seen.empty(); })) << "the waiting question never came";
+    ASSERT_TRUE(waitForReset(form));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, kFullResetQuestion);
+    EXPECT_EQ(firstWrittenWhenAsked, 1) << "asked before the first reset was written";
+    EXPECT_EQ(writesWhenAsked, 1);
+    // The second save came after the question, and wrote the full reset.
+    EXPECT_EQ(files.writesBegun(myDat()), 2);
+    EXPECT_EQ(form.session->playerData().record.clear1, 0);
+    EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
+}
+
+// Closing the window while a reset is being written: the window waits for
+// the data to be written, tells how it went, and only then closes.
+TEST_F(ResetKeys, ClosingWaitsForTheResetToBeWritten)
+{
+    struct Case {
+        const char *name;
+        bool fails;  // the data folder is gone by the time the save begins
+    };
+    for (const Case &c : {Case{"written", false}, Case{"failed", true}}) {
+        SCOPED_TRACE(c.name);
+        writeBytes(myDat(), original);
+        HeldFileAccess files;
+        auto form = open();
+        form.session->setFileAccess(files);
+        files.hold();
+        {
+            ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
+            activate(*form);
+            QTest::keyClick(form.get(), Qt::Key_Return);
+            ASSERT_EQ(boxes.seen.size(), 1u);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files.writesBegun(myDat()) == 1; }));
+        // The close button, or the session ending: the window stays for now.
+        EXPECT_FALSE(form->close());
+        EXPECT_TRUE(form->isVisible());
+
+        ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
+        const std::filesystem::path dat = myDat().parent_path();
+        const std::filesystem::path moved = dat.string() + "-moved";
+        if (c.fails)
+            std::filesystem::rename(dat, moved);
+        files.release();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); })) << "the window never closed";
+        EXPECT_FALSE(form.session->resetBeingWritten());
+        if (c.fails) {
+            // The reader is told that the data was not written before the window goes.
+            ASSERT_EQ(boxes.seen.size(), 1u);
+            EXPECT_EQ(boxes.seen[0].text, QStringLiteral("不正なﾌｧｲﾙ名です."));
+            std::filesystem::rename(moved, dat);
+            EXPECT_TRUE(bytesIfAny(myDat()) == original);
+        } else {
+            EXPECT_TRUE(boxes.seen.empty());
+            EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
+            EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
+        }
+        std::filesystem::remove(results());
+    }
 }
 
 }  // namespace

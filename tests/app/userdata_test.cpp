@@ -80,6 +80,7 @@ TEST_F(UserData, TheWindowReadsAndResetsTheUsersCopy)
     activate(*form);
     ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
     QTest::keyClick(form.get(), Qt::Key_Return);
+    ASSERT_TRUE(waitForReset(form));
     ASSERT_EQ(boxes.seen.size(), 1u);
 
     playerdata::PlayerData reset;

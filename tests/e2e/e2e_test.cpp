@@ -816,6 +816,45 @@ TEST_F(EndToEnd, MissingPlayerDataIsReportedBeforeTheWindowOpens)
     EXPECT_TRUE(waitForPicture(1)) << "a click did not start the story";
 }
 
+// The legacy WM_NAME title, which window managers and tools without the
+// UTF-8 _NET_WM_NAME read: right whatever the locale's encoding. Xlib makes
+// it from the title in the locale's encoding; the program's own texts are
+// UTF-8 under any locale.
+TEST_F(EndToEnd, TheLegacyTitleIsRightUnderAnyLocale)
+{
+    // もけもけねふ in JIS X 0208, as compound text designates it (ESC $ ( B).
+    const QByteArray compoundTitle = QByteArrayLiteral("\x1b$(B$b$1$b$1$M$U");
+    struct Case {
+        const char *name;
+        std::vector<std::pair<QString, QString>> environment;  // a null value unsets
+    };
+    const Case cases[] = {
+        {"LANG=C", {{"LANG", "C"}, {"LC_ALL", {}}, {"LC_CTYPE", {}}}},
+        {"LC_CTYPE=POSIX under a UTF-8 LANG", {{"LANG", "C.UTF-8"}, {"LC_ALL", {}}, {"LC_CTYPE", "POSIX"}}},
+        {"LANG=C.UTF-8", {{"LANG", "C.UTF-8"}, {"LC_ALL", {}}, {"LC_CTYPE", {}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[name, value] : c.environment)
+            program->setEnvironment(name, value);
+        const WindowId window = open();
+        ASSERT_NE(window, 0u);
+        const XDisplay::Text legacy = x->text(window, "WM_NAME");
+        const XDisplay::Text utf8 = x->text(window, "_NET_WM_NAME");
+        EXPECT_EQ(utf8.type.toStdString(), "UTF8_STRING");
+        EXPECT_EQ(QString::fromUtf8(utf8.bytes).toStdString(), kTitle.toStdString());
+        // Compound text, which ICCCM names for a title outside Latin-1; a
+        // UTF8_STRING would do as well.
+        if (legacy.type == QLatin1String("UTF8_STRING"))
+            EXPECT_EQ(QString::fromUtf8(legacy.bytes).toStdString(), kTitle.toStdString());
+        else
+            EXPECT_EQ(legacy.type.toStdString() + " " + legacy.bytes.toHex(' ').toStdString(),
+                      "COMPOUND_TEXT " + compoundTitle.toHex(' ').toStdString());
+        x->requestClose(window);
+        ASSERT_TRUE(program->waitForExit(kBoxTimeoutMs)) << "the program did not end on its window's close";
+    }
+}
+
 // ---------------------------------------------------------------------------
 // No sound output: the program cannot start.
 

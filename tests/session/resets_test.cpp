@@ -4,10 +4,14 @@
 // The two resets as the session does them: the data in memory, the files on
 // disk, and what it tells of a failure or of a file it kept.
 
+#include <atomic>
 #include <fstream>
+#include <future>
+#include <thread>
 #include <tuple>
 
 #include "filebytes.h"
+#include "heldfileaccess.h"
 #include "playerfile.h"
 #include "sessionfixture.h"
 
@@ -109,6 +113,66 @@ TEST_F(Resets, AFileNotReadToItsEndIsKeptAndTheReaderTold)
     // Once written, the file is the program's own: no second copy.
     EXPECT_FALSE(s->reset(session::Reset::Game).failure);
     EXPECT_FALSE(std::filesystem::exists(myDat().string() + ".unread-2"));
+}
+
+// Whether the condition came true within a time no machine should need.
+template <typename Condition>
+bool waitFor(Condition condition)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST_F(Resets, AResetIsWrittenOnAThreadOfItsOwnOneAtATime)
+{
+    HeldFileAccess files;
+    auto s = started();
+    s->setFileAccess(files);
+    files.hold();
+    const std::string before = *bytesIfAny(myDat());
+    std::atomic<int> told = 0;
+    ASSERT_TRUE(s->startReset(session::Reset::Game, [&] { ++told; }));
+    // The data is reset at once; the file waits for the thread.
+    EXPECT_EQ(s->playerData().record.money, 2500);
+    ASSERT_TRUE(waitFor([&] { return files.writesBegun(myDat()) == 1; }));
+    EXPECT_TRUE(s->resetBeingWritten());
+    // A second reset meanwhile is refused and changes nothing.
+    EXPECT_FALSE(s->startReset(session::Reset::All, [&] { ++told; }));
+    EXPECT_EQ(s->playerData().record.clear1, 3);
+    EXPECT_TRUE(bytesIfAny(myDat()) == before);
+
+    files.release();
+    ASSERT_TRUE(waitFor([&] { return told == 1; }));
+    const session::ResetOutcome outcome = s->finishReset();
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_FALSE(s->resetBeingWritten());
+    EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(s->playerData()));
+    EXPECT_EQ(bytesIfAny(results()), std::string(playerdata::resultsFileBytes()));
+    EXPECT_EQ(files.writesBegun(myDat()), 1);
+}
+
+TEST_F(Resets, ASessionEndsOnlyOnceItsResetIsWritten)
+{
+    HeldFileAccess files;
+    auto s = started();
+    s->setFileAccess(files);
+    files.hold();
+    ASSERT_TRUE(s->startReset(session::Reset::Game, {}));
+    ASSERT_TRUE(waitFor([&] { return files.writesBegun(myDat()) == 1; }));
+    playerdata::PlayerData written = s->playerData();
+    auto ended = std::async(std::launch::async, [&s] { s.reset(); });
+    // Still held: the session cannot have ended (if this sees it too early,
+    // it only fails to see a fault, never a sound session).
+    EXPECT_EQ(ended.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    files.release();
+    ended.get();
+    EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(written));
+    EXPECT_EQ(bytesIfAny(results()), std::string(playerdata::resultsFileBytes()));
 }
 
 }  // namespace

@@ -173,6 +173,22 @@ QStringList XDisplay::atomNames(WindowId window, const char *property) const
     return names;
 }
 
+XDisplay::Text XDisplay::text(WindowId window, const char *property) const
+{
+    auto r = xcbReply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        nullptr));
+    if (!r || r->type == XCB_ATOM_NONE || r->format != 8)
+        return {};
+    Text text;
+    text.bytes = QByteArray(static_cast<const char *>(xcb_get_property_value(r.get())),
+                            xcb_get_property_value_length(r.get()));
+    auto name = xcbReply(xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, r->type), nullptr));
+    if (name)
+        text.type = QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
+    return text;
+}
+
 QMargins XDisplay::frameExtents(WindowId window) const
 {
     const std::vector<std::uint32_t> e = numbers(window, "_NET_FRAME_EXTENTS");

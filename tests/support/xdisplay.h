@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QMargins>
 #include <QRect>
@@ -54,6 +55,13 @@ public:
     std::vector<std::uint32_t> numbers(WindowId window, const char *property) const;
     // A property's atoms by name (e.g. _NET_WM_STATE, _NET_WM_ALLOWED_ACTIONS).
     QStringList atomNames(WindowId window, const char *property) const;
+    // A text property as the window holds it: its type's name (STRING,
+    // COMPOUND_TEXT, UTF8_STRING) and its bytes; no type when it is not set.
+    struct Text {
+        QString type;
+        QByteArray bytes;
+    };
+    Text text(WindowId window, const char *property) const;
     // The window manager's frame around the window (_NET_FRAME_EXTENTS);
     // none without one.
     QMargins frameExtents(WindowId window) const;
