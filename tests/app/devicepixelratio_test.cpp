@@ -84,12 +84,12 @@ int inkOf(CaptionStrip &strip)
     return ink;
 }
 
-// Still fails at 1.5, 1.75 and 2: bold and regular draw the same ink (drawing
-// in device pixels did not help; the font engine at these sizes needs a look).
-TEST(ScaledDesktop, DISABLED_TheCaptionIsBoldAtEveryZoom)
+TEST(ScaledDesktop, TheCaptionIsBoldAtEveryZoom)
 {
-    // The window's face has no bold of its own: the font renderer makes it
-    // bolder, which a caption drawn as scaled outlines would lose.
+    // The window's face has no bold of its own. Made bolder by the font
+    // renderer, it drew a quarter to a third more ink than the regular face
+    // at a scale factor of 1.5 to 2 (and none more where Qt draws large
+    // letters as outlines); at 1x, as on every scale now, half again as much.
     auto strip = [](bool bold) {
         auto caption = std::make_unique<CaptionStrip>(QStringLiteral("CLICK  > START もけもけ、ねふ。"));
         QFont font(StoryWindow::kDesignFontFamily);
@@ -112,7 +112,7 @@ TEST(ScaledDesktop, DISABLED_TheCaptionIsBoldAtEveryZoom)
             caption->resize(QSize(301, 33) * zoom);
         }
         const int boldInk = inkOf(*bold), regularInk = inkOf(*regular);
-        EXPECT_GT(boldInk, regularInk * 1.15) << "bold " << boldInk << ", regular " << regularInk;
+        EXPECT_GT(boldInk, regularInk * 1.4) << "bold " << boldInk << ", regular " << regularInk;
     }
 }
 
