@@ -8,14 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QStyle>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "application.h"
+#include "confirmbox.h"
+#include "errorbox.h"
 #include "captionstrip.h"
 #include "storywindow.h"
 #include "testprogramfolder.h"
@@ -113,6 +120,48 @@ TEST(ScaledDesktop, TheCaptionIsBoldAtEveryZoom)
         }
         const int boldInk = inkOf(*bold), regularInk = inkOf(*regular);
         EXPECT_GT(boldInk, regularInk * 1.4) << "bold " << boldInk << ", regular " << regularInk;
+    }
+}
+
+// The boxes' icons in the screen's own pixels: Qt's own were drawn at 1x and
+// enlarged, blurred, on a scaled desktop.
+TEST(ScaledDesktop, TheBoxesIconsAreDrawnInTheScreensPixels)
+{
+    const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+    if (!(ratio > 1.0))
+        GTEST_SKIP() << "run with QT_SCALE_FACTOR set, as the test run does";
+    struct Case {
+        const char *name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"the error box", [] { errorbox::show(QStringLiteral("読めません")); }},
+        {"the information box", [] { errorbox::inform(QStringLiteral("初期化しました")); }},
+        {"the reset question", [] { confirmbox::ask(QStringLiteral("よろしいですか？")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPixmap shown;
+        QSize styleSize;
+        // The box runs its own event loop: it is looked at, and closed, from a timer.
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown = box->iconPixmap();
+            const int metric = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+            styleSize = box->style()->standardIcon(QStyle::SP_MessageBoxQuestion).actualSize(QSize(metric, metric));
+            box->done(0);
+        });
+        look.start(5);
+        c.open();
+        look.stop();
+        ASSERT_FALSE(shown.isNull()) << "the box showed no icon";
+        EXPECT_DOUBLE_EQ(shown.devicePixelRatio(), ratio);
+        // As large on the screen as the style's icon, in as many pixels as the screen has there.
+        EXPECT_EQ(shown.deviceIndependentSize().toSize(), styleSize);
+        EXPECT_EQ(shown.size(), (QSizeF(styleSize) * ratio).toSize());
     }
 }
 
