@@ -56,9 +56,6 @@ public:
     void zoomBy(render::ZoomStep step);
     void toggleFullScreen();
     void leaveFullScreen();
-    // What the reader asked for last, whatever the window manager has
-    // answered so far.
-    bool wantsFullScreen() const { return m_wantFullScreen; }
 
     // Sizes the window at the zoom in force, or in full screen centres the
     // scene in it, and lays the controls out.
