@@ -3,8 +3,25 @@
 
 #include "captionstrip.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
 #include <QTextLayout>
+
+namespace {
+
+// Whether the face the font resolves to has a bold of its own.
+bool hasOwnBold(const QFont &font)
+{
+    const QFontInfo resolved(font);
+    const QString family = resolved.family();
+    for (const QString &style : QFontDatabase::styles(family))
+        if (QFontDatabase::weight(family, style) >= QFont::Bold)
+            return true;
+    return false;
+}
+
+}  // namespace
 
 void CaptionStrip::setZoom(int zoom)
 {
@@ -31,6 +48,14 @@ void CaptionStrip::paintEvent(QPaintEvent *)
 
     QFont zoomed = font();
     zoomed.setPixelSize(font().pixelSize() * m_zoom);
+    // A bold that the font has no face for is drawn as the regular face
+    // twice, the second a design pixel to the right: equally bold at every
+    // zoom and scale factor. (The font renderer's own emboldening is weaker
+    // the larger the desktop's scale factor, as it is sized for the letters
+    // before the scale, and lost where Qt draws large letters as outlines.)
+    const bool overstrike = zoomed.bold() && !hasOwnBold(zoomed);
+    if (overstrike)
+        zoomed.setBold(false);
     QPainter painter(this);
     painter.setFont(zoomed);
     painter.setPen(palette().color(foregroundRole()));
@@ -42,8 +67,11 @@ void CaptionStrip::paintEvent(QPaintEvent *)
         line.setLineWidth(designWidth);
         line.setPosition(QPointF(0, y));
         y += line.height();
-        painter.drawText(QPointF(line.x() * m_zoom, (line.y() + line.ascent()) * m_zoom),
-                         caption.mid(line.textStart(), line.textLength()));
+        const QPointF at(line.x() * m_zoom, (line.y() + line.ascent()) * m_zoom);
+        const QString text = caption.mid(line.textStart(), line.textLength());
+        painter.drawText(at, text);
+        if (overstrike)
+            painter.drawText(at + QPointF(m_zoom, 0), text);
     }
     layout.endLayout();
 }

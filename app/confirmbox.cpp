@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "boxicon.h"
 #include "firstlookfilter.h"
 #include "screen.h"
 
@@ -19,7 +20,8 @@ bool ask(const QString &question)
     QString text = question;
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), text);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"), text);
+    boxicon::set(box, QMessageBox::Question);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);

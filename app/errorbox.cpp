@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "apptitle.h"
+#include "boxicon.h"
 #include "inouterror.h"
 
 namespace errorbox {
@@ -31,7 +32,8 @@ QString messageOf(const std::exception_ptr &failure)
 
 void show(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, kAppTitle, withPeriod(message), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, kAppTitle, withPeriod(message), QMessageBox::Ok);
+    boxicon::set(box, QMessageBox::Critical);
     // Before the main window is shown there is nothing to be modal to but the
     // application itself.
     box.setWindowModality(Qt::ApplicationModal);
@@ -55,7 +57,8 @@ void showFailure(const std::exception_ptr &failure)
 
 void inform(const QString &message)
 {
-    QMessageBox box(QMessageBox::Information, kAppTitle, message, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, kAppTitle, message, QMessageBox::Ok);
+    boxicon::set(box, QMessageBox::Information);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.exec();

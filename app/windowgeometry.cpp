@@ -16,6 +16,14 @@ WindowGeometry::WindowGeometry(QWidget &window, QSize sceneSize, LayOut layOut)
     , m_sceneSize(sceneSize)
     , m_layOut(std::move(layOut))
 {
+    // A window manager answers a request within a few milliseconds, and
+    // answers a burst of them one after another: this long without an answer,
+    // the burst is over. (Coming too early costs only a request the window
+    // manager already had: the next answer starts the wait again.)
+    constexpr int kQuietMs = 250;
+    m_quiet.setInterval(kQuietMs);
+    m_quiet.setSingleShot(true);
+    QObject::connect(&m_quiet, &QTimer::timeout, [this] { reconcile(); });
 }
 
 void WindowGeometry::loadStoredZoom()
@@ -64,8 +72,9 @@ void WindowGeometry::centre() { centreOnScreen(m_window); }
 
 void WindowGeometry::zoomBy(render::ZoomStep step)
 {
-    // Full screen always shows the largest zoom that fits.
-    if (m_window.isFullScreen())
+    // Full screen always shows the largest zoom that fits; on the way in or
+    // out the window's size is the window manager's.
+    if (m_wantFullScreen || m_window.isFullScreen())
         return;
     const int largest = largestWindowZoom();
     const int inForce = render::fitZoom(m_chosenZoom, largest);
@@ -84,18 +93,34 @@ void WindowGeometry::zoomBy(render::ZoomStep step)
     m_window.move(render::keptInside(frame, m_window.size() + margins, screen()->availableGeometry()));
 }
 
-void WindowGeometry::toggleFullScreen()
+void WindowGeometry::toggleFullScreen() { setFullScreen(!m_wantFullScreen); }
+
+void WindowGeometry::leaveFullScreen()
 {
-    if (m_window.isFullScreen()) {
-        leaveFullScreen();
+    if (m_wantFullScreen)
+        setFullScreen(false);
+}
+
+void WindowGeometry::setFullScreen(bool wanted)
+{
+    // The client area's place, when the window is where the reader left it:
+    // on the way in or out of full screen it may lie anywhere (the screen's
+    // corner, the whole screen), and the place before is kept. The frame is
+    // not there while the window manager has the window full screen.
+    if (wanted && m_settled && !m_window.isFullScreen() && m_window.geometry() != screen()->geometry())
+        m_windowedAt = m_window.geometry().topLeft();
+    m_wantFullScreen = wanted;
+    m_settled = false;
+    // Each answer may take one more try; a few do for any window manager.
+    constexpr int kReconciles = 4;
+    m_reconcilesLeft = kReconciles;
+    m_placeAsked = false;
+    m_quiet.start();
+    if (!wanted) {
+        m_window.showNormal();
+        placeWindowed();
         return;
     }
-    // The client area's place: the frame is not there while the window
-    // manager has the window full screen.
-    // (A window still on its way out of full screen covers the screen: its
-    // place is the one before.)
-    if (m_window.geometry() != screen()->geometry())
-        m_windowedAt = m_window.geometry().topLeft();
     const bool framed = !frameMargins().isNull();
     // The window manager's own full screen: it covers the screen, lifts the
     // window above panels and takes the frame away; apply() lifts the fixed
@@ -110,17 +135,62 @@ void WindowGeometry::toggleFullScreen()
         m_window.windowHandle()->setGeometry(screen()->geometry());
 }
 
-void WindowGeometry::leaveFullScreen()
+void WindowGeometry::placeWindowed()
 {
-    if (!m_window.isFullScreen())
-        return;
-    m_window.showNormal();
     apply();
     // Back where it was. The fixed size is asked for at the place the window
     // has now (the screen's corner), so the place is asked for too, as the
     // client area's (moving the frame would count a frame that the window
     // manager gives back only later).
     m_window.setGeometry(QRect(m_windowedAt, m_window.size()));
+}
+
+void WindowGeometry::answered()
+{
+    if (!m_settled)
+        m_quiet.start();
+}
+
+void WindowGeometry::reconcile()
+{
+    // A window closed meanwhile stays closed (showing it in a state would
+    // show it again).
+    if (!m_window.isVisible())
+        return;
+    const bool full = m_window.isFullScreen();
+    if (full != m_wantFullScreen) {
+        // Qt took a late answer for the state: the request is made again.
+        // (Its own record of the last request follows the answers too, so
+        // the request is sent, not skipped as already made.)
+        if (m_reconcilesLeft-- <= 0)
+            return;
+        m_quiet.start();
+        if (m_wantFullScreen) {
+            m_window.setMinimumSize(0, 0);
+            m_window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            m_window.showFullScreen();
+        } else {
+            m_window.showNormal();
+            placeWindowed();
+        }
+        return;
+    }
+    if (!full && !m_placeAsked) {
+        // The window manager may have put the window back where an earlier
+        // request found it (the screen's corner), and with the frame of a
+        // window that can be resized, which Qt does not always hear of: the
+        // fixed size and the place are asked for once more, whatever Qt
+        // believes. (A request for a geometry Qt already believes in is
+        // skipped; the frame's place is not.)
+        m_placeAsked = true;
+        m_quiet.start();
+        m_window.setMinimumSize(0, 0);
+        apply();
+        const QMargins frame = m_window.windowHandle()->frameMargins();
+        m_window.windowHandle()->setFramePosition(m_windowedAt - QPoint(frame.left(), frame.top()));
+        return;
+    }
+    m_settled = true;
 }
 
 void WindowGeometry::shown()
@@ -138,10 +208,15 @@ void WindowGeometry::shown()
     });
 }
 
-void WindowGeometry::moved() { refitToFrame(); }
+void WindowGeometry::moved()
+{
+    answered();
+    refitToFrame();
+}
 
 void WindowGeometry::resized()
 {
+    answered();
     // Full screen gets its size from the window system.
     if (m_window.isFullScreen())
         apply();
@@ -149,7 +224,11 @@ void WindowGeometry::resized()
         refitToFrame();
 }
 
-void WindowGeometry::stateChanged() { apply(); }
+void WindowGeometry::stateChanged()
+{
+    answered();
+    apply();
+}
 
 void WindowGeometry::refitToFrame()
 {

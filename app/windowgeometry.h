@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 
 #include <functional>
 
@@ -23,6 +24,13 @@ class QWidget;
 // full screen is the window manager's own state (it covers the screen and
 // takes the frame away, and gives both back on leaving), and the frame's
 // size is known only once the window manager has framed the window.
+//
+// The answers may come late, after the reader has asked again (twenty quick
+// F11): an answer to an earlier request then sets the window's state after
+// a later request, and Qt takes the answer as the state of the moment. So
+// the state the reader asked for last is kept here, and once the window
+// manager has been quiet for a moment the window is brought to it again: its
+// state, and out of full screen its size and place.
 class WindowGeometry {
 public:
     // Lays the controls out at a zoom on the stage's place: the client area
@@ -68,6 +76,15 @@ private:
     int largestWindowZoom() const;
     // Fits the zoom again when the frame's size became known or changed.
     void refitToFrame();
+    void setFullScreen(bool wanted);
+    // Asks the window manager for the window's windowed size and place.
+    void placeWindowed();
+    // An answer of the window manager came: the window is brought to the
+    // wanted state once the answers stop.
+    void answered();
+    // Brings the window to the wanted state, its size and place, if the
+    // window manager's answers left it elsewhere.
+    void reconcile();
 
     QWidget &m_window;
     QSize m_sceneSize;
@@ -84,4 +101,15 @@ private:
     bool m_shownOnce = false;
     // Where the client area was before full screen.
     QPoint m_windowedAt;
+    // What the reader asked for last.
+    bool m_wantFullScreen = false;
+    // The window is where the reader asked it to be (no answer outstanding
+    // that it knows of): its place is then the one to come back to.
+    bool m_settled = true;
+    // Tries left to bring the window to the wanted state: a window manager
+    // that keeps its own idea of the place does not keep the program busy.
+    int m_reconcilesLeft = 0;
+    // The windowed place was asked for once more after the answers.
+    bool m_placeAsked = false;
+    QTimer m_quiet;
 };

@@ -124,6 +124,8 @@ window_look() {
   md5sum <"$scratch/look.png" 2>/dev/null | cut -c1-8
 }
 
+look_differs() { [[ $(window_look) != "$1" ]]; }
+
 # Measures once the window has kept still for half a second (a window
 # manager answers asynchronously), at most 4 s after the action.
 settle() {
@@ -186,11 +188,17 @@ drive_x() {
   row "$desktop" "2x, 20 quick F11" "$window"
   key "$window" ctrl+0
   if [[ -x $windowshot ]]; then
-    # A click tells the first step, whose caption the history then holds.
+    # The history holds the lines above the caption strip: two clicks tell
+    # two steps, and the first one's caption is then there to look back at.
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove $((X + 50)) $((Y + 50)) click 1
-    sleep 1
-    settle "$window"
+    for _ in 1 2; do
+      look=$(window_look)
+      xdotool mousemove $((X + 50)) $((Y + 50)) click 1
+      # Until the step shows (a caption line, a picture): the next click is
+      # then a step of its own.
+      wait_for 30 look_differs "$look"
+      settle "$window"
+    done
     look=$(window_look)
     key "$window" Up
     settle "$window"

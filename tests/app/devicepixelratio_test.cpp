@@ -8,14 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QStyle>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "application.h"
+#include "confirmbox.h"
+#include "errorbox.h"
 #include "captionstrip.h"
 #include "storywindow.h"
 #include "testprogramfolder.h"
@@ -84,12 +91,12 @@ int inkOf(CaptionStrip &strip)
     return ink;
 }
 
-// Still fails at 1.5, 1.75 and 2: bold and regular draw the same ink (drawing
-// in device pixels did not help; the font engine at these sizes needs a look).
-TEST(ScaledDesktop, DISABLED_TheCaptionIsBoldAtEveryZoom)
+TEST(ScaledDesktop, TheCaptionIsBoldAtEveryZoom)
 {
-    // The window's face has no bold of its own: the font renderer makes it
-    // bolder, which a caption drawn as scaled outlines would lose.
+    // The window's face has no bold of its own. Made bolder by the font
+    // renderer, it drew a quarter to a third more ink than the regular face
+    // at a scale factor of 1.5 to 2 (and none more where Qt draws large
+    // letters as outlines); at 1x, as on every scale now, half again as much.
     auto strip = [](bool bold) {
         auto caption = std::make_unique<CaptionStrip>(QStringLiteral("CLICK  > START もけもけ、ねふ。"));
         QFont font(StoryWindow::kDesignFontFamily);
@@ -112,7 +119,49 @@ TEST(ScaledDesktop, DISABLED_TheCaptionIsBoldAtEveryZoom)
             caption->resize(QSize(301, 33) * zoom);
         }
         const int boldInk = inkOf(*bold), regularInk = inkOf(*regular);
-        EXPECT_GT(boldInk, regularInk * 1.15) << "bold " << boldInk << ", regular " << regularInk;
+        EXPECT_GT(boldInk, regularInk * 1.4) << "bold " << boldInk << ", regular " << regularInk;
+    }
+}
+
+// The boxes' icons in the screen's own pixels: Qt's own were drawn at 1x and
+// enlarged, blurred, on a scaled desktop.
+TEST(ScaledDesktop, TheBoxesIconsAreDrawnInTheScreensPixels)
+{
+    const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+    if (!(ratio > 1.0))
+        GTEST_SKIP() << "run with QT_SCALE_FACTOR set, as the test run does";
+    struct Case {
+        const char *name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"the error box", [] { errorbox::show(QStringLiteral("読めません")); }},
+        {"the information box", [] { errorbox::inform(QStringLiteral("初期化しました")); }},
+        {"the reset question", [] { confirmbox::ask(QStringLiteral("よろしいですか？")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPixmap shown;
+        QSize styleSize;
+        // The box runs its own event loop: it is looked at, and closed, from a timer.
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown = box->iconPixmap();
+            const int metric = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+            styleSize = box->style()->standardIcon(QStyle::SP_MessageBoxQuestion).actualSize(QSize(metric, metric));
+            box->done(0);
+        });
+        look.start(5);
+        c.open();
+        look.stop();
+        ASSERT_FALSE(shown.isNull()) << "the box showed no icon";
+        EXPECT_DOUBLE_EQ(shown.devicePixelRatio(), ratio);
+        // As large on the screen as the style's icon, in as many pixels as the screen has there.
+        EXPECT_EQ(shown.deviceIndependentSize().toSize(), styleSize);
+        EXPECT_EQ(shown.size(), (QSizeF(styleSize) * ratio).toSize());
     }
 }
 

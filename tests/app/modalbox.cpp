@@ -11,6 +11,24 @@
 
 #include <gtest/gtest.h>
 
+#include "boxicon.h"
+
+namespace {
+
+// Which standard icon the box shows: the program gives its boxes the icon's
+// pixmap (drawn for the screen's pixels), so the box's own icon() says none.
+QMessageBox::Icon shownIcon(const QMessageBox &box)
+{
+    const QImage shown = box.iconPixmap().toImage();
+    for (const QMessageBox::Icon kind :
+         {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Question})
+        if (!shown.isNull() && shown == boxicon::pixmap(kind, box).toImage())
+            return kind;
+    return box.icon();
+}
+
+}  // namespace
+
 ModalBoxWatcher::ModalBoxWatcher(Answer answer)
     : m_answer(std::move(answer))
 {
@@ -42,7 +60,7 @@ void ModalBoxWatcher::poll()
     Seen s;
     s.title = box->windowTitle();
     s.text = box->text();
-    s.icon = box->icon();
+    s.icon = shownIcon(*box);
     for (QAbstractButton *button : box->buttons())
         s.buttons << button->text();
     if (box->defaultButton())

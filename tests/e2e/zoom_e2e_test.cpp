@@ -154,6 +154,25 @@ protected:
             [&] { return !fullScreen(window) && x->geometry(window) == place && x->frameExtents(window) == frame; },
             kScreenTimeoutMs);
     }
+    // What a failure tells of a window: its client area, frame and state.
+    static std::string describe(const QRect &area, const QMargins &frame, bool full = false)
+    {
+        return QStringLiteral("%1 x %2 at %3,%4, frame %5,%6,%7,%8%9")
+            .arg(area.width())
+            .arg(area.height())
+            .arg(area.x())
+            .arg(area.y())
+            .arg(frame.left())
+            .arg(frame.right())
+            .arg(frame.top())
+            .arg(frame.bottom())
+            .arg(full ? QStringLiteral(", full screen") : QString())
+            .toStdString();
+    }
+    std::string describe(WindowId window) const
+    {
+        return describe(x->geometry(window), x->frameExtents(window), fullScreen(window));
+    }
     // Minimise and maximise, as far as the window asks for their buttons
     // (the Motif hints' decorations) or the window manager offers to
     // maximise it: none. (Some window managers offer to minimise every
@@ -373,13 +392,12 @@ TEST_F(ZoomOnX, FullScreenIsTheWindowManagersAndLeavingItGivesBackSizePlaceAndFr
     }
 }
 
-// Twenty quick presses, as fast as a held key repeats: in and out ten times,
-// back in the window's place. Still fails under openbox: the window manager's
-// answers to earlier presses arrive after later ones, and Qt then takes the
-// window's state from the answer and skips a later request as already made;
-// the window ends full screen. To be fixed by tracking the wanted state in
-// WindowGeometry and asking for it again once the answers settle.
-TEST_F(ZoomOnX, DISABLED_TwentyQuickF11LeaveTheWindowWhereItWas)
+// Quick presses, as fast as a held key repeats: the window manager's answers
+// to earlier presses arrive after later presses, and Qt takes each answer for
+// the window's state. The window ends as the last press asked: twenty leave
+// it in its place, at its size, in its frame; twenty-one leave it full
+// screen, and one more brings it back.
+TEST_F(ZoomOnX, QuickF11EndAsTheLastPressAsked)
 {
     if (!x->windowManagerRuns())
         GTEST_SKIP() << "needs a window manager on the display (./test.sh runs one)";
@@ -388,9 +406,19 @@ TEST_F(ZoomOnX, DISABLED_TwentyQuickF11LeaveTheWindowWhereItWas)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !x->frameExtents(window).isNull(); }, kScreenTimeoutMs));
     const QRect windowed = placed(window);
     const QMargins frame = x->frameExtents(window);
+    constexpr int kRepeatMs = 30;  // a held key's repeat
     QTest::qWait(kPaceMs);
-    person->keys(window, QStringList(20, QStringLiteral("F11")), 30);
-    EXPECT_TRUE(waitForWindowed(window, windowed, frame)) << "twenty quick F11 left the window out of place";
+    person->keys(window, QStringList(20, QStringLiteral("F11")), kRepeatMs);
+    EXPECT_TRUE(waitForWindowed(window, windowed, frame))
+        << "twenty quick F11 left the window out of place: " << describe(window) << ", not "
+        << describe(windowed, frame);
+    QTest::qWait(kPaceMs);
+    person->keys(window, QStringList(21, QStringLiteral("F11")), kRepeatMs);
+    EXPECT_TRUE(waitForFullScreen(window)) << "twenty-one quick F11 did not end full screen: " << describe(window);
+    key(window, "F11");
+    EXPECT_TRUE(waitForWindowed(window, windowed, frame))
+        << "F11 after the quick ones left the window out of place: " << describe(window) << ", not "
+        << describe(windowed, frame);
     close(window);
 }
 
