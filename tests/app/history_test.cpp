@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QListWidget>
 #include <QTest>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include <functional>
@@ -43,8 +41,7 @@ protected:
     // release, a second press and a release.
     static void press(StoryWindow &form, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mousePress(form.windowHandle(), button, {}, QPoint(150, 100));
-        QTest::mouseRelease(form.windowHandle(), button, {}, QPoint(150, 100));
+        ::press(form, QPoint(150, 100), button);
     }
     static void doubleClick(StoryWindow &form)
     {
@@ -53,13 +50,7 @@ protected:
 
     static void key(StoryWindow &form, Qt::Key key) { QTest::keyClick(&form, key); }
 
-    static void wheel(StoryWindow &form, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        const QPointF at(150, 100);
-        QWheelEvent event(at, form.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&form, &event);
-    }
+    static void wheel(StoryWindow &form, int angle) { ::wheel(form, QPointF(150, 100), angle, Qt::NoModifier); }
 
     static QStringList shownLines(const StoryWindow &form)
     {

@@ -212,11 +212,7 @@ TEST_F(Keys, AnyPressTakesTheListAwayAndDoesNothingElse)
         {"a letter", [](QWidget &w) { tap(w, Qt::Key_A); }},
         {"Ctrl+Plus", [](QWidget &w) { tap(w, Qt::Key_Plus, Qt::ControlModifier); }},
         {"a click", [](QWidget &w) { click(w); }},
-        {"a right press in a corner",
-         [](QWidget &w) {
-             QTest::mousePress(w.windowHandle(), Qt::RightButton, {}, QPoint(2, 230));
-             QTest::mouseRelease(w.windowHandle(), Qt::RightButton, {}, QPoint(2, 230));
-         }},
+        {"a right press in a corner", [](QWidget &w) { press(w, QPoint(2, 230), Qt::RightButton); }},
     };
     auto form = open();
     stepTo(form, 2);

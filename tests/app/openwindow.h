@@ -53,6 +53,12 @@ void holdFrameTimer(QWidget &window);
 // box over it has closed (the test platform leaves no window active then):
 // the window's keys work only while it is active.
 void activate(QWidget &window);
+// A press and release in the window's coordinates, routed as the platform
+// routes them.
+void press(QWidget &window, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 // A left press and release in the middle of the picture, as the platform
 // delivers them.
 void click(QWidget &window);
+// A turn of the wheel over a point of the window, by `angle` eighths of a
+// degree (120 is one notch, away from the reader).
+void wheel(QWidget &window, QPointF at, int angle, Qt::KeyboardModifiers modifiers);

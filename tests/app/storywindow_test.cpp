@@ -36,13 +36,6 @@ protected:
     }
     static QColor windowColour(const StoryWindow &form) { return form.palette().color(QPalette::Window); }
     static QColor captionColour(const StoryWindow &form) { return caption(form).palette().color(QPalette::Window); }
-
-    // A press in the window's coordinates, routed as the platform routes it.
-    static void press(StoryWindow &form, QPoint at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mousePress(form.windowHandle(), button, {}, at);
-        QTest::mouseRelease(form.windowHandle(), button, {}, at);
-    }
 };
 
 TEST_F(WindowTest, OpensWithTheTitlePictureAndStartCaption)

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QScreen>
 #include <QTest>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -83,16 +82,7 @@ protected:
 
     static void wheel(StoryWindow &form, int angle, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
-        const QPointF at(100, 100);
-        QWheelEvent event(at, form.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&form, &event);
-    }
-
-    static void press(StoryWindow &form, QPoint at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mousePress(form.windowHandle(), button, {}, at);
-        QTest::mouseRelease(form.windowHandle(), button, {}, at);
+        ::wheel(form, QPointF(100, 100), angle, modifiers);
     }
 
     static QImage shot(StoryWindow &form) { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
