@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QListWidget>
 #include <QTest>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include <functional>
@@ -28,44 +26,22 @@
 #include "picturebox.h"
 #include "testprogramfolder.h"
 #include "openwindow.h"
+#include "windowfixture.h"
 #include "zoomsetting.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 const QString kFirstLine = QStringLiteral("！");
 const QString kSecondLine = QStringLiteral("ぼくはもけもけ。");
 const QString kThirdLine = QStringLiteral("ぼくの顔が見えるかい？");
 
-class History : public ::testing::Test {
+class History : public WindowFixture {
 protected:
-    // The zoom a test sets is kept for the next window: each test starts at 1x
-    // and leaves none behind.
-    void SetUp() override { QFile::remove(render::ZoomSetting::userFile()); }
-    void TearDown() override { QFile::remove(render::ZoomSetting::userFile()); }
-
-    OpenWindow open()
-    {
-        auto form = makeWindow(folder.programFolder(), [this] { return now; });
-        holdFrameTimer(*form);
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        return form;
-    }
-
-    void frame(StoryWindow &form)
-    {
-        now += 110ms;
-        tickFrames(form);
-    }
-
     // Presses as the platform delivers them: a double click is a press, a
     // release, a second press and a release.
     static void press(StoryWindow &form, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mousePress(form.windowHandle(), button, {}, QPoint(150, 100));
-        QTest::mouseRelease(form.windowHandle(), button, {}, QPoint(150, 100));
+        ::press(form, QPoint(150, 100), button);
     }
     static void doubleClick(StoryWindow &form)
     {
@@ -74,13 +50,7 @@ protected:
 
     static void key(StoryWindow &form, Qt::Key key) { QTest::keyClick(&form, key); }
 
-    static void wheel(StoryWindow &form, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        const QPointF at(150, 100);
-        QWheelEvent event(at, form.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&form, &event);
-    }
+    static void wheel(StoryWindow &form, int angle) { ::wheel(form, QPointF(150, 100), angle, Qt::NoModifier); }
 
     static QStringList shownLines(const StoryWindow &form)
     {
@@ -98,9 +68,6 @@ protected:
         for (int i = 0; i < n; ++i)
             click(form);
     }
-
-    TestProgramFolder folder;
-    render::FrameClock::time_point now = render::FrameClock::time_point{} + 1000h;
 };
 
 TEST_F(History, AfterADoubleClickHoldsTheLineAboveTheStrips)
@@ -121,42 +88,36 @@ TEST_F(History, AfterADoubleClickHoldsTheLineAboveTheStrips)
     EXPECT_TRUE(caption(*form).isVisible());
 }
 
-TEST_F(History, AStepThatEmptiesTheCaptionAddsNothing)
+// Step 22 empties the strip as the brick breaks; step 23 fills it again.
+// The history lists every line but the one in the strip, and never an empty one.
+TEST_F(History, ListsEveryLineButTheStripsThroughTheBricksBreak)
 {
-    auto form = open();
-    // Step 22 empties the caption as the brick breaks; the animation's frames
-    // run before the next click is taken.
-    for (int step = 1; step <= 23; ++step) {
-        click(*form);
-        for (int i = 0; i < 9; ++i)
-            frame(*form);
+    const QString brickLine = QStringLiteral("※【レンガを壊す】");
+    struct Case {
+        const char *name;
+        int step;
+        QString strip;
+    };
+    const Case cases[] = {
+        {"step 22, the strip cleared: its last line is listed, as it is nowhere else to be read", 22, QString()},
+        {"step 23, the strip filled again: the emptied caption added nothing, the newest line is the strip's", 23,
+         QStringLiteral("どうだ？これが僕とあいつの違いなんだ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = open();
+        stepTo(form, c.step);
+        ASSERT_EQ(form.session->story().step(), c.step);
+        ASSERT_EQ(caption(*form).text(), c.strip);
+        key(*form, Qt::Key_Up);
+        const QStringList lines = shownLines(*form);
+        ASSERT_EQ(lines.size(), 21);
+        EXPECT_EQ(lines.front(), kFirstLine);
+        EXPECT_EQ(lines.back(), brickLine);
+        EXPECT_FALSE(lines.contains(QString()));
+        EXPECT_EQ(currentRow(*form), 20);
+        EXPECT_EQ(caption(*form).text(), c.strip);
     }
-    ASSERT_EQ(form.session->story().step(), 23);
-    key(*form, Qt::Key_Up);
-    const QStringList lines = shownLines(*form);
-    ASSERT_EQ(lines.size(), 21);
-    EXPECT_EQ(lines.front(), kFirstLine);
-    EXPECT_EQ(lines[20], QStringLiteral("※【レンガを壊す】"));
-    EXPECT_FALSE(lines.contains(QString()));
-    // The newest is in the strip.
-    EXPECT_EQ(caption(*form).text(), QStringLiteral("どうだ？これが僕とあいつの違いなんだ"));
-}
-
-TEST_F(History, WithTheStripClearedTheNewestLineIsListed)
-{
-    auto form = open();
-    // Step 22 empties the strip: its last line is nowhere else to be read.
-    for (int step = 1; step <= 22; ++step) {
-        click(*form);
-        for (int i = 0; i < 9; ++i)
-            frame(*form);
-    }
-    ASSERT_EQ(caption(*form).text(), QString());
-    key(*form, Qt::Key_Up);
-    const QStringList lines = shownLines(*form);
-    ASSERT_EQ(lines.size(), 21);
-    EXPECT_EQ(lines.back(), QStringLiteral("※【レンガを壊す】"));
-    EXPECT_EQ(currentRow(*form), 20);
 }
 
 TEST_F(History, OpensScrollsAndClosesByKeysWheelAndPresses)
@@ -334,11 +295,7 @@ TEST_F(History, LiesOverTheDimmedPictureInWholeLines)
         }
         auto form = open();
         ASSERT_EQ(picture(*form).zoom(), c.zoom);
-        while (form.session->story().step() < c.step) {
-            click(*form);
-            for (int i = 0; i < 9; ++i)
-                frame(*form);
-        }
+        stepTo(form, c.step);
         key(*form, Qt::Key_Up);
         ASSERT_TRUE(historyShown(*form));
         const HistoryView &view = historyView(*form);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QSet>
 #include <QTest>
 
@@ -16,38 +15,12 @@
 #include "keysoverlay.h"
 #include "modalbox.h"
 #include "openwindow.h"
-#include "testprogramfolder.h"
-#include "zoomsetting.h"
+#include "windowfixture.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
-class Keys : public ::testing::Test {
+class Keys : public WindowFixture {
 protected:
-    void SetUp() override { QFile::remove(render::ZoomSetting::userFile()); }
-    void TearDown() override { QFile::remove(render::ZoomSetting::userFile()); }
-
-    OpenWindow open()
-    {
-        auto form = makeWindow(folder.programFolder(), [this] { return now; });
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        return form;
-    }
-
-    // Clicks to the step, letting the brick animation run out on the way.
-    void clickTo(StoryWindow &form, const OpenWindow &opened, int step)
-    {
-        while (opened.session->story().step() < step) {
-            click(form);
-            for (int i = 0; i < 9; ++i) {
-                now += 110ms;
-                tickFrames(form);
-            }
-        }
-    }
-
     // A key pressed and released, as the application delivers it: to the
     // widget with the focus, the window's keys first asked through the
     // shortcut check. (Not stamped with a time: two taps within the same
@@ -73,9 +46,6 @@ protected:
     {
         return *window.findChild<KeysOverlay *>(QStringLiteral("keys"));
     }
-
-    TestProgramFolder folder;
-    render::FrameClock::time_point now = render::FrameClock::time_point{} + 1000h;
 };
 
 const Qt::Key kStoryKeys[] = {Qt::Key_Space, Qt::Key_Right};
@@ -149,7 +119,7 @@ TEST_F(Keys, StoryKeysWaitForTheBrickAnimationAndStopAfterTheLastStep)
 {
     auto form = open();
     // Step 22 blows the wall apart: the next key waits for its animation.
-    clickTo(*form, form, 21);
+    stepTo(form, 21);
     tap(*form, Qt::Key_Space);
     ASSERT_EQ(form.session->story().step(), 22);
     form.mixer->takePlays();
@@ -157,14 +127,12 @@ TEST_F(Keys, StoryKeysWaitForTheBrickAnimationAndStopAfterTheLastStep)
     tap(*form, Qt::Key_Space);
     EXPECT_EQ(form.session->story().step(), 22);
     EXPECT_TRUE(form.mixer->takePlays().empty()) << "a refused key is silent, as a refused click is";
-    for (int i = 0; i < 9; ++i) {
-        now += 110ms;
-        tickFrames(*form);
-    }
+    for (int i = 0; i < 9; ++i)
+        frame(*form);
     tap(*form, Qt::Key_Space);
     EXPECT_EQ(form.session->story().step(), 23);
 
-    clickTo(*form, form, 78);
+    stepTo(form, 78);
     const QString last = caption(*form).text();
     form.mixer->takePlays();
     for (const Qt::Key key : kStoryKeys)
@@ -177,7 +145,7 @@ TEST_F(Keys, StoryKeysWaitForTheBrickAnimationAndStopAfterTheLastStep)
 TEST_F(Keys, AStoryKeyWithTheHistoryOpenOnlyClosesIt)
 {
     auto form = open();
-    clickTo(*form, form, 3);
+    stepTo(form, 3);
     tap(*form, Qt::Key_Up);
     ASSERT_TRUE(historyView(*form).isVisible());
     tap(*form, Qt::Key_Space);
@@ -190,7 +158,7 @@ TEST_F(Keys, AStoryKeyWithTheHistoryOpenOnlyClosesIt)
 TEST_F(Keys, F1ListsEveryKeyFromTheWindowsOwnActions)
 {
     auto form = open();
-    clickTo(*form, form, 2);
+    stepTo(form, 2);
     for (const int zoom : {1, 2}) {
         SCOPED_TRACE(zoom);
         if (zoom == 2)
@@ -244,14 +212,10 @@ TEST_F(Keys, AnyPressTakesTheListAwayAndDoesNothingElse)
         {"a letter", [](QWidget &w) { tap(w, Qt::Key_A); }},
         {"Ctrl+Plus", [](QWidget &w) { tap(w, Qt::Key_Plus, Qt::ControlModifier); }},
         {"a click", [](QWidget &w) { click(w); }},
-        {"a right press in a corner",
-         [](QWidget &w) {
-             QTest::mousePress(w.windowHandle(), Qt::RightButton, {}, QPoint(2, 230));
-             QTest::mouseRelease(w.windowHandle(), Qt::RightButton, {}, QPoint(2, 230));
-         }},
+        {"a right press in a corner", [](QWidget &w) { press(w, QPoint(2, 230), Qt::RightButton); }},
     };
     auto form = open();
-    clickTo(*form, form, 2);
+    stepTo(form, 2);
     tap(*form, Qt::Key_F11);
     ASSERT_TRUE(form->isFullScreen());
     for (const Case &c : cases) {

@@ -3,9 +3,11 @@
 
 #include "openwindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimerEvent>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <stdexcept>
@@ -62,11 +64,19 @@ void activate(QWidget &window)
         throw std::runtime_error("the window did not become active");
 }
 
-void click(QWidget &window)
+void press(QWidget &window, QPoint at, Qt::MouseButton button)
 {
-    const QPoint middle(150, 100);
-    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, middle);
-    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, middle);
+    QTest::mousePress(window.windowHandle(), button, {}, at);
+    QTest::mouseRelease(window.windowHandle(), button, {}, at);
+}
+
+void click(QWidget &window) { press(window, QPoint(150, 100)); }
+
+void wheel(QWidget &window, QPointF at, int angle, Qt::KeyboardModifiers modifiers)
+{
+    QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&window, &event);
 }
 
 bool waitForReset(const OpenWindow &form)

@@ -53,6 +53,9 @@ void holdFrameTimer(QWidget &window);
 // box over it has closed (the test platform leaves no window active then):
 // the window's keys work only while it is active.
 void activate(QWidget &window);
+// A press and release in the window's coordinates, routed as the platform
+// routes them.
+void press(QWidget &window, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 // A left press and release in the middle of the picture, as the platform
 // delivers them.
 void click(QWidget &window);
@@ -60,3 +63,7 @@ void click(QWidget &window);
 // answered by whoever watches for them): a reset is written on a thread of
 // its own. False if that takes longer than any machine should.
 bool waitForReset(const OpenWindow &form);
+
+// A turn of the wheel over a point of the window, by `angle` eighths of a
+// degree (120 is one notch, away from the reader).
+void wheel(QWidget &window, QPointF at, int angle, Qt::KeyboardModifiers modifiers);

@@ -20,6 +20,7 @@
 #include "paths.h"
 #include "testprogramfolder.h"
 #include "openwindow.h"
+#include "windowfixture.h"
 
 namespace {
 
@@ -27,42 +28,14 @@ using namespace std::chrono_literals;
 
 const QString kStartCaption = QStringLiteral("CLICK  > START");
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public WindowFixture {
 protected:
-    // The window on a clock that moves only when the test says so.
-    OpenWindow open() { return open(folder.path()); }
-    OpenWindow open(const std::filesystem::path &programDir)
-    {
-        auto form = makeWindow(folders::ProgramFolder::portable(programDir), [this] { return now; });
-        holdFrameTimer(*form);
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return form;
-    }
-
-    // The next frame: the clock passes the deadline and the timer ticks.
-    void frame(StoryWindow &form)
-    {
-        now += 110ms;
-        tickFrames(form);
-    }
-
     static int shownPicture(const StoryWindow &form)
     {
         return TestProgramFolder::pictureOf(picture(form).picture().pixelColor(150, 100));
     }
     static QColor windowColour(const StoryWindow &form) { return form.palette().color(QPalette::Window); }
     static QColor captionColour(const StoryWindow &form) { return caption(form).palette().color(QPalette::Window); }
-
-    // A press in the window's coordinates, routed as the platform routes it.
-    static void press(StoryWindow &form, QPoint at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mousePress(form.windowHandle(), button, {}, at);
-        QTest::mouseRelease(form.windowHandle(), button, {}, at);
-    }
-
-    TestProgramFolder folder;
-    render::FrameClock::time_point now = render::FrameClock::time_point{} + 1000h;
 };
 
 TEST_F(WindowTest, OpensWithTheTitlePictureAndStartCaption)
@@ -181,11 +154,7 @@ TEST_F(WindowTest, ColoursAndCaptionsReachTheScreen)
     };
     for (const Step &s : steps) {
         SCOPED_TRACE("step " + std::to_string(s.step));
-        while (form.session->story().step() < s.step) {
-            click(*form);
-            for (int i = 0; i < 9; ++i)  // long enough for the brick animation
-                frame(*form);
-        }
+        stepTo(form, s.step);
         EXPECT_EQ(windowColour(*form), s.window);
         EXPECT_EQ(captionColour(*form), s.caption);
         EXPECT_EQ(caption(*form).text(), s.text);

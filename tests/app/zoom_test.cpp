@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QScreen>
 #include <QTest>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -21,11 +20,10 @@
 #include "picturebox.h"
 #include "testprogramfolder.h"
 #include "openwindow.h"
+#include "windowfixture.h"
 #include "zoomsetting.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr QSize kClientSize{302, 235};
 constexpr QRgb kWhite = 0xffffffff;
@@ -53,14 +51,13 @@ int pixelsOffTheBlocks(const QImage &shot, QPoint origin, const QImage &picture,
     return off;
 }
 
-class ZoomWindow : public ::testing::Test {
+class ZoomWindow : public WindowFixture {
 protected:
     void SetUp() override
     {
-        QFile::remove(settingsFile());
+        WindowFixture::SetUp();
         TestProgramFolder::writePicture(folder.cg("00.bmp"), picture);
     }
-    void TearDown() override { QFile::remove(settingsFile()); }
 
     static QString settingsFile() { return render::ZoomSetting::userFile(); }
     static void storeSettings(const std::string &bytes)
@@ -71,27 +68,10 @@ protected:
 
     OpenWindow open()
     {
-        auto form = makeWindow(folder.programFolder(), [this] { return now; });
-        holdFrameTimer(*form);
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        auto form = WindowFixture::open();
         // The window settles its size and place at the next turn of the loop.
         QTest::qWait(20);
         return form;
-    }
-
-    void frame(StoryWindow &form)
-    {
-        now += 110ms;
-        tickFrames(form);
-    }
-
-    // The next step, with frames enough for the brick animation.
-    void step(StoryWindow &form)
-    {
-        click(form);
-        for (int i = 0; i < 9; ++i)
-            frame(form);
     }
 
     static void key(StoryWindow &form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
@@ -102,23 +82,12 @@ protected:
 
     static void wheel(StoryWindow &form, int angle, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
-        const QPointF at(100, 100);
-        QWheelEvent event(at, form.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&form, &event);
-    }
-
-    static void press(StoryWindow &form, QPoint at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mousePress(form.windowHandle(), button, {}, at);
-        QTest::mouseRelease(form.windowHandle(), button, {}, at);
+        ::wheel(form, QPointF(100, 100), angle, modifiers);
     }
 
     static QImage shot(StoryWindow &form) { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    TestProgramFolder folder;
     const QImage picture = patternPicture().convertToFormat(QImage::Format_RGB32);
-    render::FrameClock::time_point now = render::FrameClock::time_point{} + 1000h;
 };
 
 TEST_F(ZoomWindow, NothingStoredOpensTheWindowAsItAlwaysWas)
@@ -274,8 +243,7 @@ int lines(const Ink &ink)
 TEST_F(ZoomWindow, TheCaptionIsDrawnAtTheZoomedSizeAndBreaksWhereItBreaksAt1x)
 {
     auto form = open();
-    while (form.session->story().step() < 25)  // the longest line of the story
-        step(*form);
+    stepTo(form, 25);  // the longest line of the story
     const Ink at1 = inkOf(shot(*form).copy(0, 200, 301, 33));
     ASSERT_EQ(lines(at1), 2) << "the line wraps at 1x";
 
@@ -364,8 +332,7 @@ TEST_F(ZoomWindow, FullScreenCentresTheSceneInTheWindowsColourOfTheMoment)
     const Moment moments[] = {{0, kWhite}, {57, kBlack}, {77, kBlack}, {78, kWhite}};
     for (const Moment &m : moments) {
         SCOPED_TRACE("step " + std::to_string(m.step));
-        while (form.session->story().step() < m.step)
-            step(*form);
+        stepTo(form, m.step);
         const QImage seen = shot(*form);
         ASSERT_EQ(seen.size(), screen.size());
         for (const QPoint corner : {QPoint(0, 0), QPoint(1023, 0), QPoint(0, 767), QPoint(1023, 767), QPoint(59, 400),

@@ -1,0 +1,46 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "windowfixture.h"
+
+#include <QFile>
+#include <QTest>
+
+#include "zoomsetting.h"
+
+using namespace std::chrono_literals;
+
+void WindowFixture::SetUp() { QFile::remove(render::ZoomSetting::userFile()); }
+
+void WindowFixture::TearDown() { QFile::remove(render::ZoomSetting::userFile()); }
+
+OpenWindow WindowFixture::open()
+{
+    auto form = makeWindow(folder.programFolder(), [this] { return now; });
+    holdFrameTimer(*form);
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return form;
+}
+
+void WindowFixture::frame(StoryWindow &form)
+{
+    // A little more than a frame's interval: the next frame is due, and only one.
+    now += render::kFrameInterval + 10ms;
+    tickFrames(form);
+}
+
+void WindowFixture::step(StoryWindow &form)
+{
+    click(form);
+    // The brick animation, the longest run of frames a step starts, is over
+    // within nine.
+    for (int i = 0; i < 9; ++i)
+        frame(form);
+}
+
+void WindowFixture::stepTo(OpenWindow &form, int target)
+{
+    while (form.session->story().step() < target)
+        step(*form);
+}
