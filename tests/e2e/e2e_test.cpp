@@ -268,7 +268,7 @@ protected:
             return 0;
         }
         EXPECT_EQ(window->title.toStdString(), kTitle.toStdString());
-        origin = x->geometry(window->id).topLeft();
+        storyWindow = window->id;
         return window->id;
     }
 
@@ -304,7 +304,7 @@ protected:
     // The story picture on screen, by its number, or -1 for none of them.
     int shownPicture() const
     {
-        const QImage shot = x->grab(QRect(origin + kPictureArea.topLeft(), kPictureArea.size()));
+        const QImage shot = x->grab(QRect(origin() + kPictureArea.topLeft(), kPictureArea.size()));
         for (int n = 0; n <= 12; ++n)
             if (differingPixels(shot, stagedPicture(n)) == 0)
                 return n;
@@ -318,11 +318,15 @@ protected:
 
     void click(QPoint local, Button button = Button::Left, int count = 1) const
     {
-        person->click(origin + local, button, count);
+        person->click(origin() + local, button, count);
     }
 
+    // The story window's client area on the screen, where it is now: the
+    // window manager may still be placing it when it first appears.
+    QPoint origin() const { return x->geometry(storyWindow).topLeft(); }
+
     QString sink;
-    QPoint origin;  // the window's client area on the screen
+    WindowId storyWindow = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -446,7 +450,7 @@ TEST_F(EndToEnd, TheWholeStoryByClicks)
             QTimer watch;
             QObject::connect(&watch, &QTimer::timeout, look);
             watch.start(10);
-            person->click(origin + s.at, s.button, 2, kRefusedPressAfterMs);
+            person->click(origin() + s.at, s.button, 2, kRefusedPressAfterMs);
             watch.stop();
             ASSERT_TRUE(QTest::qWaitFor([&] { return look() == 9; }, kScreenTimeoutMs))
                 << "the brick animation did not end on 09.bmp";
@@ -806,7 +810,7 @@ TEST_F(EndToEnd, MissingPlayerDataIsReportedBeforeTheWindowOpens)
     const auto window = waitForWindow(kTitle, kBoxTimeoutMs, box->id);
     ASSERT_TRUE(window) << "no story window after the error box";
     EXPECT_TRUE(waitForWindowGone(box->id, kBoxTimeoutMs)) << "the error box stayed open";
-    origin = x->geometry(window->id).topLeft();
+    storyWindow = window->id;
     // Start-up stopped at the failure: the window keeps its designed size.
     EXPECT_EQ(x->geometry(window->id).size(), kDesignedClientSize);
     EXPECT_TRUE(waitForPicture(0)) << "the title picture is not shown";
@@ -888,19 +892,28 @@ TEST_F(EndToEnd, ClosingDuringTheBrickAnimationEndsAtOnceAndSavesNothing)
     ASSERT_TRUE(sound.start(sink.toStdString())) << sound.error();
     const QByteArray playerData = program->read(kPlayerFile);
 
-    const WindowId window = open();
-    ASSERT_NE(window, 0u);
-    // Straight to the brick, as fast as a mouse clicks.
-    QTest::qWait(kPaceMs);
-    const Clock::time_point clicking = Clock::now();
-    click(kSpots[0].at, Button::Left, kBrickStep);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const int n = shownPicture();
-            return n >= 3 && n <= 8;
-        },
-        kScreenTimeoutMs))
-        << "the brick animation did not start";
+    // Straight to the brick, as fast as a mouse clicks, until the window is
+    // caught in its animation (0.7 s): a machine busy enough to look only
+    // once it was over closes the story and starts it again, at most twice.
+    WindowId window = 0;
+    Clock::time_point clicking;
+    int seen = -1;
+    for (int start = 1; start <= 3; ++start) {
+        if (window != 0) {
+            std::cerr << "the brick animation was over (picture " << seen << ") before it was seen; starting again\n";
+            x->requestClose(window);
+            ASSERT_TRUE(program->waitForExit(kExitTimeoutMs)) << "the program did not end";
+        }
+        window = open();
+        ASSERT_NE(window, 0u);
+        QTest::qWait(kPaceMs);
+        clicking = Clock::now();
+        click(kSpots[0].at, Button::Left, kBrickStep);
+        static_cast<void>(QTest::qWaitFor([&] { return (seen = shownPicture()) >= 3; }, kScreenTimeoutMs));
+        if (seen >= 3 && seen <= 8)
+            break;
+    }
+    ASSERT_TRUE(seen >= 3 && seen <= 8) << "the brick animation was never seen (last picture " << seen << ")";
 
     // The close button: with no window manager, its request goes straight to
     // the window.
