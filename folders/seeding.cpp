@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "diskfull.h"
 #include "newfile.h"
 #include "pathtext.h"
 #include "plainfile.h"
@@ -23,10 +24,10 @@ namespace {
 // two small files meet; the rest show their number.
 struct Reason {
     std::errc code;
-    const char *text;
+    std::string_view text;
 };
 constexpr std::array<Reason, 9> kReasons{{
-    {std::errc::no_space_on_device, "ﾃﾞｨｽｸがいっぱいです"},
+    {std::errc::no_space_on_device, kDiskFullText},
     {std::errc::read_only_file_system, "読み取り専用のﾃﾞｨｽｸです"},
     {std::errc::permission_denied, "書き込みが許可されていません"},
     {std::errc::operation_not_permitted, "書き込みが許可されていません"},
@@ -90,11 +91,11 @@ std::string UserDataError::reasonFor(std::error_code code)
 {
     for (const Reason &r : kReasons)
         if (code == std::make_error_condition(r.code))
-            return r.text;
+            return std::string(r.text);
 #ifndef _WIN32
     // A user over the disk quota sees the same as on a full disk.
     if (code == std::error_code(EDQUOT, std::generic_category()))
-        return "ﾃﾞｨｽｸがいっぱいです";
+        return std::string(kDiskFullText);
 #endif
     return "ｼｽﾃﾑｴﾗｰ " + std::to_string(code.value());
 }
