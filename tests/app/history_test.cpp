@@ -23,6 +23,7 @@
 #include <string>
 
 #include "filebytes.h"
+#include "frameclock.h"
 #include "historyview.h"
 #include "modalbox.h"
 #include "picturebox.h"
@@ -56,7 +57,7 @@ protected:
 
     void frame(StoryWindow &form)
     {
-        now += 110ms;
+        now += kOneFrame;
         tickFrames(form);
     }
 

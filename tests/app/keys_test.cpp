@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTest>
 
+#include "frameclock.h"
 #include "keyaction.h"
 #include "keysoverlay.h"
 #include "modalbox.h"
@@ -42,7 +43,7 @@ protected:
         while (opened.session->story().step() < step) {
             click(form);
             for (int i = 0; i < 9; ++i) {
-                now += 110ms;
+                now += kOneFrame;
                 tickFrames(form);
             }
         }
@@ -158,7 +159,7 @@ TEST_F(Keys, StoryKeysWaitForTheBrickAnimationAndStopAfterTheLastStep)
     EXPECT_EQ(form.session->story().step(), 22);
     EXPECT_TRUE(form.mixer->takePlays().empty()) << "a refused key is silent, as a refused click is";
     for (int i = 0; i < 9; ++i) {
-        now += 110ms;
+        now += kOneFrame;
         tickFrames(*form);
     }
     tap(*form, Qt::Key_Space);

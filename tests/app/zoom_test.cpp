@@ -17,6 +17,7 @@
 #include <string>
 
 #include "filebytes.h"
+#include "frameclock.h"
 #include "modalbox.h"
 #include "picturebox.h"
 #include "testprogramfolder.h"
@@ -82,7 +83,7 @@ protected:
 
     void frame(StoryWindow &form)
     {
-        now += 110ms;
+        now += kOneFrame;
         tickFrames(form);
     }
 
