@@ -30,49 +30,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
+source tools/lib/privateservers.sh
+
 # A private sound server: its own runtime folder, so it never meets the user's.
 export MOKEMOKE_TEST_SINK=mokemoke_test
-export XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
-# norewinds=1: a null sink that may rewind starts a newly connected stream
-# only about 1.2 s after it connects, so a first sound would be heard late.
-HOME=$scratch pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-  --load="module-null-sink sink_name=$MOKEMOKE_TEST_SINK norewinds=1" \
-  --load=module-native-protocol-unix >"$scratch/pulseaudio.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  pactl info >/dev/null 2>&1 && break
-  sleep 0.1
-done
-if ! pactl info >/dev/null 2>&1; then
+if ! start_private_pulseaudio "$scratch" "$MOKEMOKE_TEST_SINK"; then
   echo "test.sh: the private PulseAudio server did not start:" >&2
   cat "$scratch/pulseaudio.log" >&2
   exit 1
 fi
-pactl set-default-sink "$MOKEMOKE_TEST_SINK"
 
 # A private X display for the tests that drive the real program.
-display_number=$((90 + RANDOM % 400))
-while [[ -e /tmp/.X11-unix/X$display_number ]]; do display_number=$((display_number + 1)); done
-export MOKEMOKE_TEST_DISPLAY=:$display_number
-Xvfb "$MOKEMOKE_TEST_DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  [[ -e /tmp/.X11-unix/X$display_number ]] && break
-  sleep 0.1
-done
+if ! start_private_xvfb "$scratch/xvfb.log"; then
+  echo "test.sh: the private X display did not start:" >&2
+  cat "$scratch/xvfb.log" >&2
+  exit 1
+fi
+export MOKEMOKE_TEST_DISPLAY=$private_display
 # A window manager on it, as on every reader's desktop: it frames, places and
 # maps the windows in its own time, and full screen is its state to give.
 # Openbox is small and follows the desktop standards; its own settings only.
 DISPLAY=$MOKEMOKE_TEST_DISPLAY HOME=$scratch XDG_CONFIG_HOME=$scratch/config \
   openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
-  DISPLAY=$MOKEMOKE_TEST_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-if ! DISPLAY=$MOKEMOKE_TEST_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+wm_running() { DISPLAY=$MOKEMOKE_TEST_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+if ! wait_for 100 wm_running; then
   echo "test.sh: the window manager did not start:" >&2
   cat "$scratch/openbox.log" >&2
   exit 1

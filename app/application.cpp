@@ -17,6 +17,7 @@
 #include "errorbox.h"
 #include "heldkeyfilter.h"
 #include "paths.h"
+#include "seeding.h"
 #include "storywindow.h"
 
 Application::Application(int &argc, char **argv)

@@ -13,7 +13,6 @@ class CaptionStrip : public QLabel {
 public:
     using QLabel::QLabel;
 
-    int zoom() const { return m_zoom; }
     // The strip's geometry is the window's to set, already zoomed.
     void setZoom(int zoom);
 

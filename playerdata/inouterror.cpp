@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "diskfull.h"
+
 namespace playerdata {
 
 namespace {
@@ -24,7 +26,7 @@ constexpr std::array<CodeMessage, 7> kMessages{{
     {4, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
     {5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
     {100, "ﾌｧｲﾙの末尾以降を読み込みました"},
-    {101, "ﾃﾞｨｽｸがいっぱいです"},
+    {101, folders::kDiskFullText},
     {InOutError::kInvalidNumber, "入力値が数値ではありません"},
 }};
 

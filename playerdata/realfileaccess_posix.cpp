@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "newfile.h"
 #include "plainfile.h"
 #include "realfileaccess_shared.h"
 #include "systemerror.h"
@@ -61,27 +62,13 @@ private:
     int m_fd;
 };
 
-int openFile(const std::filesystem::path &file, int flags, mode_t mode = 0)
+int openFile(const std::filesystem::path &file, int flags)
 {
     int fd;
     do
-        fd = ::open(file.c_str(), flags | O_CLOEXEC, mode);
+        fd = ::open(file.c_str(), flags | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     return fd;
-}
-
-// Puts a file's data on the disk itself; macOS's fsync stops at the drive's cache.
-bool syncToDisk(int fd)
-{
-#ifdef F_FULLFSYNC
-    if (::fcntl(fd, F_FULLFSYNC) == 0)
-        return true;
-#endif
-    int result;
-    do
-        result = ::fsync(fd);
-    while (result != 0 && errno == EINTR);
-    return result == 0;
 }
 
 // The new name is on the disk only once the folder is; a file system that
@@ -90,7 +77,7 @@ void syncFolderOf(const std::filesystem::path &file)
 {
     UniqueFd dir(openFile(folderOf(file), O_RDONLY | O_DIRECTORY));
     if (dir.valid())
-        syncToDisk(dir.get());
+        folders::syncToDisk(dir.get());
 }
 
 class PosixInputFile final : public InputFile {
@@ -118,8 +105,6 @@ private:
     std::array<char, kReadChunk> m_buffer;
 };
 
-// New files get the usual permissions, as the user's umask shapes them.
-constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 0777;
 
 // Another save's cleanup takes a few milliseconds.
@@ -173,9 +158,9 @@ void takeOverAccess(int fd, const std::filesystem::path &target)
 
 class PosixOutputFile final : public OutputFile {
 public:
-    PosixOutputFile(int fd, std::filesystem::path path, UniqueFd folderLock)
+    PosixOutputFile(folders::NewFile file, std::filesystem::path path, UniqueFd folderLock)
         : m_folderLock(std::move(folderLock))
-        , m_fd(fd)
+        , m_file(std::move(file))
         , m_path(std::move(path))
     {
     }
@@ -184,28 +169,19 @@ public:
 
     void write(std::string_view bytes) override
     {
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(m_fd.get(), bytes.data(), bytes.size());
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                throw systemIoError(errno, m_path);
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
+        if (!m_file.write(bytes))
+            throw systemIoError(m_file.error(), m_path);
     }
 
     void commit() override
     {
-        if (!syncToDisk(m_fd.get()))
-            throw systemIoError(errno, m_path);
-        if (!m_fd.close())
-            throw systemIoError(errno, m_path);
+        if (!m_file.commit())
+            throw systemIoError(m_file.error(), m_path);
     }
 
 private:
     UniqueFd m_folderLock;  // released last, once the file is in place or given up
-    UniqueFd m_fd;
+    folders::NewFile m_file;
     std::filesystem::path m_path;
 };
 }  // namespace
@@ -226,13 +202,13 @@ std::unique_ptr<OutputFile> RealFileAccess::createTemporary(const std::filesyste
     UniqueFd folderLock = lockFolderAndRemoveLeftovers(target);
     for (int attempt = 0;; ++attempt) {
         std::filesystem::path name = temporaryNameFor(target);
-        const int fd = openFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, kNewFileMode);
-        if (fd >= 0) {
-            takeOverAccess(fd, target);
-            return std::make_unique<PosixOutputFile>(fd, std::move(name), std::move(folderLock));
+        folders::NewFile file(name);
+        if (file.isOpen()) {
+            takeOverAccess(file.descriptor(), target);
+            return std::make_unique<PosixOutputFile>(std::move(file), std::move(name), std::move(folderLock));
         }
-        if (errno != EEXIST || attempt + 1 == kNameAttempts)
-            throw systemIoError(errno, name);
+        if (file.error() != EEXIST || attempt + 1 == kNameAttempts)
+            throw systemIoError(file.error(), name);
     }
 }
 

@@ -29,8 +29,9 @@ struct Tick {
 
 // The story's frame loop: at each tick of a timer it decides whether a frame
 // is due, draws the background into the scene, runs the brick animation and
-// says when the scene has settled. Its owner holds the two pictures and the
-// timer; everything else about frames lives here.
+// says when the scene has settled. Its owner (the story session) holds the
+// two pictures and is ticked by a timer of whoever shows the scene (the
+// window); everything else about frames lives here.
 class FrameLoop : public story::BreakAnimation {
 public:
     // breakPictures: the brick animation, by the value its counter reaches
@@ -47,7 +48,7 @@ public:
     }
 
     // One tick of the timer, with the visible scene bitmap and the background
-    // picture the window holds.
+    // picture its owner holds.
     Tick tick(QImage &scene, const QImage &background);
 
     // story::BreakAnimation

@@ -33,7 +33,7 @@ void EffectSlots::play(int slot, std::string_view name) noexcept
             // The program never uses the old wave again; the mixer keeps it
             // until whatever of it waits or plays has ended.
             try {
-                m_mixer.dropWave(old);
+                m_mixer.freeWaveLettingItsSoundsPlay(old);
             } catch (...) {
             }
         }
@@ -50,7 +50,7 @@ void EffectSlots::release() noexcept
     // them) ends it.
     try {
         for (int n = kSlotCount - 1; n >= 0; --n) {
-            m_mixer.freeWave(m_slots[std::size_t(n)]);
+            m_mixer.freeWaveAndStopItsSounds(m_slots[std::size_t(n)]);
             m_slots[std::size_t(n)] = WaveHandle{};
         }
     } catch (...) {

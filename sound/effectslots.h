@@ -11,7 +11,8 @@
 
 namespace sound {
 
-// The main window's six wave slots and the effects played through them.
+// The story's six wave slots (the story session's) and the effects played
+// through them.
 //
 // Every failure is swallowed here: a missing or broken sound never stops the
 // story, and nothing about sound is ever reported to the reader.

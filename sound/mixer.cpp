@@ -107,7 +107,7 @@ void Mixer::play(int channel, WaveHandle wave, int loops)
         m_output->wake();
 }
 
-void Mixer::freeWave(WaveHandle wave)
+void Mixer::freeWaveAndStopItsSounds(WaveHandle wave)
 {
     SampleCache &cache = cacheFor("release");
     cache.release(wave, "release");  // refuses an unknown handle before anything is taken off
@@ -115,7 +115,7 @@ void Mixer::freeWave(WaveHandle wave)
     cache.reclaim();
 }
 
-void Mixer::dropWave(WaveHandle wave)
+void Mixer::freeWaveLettingItsSoundsPlay(WaveHandle wave)
 {
     SampleCache &cache = cacheFor("drop");
     cache.release(wave, "drop");

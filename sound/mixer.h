@@ -19,9 +19,10 @@ namespace sound {
 
 // The program's wave mixer: the open waves (SampleCache), the channel queues
 // mixed on the audio thread (MixQueues), and the output that plays them
-// (DeviceOutput), so sound goes on while the window's thread is busy. Every
-// member belongs to one thread (the window's), which never waits for the
-// sound server: the output runs on a thread of its own.
+// (DeviceOutput), so sound goes on while its caller's thread is busy. Every
+// member belongs to one thread at a time: the start-up thread that switches
+// it on, then the main thread, where the story session plays through it and
+// never waits for the sound server: the output runs on a thread of its own.
 //
 // The output rests while nothing sounds and wakes for the next sound; a sound
 // that finds no output at all (the sound server gone) is dropped.
@@ -55,8 +56,8 @@ public:
     void setChannels(std::uint8_t mask) override;
     WaveHandle openWave(const std::filesystem::path &file) override;
     void play(int channel, WaveHandle wave, int loops = 0) override;
-    void freeWave(WaveHandle wave) override;
-    void dropWave(WaveHandle wave) override;
+    void freeWaveAndStopItsSounds(WaveHandle wave) override;
+    void freeWaveLettingItsSoundsPlay(WaveHandle wave) override;
 
     // The same as openWave, from bytes already in memory (never shared with
     // another handle); `name` is used in the error messages.

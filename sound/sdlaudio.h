@@ -40,9 +40,6 @@ public:
     void close() noexcept override;
     void stop() noexcept override;
 
-    // The driver SDL plays through, once started.
-    const std::string &driver() const { return m_driver; }
-
 private:
     static void callback(void *self, std::uint8_t *stream, int len);
     void startDriver();

@@ -47,10 +47,10 @@ public:
     virtual void play(int channel, WaveHandle wave, int loops = 0) = 0;
     // Takes every entry this handle queued off every channel, then lets the
     // handle go; a null or unknown handle is refused.
-    virtual void freeWave(WaveHandle wave) = 0;
+    virtual void freeWaveAndStopItsSounds(WaveHandle wave) = 0;
     // Lets the handle go without stopping what it queued: its sounds play to
     // their end. The handle must not be used again.
-    virtual void dropWave(WaveHandle wave) = 0;
+    virtual void freeWaveLettingItsSoundsPlay(WaveHandle wave) = 0;
 };
 
 }  // namespace sound

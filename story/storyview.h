@@ -8,8 +8,10 @@
 
 namespace story {
 
-// What the story needs from the window it is told in. Every call is expected
-// to succeed or to swallow its own failure: a story step never fails.
+// What the story needs from the one who tells it (the story session, which
+// plays the effects, draws the pictures and tells its observer, the window,
+// what to show). Every call is expected to succeed or to swallow its own
+// failure: a story step never fails.
 class StoryView {
 public:
     virtual ~StoryView() = default;

@@ -54,16 +54,7 @@ trap 'stop_all; rm -rf "$scratch"' EXIT
 # started here, never of the caller's own session.
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
 
-# Waits up to $1 tenths of a second for a command to succeed.
-wait_for() {
-  local tenths=$1
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source tools/lib/privateservers.sh
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
@@ -286,12 +277,9 @@ echo "|---|---|---|---|---|---|---|"
 status=0
 for desktop in "${desktops[@]}"; do
   started=$(date +%s)
-  number=$((100 + RANDOM % 400))
-  while [[ -e /tmp/.X11-unix/X$number ]]; do number=$((number + 1)); done
-  export DISPLAY=:$number
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb-$desktop.log" 2>&1 &
-  pids+=($!)
-  wait_for 100 test -e "/tmp/.X11-unix/X$number"
+  start_private_xvfb "$scratch/xvfb-$desktop.log"
+  number=$private_display_number
+  export DISPLAY=$private_display
   # A session bus of its own, which the desktops' window managers expect.
   dbus-daemon --session --nofork --address="unix:path=$scratch/bus-$desktop" >/dev/null 2>&1 &
   pids+=($!)

@@ -134,7 +134,7 @@ void openAndFree(benchmark::State &state, const char *name)
     for (auto _ : state) {
         const WaveHandle w = mix.openWave(file);
         benchmark::DoNotOptimize(w);
-        mix.freeWave(w);
+        mix.freeWaveAndStopItsSounds(w);
     }
     state.SetLabel(name);
 }

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "filebytes.h"
+#include "frameclock.h"
 #include "historyview.h"
 #include "modalbox.h"
 #include "picturebox.h"

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTest>
 
+#include "frameclock.h"
 #include "keyaction.h"
 #include "keysoverlay.h"
 #include "modalbox.h"

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "errorbox.h"
+#include "frameclock.h"
 #include "modalbox.h"
 #include "paths.h"
 #include "testprogramfolder.h"
@@ -229,7 +230,7 @@ TEST_F(WindowTest, FramesGoOnWhileABoxIsOpen)
             // One frame is due: the next real tick draws it, however long
             // the machine takes to deliver it.
             const int before = shownPicture(*form);
-            now += 110ms;
+            now += kOneFrame;
             static_cast<void>(QTest::qWaitFor([&] { return shownPicture(*form) != before; }, 5000));
             shown.push_back(shownPicture(*form));
         }

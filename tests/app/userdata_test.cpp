@@ -20,6 +20,7 @@
 #include "filebytes.h"
 #include "modalbox.h"
 #include "playerfile.h"
+#include "seeding.h"
 #include "tempfolder.h"
 #include "testprogramfolder.h"
 #include "openwindow.h"

@@ -6,9 +6,8 @@
 #include <QFile>
 #include <QTest>
 
+#include "frameclock.h"
 #include "zoomsetting.h"
-
-using namespace std::chrono_literals;
 
 void WindowFixture::SetUp() { QFile::remove(render::ZoomSetting::userFile()); }
 
@@ -25,8 +24,7 @@ OpenWindow WindowFixture::open()
 
 void WindowFixture::frame(StoryWindow &form)
 {
-    // A little more than a frame's interval: the next frame is due, and only one.
-    now += render::kFrameInterval + 10ms;
+    now += kOneFrame;
     tickFrames(form);
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "filebytes.h"
+#include "frameclock.h"
 #include "modalbox.h"
 #include "picturebox.h"
 #include "testprogramfolder.h"

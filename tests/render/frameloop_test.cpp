@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frameclock.h"
 #include "frameloop.h"
 #include "storyscript.h"
 #include "steppedclock.h"
@@ -129,7 +130,7 @@ TEST(FrameLoop, BrickAnimationFrameByFrame)
         for (std::size_t f = 0; f < c.shown.size(); ++f) {
             SCOPED_TRACE("F" + std::to_string(f));
             window.asked.clear();
-            window.runFor(110ms, 110ms);  // one frame
+            window.runFor(kOneFrame, kOneFrame);
             EXPECT_EQ(window.onScreen(), c.shown[f]);
             EXPECT_EQ(window.asked, asked[f].empty() ? std::vector<std::string>{} : std::vector<std::string>{asked[f]});
             // Clicks are taken again from the frame that shows the last picture.

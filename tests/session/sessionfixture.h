@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frameclock.h"
 #include "recordedsession.h"
 #include "testprogramfolder.h"
 
@@ -54,7 +55,7 @@ protected:
     // The next frame: the clock passes the frame's deadline and the timer ticks.
     session::StorySession::Frame frame(session::StorySession &s)
     {
-        now += std::chrono::milliseconds(110);
+        now += kOneFrame;
         return s.tick();
     }
     // Clicks until the story has taken `step` clicks.

@@ -176,7 +176,7 @@ TEST_F(Mixing, ReleasingAWaitingWave)
     mix.play(0, b);
     mix.play(1, b);
     EXPECT_EQ(mix.cache()->waveCount(), 2u);
-    mix.freeWave(b);
+    mix.freeWaveAndStopItsSounds(b);
     EXPECT_EQ(mix.cache()->waveCount(), 1u);
     EXPECT_EQ(queues.queuedSounds(), 1);
     EXPECT_EQ(render(4), (S{1, 2, 0, 0}));
@@ -190,20 +190,20 @@ TEST_F(Mixing, ReleasingAPlayingWaveStopsItAndTheQueueMovesOn)
     mix.play(0, b);
     mix.play(2, a);
     EXPECT_EQ(render(2), (S{2, 4}));
-    mix.freeWave(a);
+    mix.freeWaveAndStopItsSounds(a);
     EXPECT_EQ(queues.queuedSounds(), 1);
     EXPECT_EQ(render(3), (S{70, 80, 0}));
 }
 
 TEST_F(Mixing, ReleasingNullOrUnknownIsRefused)
 {
-    EXPECT_THROW(mix.freeWave(WaveHandle{}), MixerError);
+    EXPECT_THROW(mix.freeWaveAndStopItsSounds(WaveHandle{}), MixerError);
     const WaveHandle a = open({1});
-    mix.freeWave(a);
-    EXPECT_THROW(mix.freeWave(a), MixerError);  // already gone
+    mix.freeWaveAndStopItsSounds(a);
+    EXPECT_THROW(mix.freeWaveAndStopItsSounds(a), MixerError);  // already gone
     EXPECT_THROW(mix.play(0, WaveHandle{}), MixerError);
-    EXPECT_THROW(mix.dropWave(WaveHandle{}), MixerError);
-    EXPECT_THROW(mix.dropWave(a), MixerError);
+    EXPECT_THROW(mix.freeWaveLettingItsSoundsPlay(WaveHandle{}), MixerError);
+    EXPECT_THROW(mix.freeWaveLettingItsSoundsPlay(a), MixerError);
     // A handle of another mixer is not one of this mixer's.
     OfflineMixer offline_other(MixSpec{kRate, 1, MixSpec::Format::S16});
     Mixer &other = offline_other.mixer;
@@ -244,11 +244,11 @@ TEST_F(Mixing, DroppedWaveIsFreedOnlyAfterItsSoundsEnd)
     mix.play(0, a);
     const std::size_t held = mix.cache()->sampleBytes();
     EXPECT_GT(held, 0u);
-    mix.dropWave(a);
+    mix.freeWaveLettingItsSoundsPlay(a);
     EXPECT_EQ(mix.cache()->waveCount(), 0u);
     EXPECT_EQ(mix.cache()->sampleBytes(), held);  // still waiting and playing: kept
     // The handle is gone: it can no longer stop what it queued.
-    EXPECT_THROW(mix.freeWave(a), MixerError);
+    EXPECT_THROW(mix.freeWaveAndStopItsSounds(a), MixerError);
     EXPECT_EQ(render(6), (S{1, 2, 3, 4, 1, 2}));
     mix.setChannels(63);  // any call from the window's thread looks for ended ones
     EXPECT_EQ(mix.cache()->sampleBytes(), held);
@@ -260,7 +260,7 @@ TEST_F(Mixing, DroppedWaveIsFreedOnlyAfterItsSoundsEnd)
 TEST_F(Mixing, DroppedIdleWaveIsFreedAtOnce)
 {
     const WaveHandle a = open({1});
-    mix.dropWave(a);
+    mix.freeWaveLettingItsSoundsPlay(a);
     EXPECT_EQ(mix.cache()->waveCount(), 0u);
     EXPECT_EQ(mix.cache()->sampleBytes(), 0u);
     EXPECT_THROW(mix.play(0, a), MixerError);
@@ -277,7 +277,7 @@ TEST_F(Mixing, ReleasingTakesOnlyThatHandlesSounds)
     EXPECT_NE(a, b);
     mix.play(0, a);
     mix.play(1, b);
-    mix.freeWave(a);
+    mix.freeWaveAndStopItsSounds(a);
     EXPECT_EQ(queues.queuedSounds(), 1);
     EXPECT_EQ(render(4), (S{1, 2, 3, 0}));
     EXPECT_THROW(mix.play(0, a), MixerError);
@@ -289,12 +289,12 @@ TEST_F(Mixing, NextCallFreesFinishedDroppedWaves)
 {
     const WaveHandle a = open({1});
     mix.play(0, a);
-    mix.dropWave(a);
+    mix.freeWaveLettingItsSoundsPlay(a);
     render(1);
     const WaveHandle b = open({2});  // any open, release or change of channels frees them
     EXPECT_EQ(mix.cache()->waveCount(), 1u);  // only b is left
     const std::size_t justB = mix.cache()->sampleBytes();
-    mix.freeWave(b);
+    mix.freeWaveAndStopItsSounds(b);
     EXPECT_EQ(mix.cache()->waveCount(), 0u);
     EXPECT_LT(mix.cache()->sampleBytes(), justB);
     EXPECT_EQ(mix.cache()->sampleBytes(), 0u);
@@ -372,7 +372,7 @@ TEST(MixerBasics, DestroyingTheMixerWithSoundsQueuedIsClean)
     const WaveHandle a = mix.openWave(wav16(kRate, 1, S(1000, 3)), "a.wav");
     for (int c = 0; c < 8; ++c)
         mix.play(c, a, 3);
-    mix.dropWave(a);
+    mix.freeWaveLettingItsSoundsPlay(a);
     offline.reset();  // no leak, no use after free (checked by the sanitizer build)
     SUCCEED();
 }
@@ -442,10 +442,10 @@ TEST(MixerThreads, RenderingRunsBesideOpensPlaysAndReleases)
         }
         switch (i % 3) {
         case 0:
-            mix.dropWave(w);
+            mix.freeWaveLettingItsSoundsPlay(w);
             break;
         case 1:
-            mix.freeWave(w);
+            mix.freeWaveAndStopItsSounds(w);
             break;
         default:
             kept.push_back(w);
@@ -457,7 +457,7 @@ TEST(MixerThreads, RenderingRunsBesideOpensPlaysAndReleases)
     stop = true;
     audio.join();
     for (WaveHandle w : kept)
-        mix.freeWave(w);
+        mix.freeWaveAndStopItsSounds(w);
     S out(2 * 256);
     while (queues.queuedSounds() > 0)
         queues.render(out.data(), 256);
@@ -541,8 +541,8 @@ TEST(MixerShare, TheSameUnchangedFileIsConvertedOnce)
         EXPECT_EQ(again.front(), c.shared ? 1 : 7);
         // The memory goes with the last handle and the last queued play.
         mix.play(0, second);
-        mix.freeWave(first);
-        mix.dropWave(second);
+        mix.freeWaveAndStopItsSounds(first);
+        mix.freeWaveLettingItsSoundsPlay(second);
         EXPECT_GT(mix.cache()->sampleBytes(), 0u);
         S out(8);
         queues.render(out.data(), 8);

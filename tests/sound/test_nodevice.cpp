@@ -149,7 +149,7 @@ TEST(DummyDevice, TheCallbackMixesTheQueueAway)
     EXPECT_EQ(mix.queues()->spec(), spec);
     mix.play(0, w);
     EXPECT_TRUE(waitUntil([&] { return queues.queuedSounds() == 0; }));
-    mix.freeWave(w);
+    mix.freeWaveAndStopItsSounds(w);
 }
 
 #ifdef __unix__

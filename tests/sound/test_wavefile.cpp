@@ -184,7 +184,9 @@ TEST(WaveFile, AHugeFileIsJudgedByItsHeader)
         const char *reason;
     } cases[] = {
         {"300 MB of bytes that are no sound", Bytes(16, 0x5a), 300u << 20, "not a RIFF WAVE file"},
-        {"a header that claims 4 GB", {'R', 'I', 'F', 'F', 0xf0, 0xff, 0xff, 0xff, 'W', 'A', 'V', 'E'}, 64,
+        {"a header that claims 4 GB",
+         {'R', 'I', 'F', 'F', 0xf0, 0xff, 0xff, 0xff, 'W', 'A', 'V', 'E'},
+         64,
          "the RIFF size runs past what a sound effect may hold (4294967288 > 268435456 bytes)"},
     };
     for (const auto &c : cases) {
@@ -300,7 +302,8 @@ TEST(WaveFile, CorruptedBytesNeverCrash)
         if (!b.empty())
             std::memcpy(exact.get(), b.data(), b.size());
         try {
-            mix.freeWave(mix.openWave(std::span<const std::uint8_t>(exact.get(), b.size()), "fuzz.wav"));
+            mix.freeWaveAndStopItsSounds(
+                mix.openWave(std::span<const std::uint8_t>(exact.get(), b.size()), "fuzz.wav"));
             ++opened;
         } catch (const MixerError &) {
             ++refused;

@@ -41,8 +41,8 @@ public:
             throw sound::MixerError("channel closed");
         plays.push_back({channel, m_files.at(wave)});
     }
-    void freeWave(sound::WaveHandle wave) override { m_files.erase(wave); }
-    void dropWave(sound::WaveHandle wave) override { m_files.erase(wave); }
+    void freeWaveAndStopItsSounds(sound::WaveHandle wave) override { m_files.erase(wave); }
+    void freeWaveLettingItsSoundsPlay(sound::WaveHandle wave) override { m_files.erase(wave); }
 
     // The plays since the last call, then forgotten.
     std::vector<Played> takePlays() { return std::exchange(plays, {}); }

@@ -14,6 +14,7 @@ set -euo pipefail
 zip=$(realpath "$1")
 shots=${2:-}
 source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../lib/privateservers.sh"
 title=もけもけねふ
 
 scratch=$(mktemp -d /tmp/mokemoke-wine.XXXXXX)
@@ -30,16 +31,6 @@ fail() {
   if [[ -n $shots ]]; then import -display "$DISPLAY" -window root "$shots/wine-failure.png" 2>/dev/null || true; fi
   exit 1
 }
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 program=$scratch/もけもけ
 mkdir -p "$program"
@@ -47,22 +38,10 @@ mkdir -p "$program"
 program=$(echo "$program"/mokemoke-*)
 cp "$program/dat/my.dat" "$scratch/my.dat.bundled"
 
-export XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
-HOME=$scratch pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-  --load="module-null-sink sink_name=wine_check norewinds=1" \
-  --load=module-native-protocol-unix >"$scratch/pulseaudio.log" 2>&1 &
-pids+=($!)
-wait_for 100 pactl info || fail "the private PulseAudio did not start: $(cat "$scratch/pulseaudio.log")"
-pactl set-default-sink wine_check
-
-display_number=$((90 + RANDOM % 400))
-while [[ -e /tmp/.X11-unix/X$display_number ]]; do display_number=$((display_number + 1)); done
-export DISPLAY=:$display_number
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 100 test -e "/tmp/.X11-unix/X$display_number" || fail "Xvfb did not start"
+start_private_pulseaudio "$scratch" wine_check ||
+  fail "the private PulseAudio did not start: $(cat "$scratch/pulseaudio.log")"
+start_private_xvfb "$scratch/xvfb.log" || fail "Xvfb did not start"
+export DISPLAY=$private_display
 
 export WINEPREFIX=$scratch/wine WINEDEBUG=-all
 start=$SECONDS
