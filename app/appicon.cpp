@@ -116,19 +116,31 @@ const std::vector<Shape> &shapes()
 {
     static const std::vector<Shape> table{
         // His shadow on the ground.
-        {ellipse({128, 228}, 80, 13), 0x40000000},
+        {.outline = ellipse({128, 228}, 80, 13), .fill = 0x40000000},
         // Feet, under the body.
-        {ellipse({90, 214}, 26, 16), 0xffb96a33, {}, 0, {}, true},
-        {ellipse({166, 214}, 26, 16), 0xffb96a33, {}, 0, {}, true},
+        {.outline = ellipse({90, 214}, 26, 16), .fill = 0xffb96a33, .outlined = true},
+        {.outline = ellipse({166, 214}, 26, 16), .fill = 0xffb96a33, .outlined = true},
         // Ears.
-        {{{58, 104}, {50, 22}, {112, 70}}, 0, {60, 40}, 80, kFur, true},
-        {{{198, 104}, {206, 22}, {144, 70}}, 0, {160, 40}, 80, kFur, true},
-        {{{68, 88}, {62, 44}, {96, 70}}, 0xffc8763a},
-        {{{188, 88}, {194, 44}, {160, 70}}, 0xffc8763a},
+        {.outline = {{58, 104}, {50, 22}, {112, 70}},
+         .lightAt = {60, 40},
+         .lightRadius = 80,
+         .stops = kFur,
+         .outlined = true},
+        {.outline = {{198, 104}, {206, 22}, {144, 70}},
+         .lightAt = {160, 40},
+         .lightRadius = 80,
+         .stops = kFur,
+         .outlined = true},
+        {.outline = {{68, 88}, {62, 44}, {96, 70}}, .fill = 0xffc8763a},
+        {.outline = {{188, 88}, {194, 44}, {160, 70}}, .fill = 0xffc8763a},
         // The body, lit from the upper left.
-        {fluffy({128, 140}, 94, 82, 22, 0.035), 0, {92, 92}, 170, kFur, true},
+        {.outline = fluffy({128, 140}, 94, 82, 22, 0.035),
+         .lightAt = {92, 92},
+         .lightRadius = 170,
+         .stops = kFur,
+         .outlined = true},
         // The blank face.
-        {fluffy({132, 150}, 56, 44, 14, 0.02), 0, {124, 140}, 62, kFace},
+        {.outline = fluffy({132, 150}, 56, 44, 14, 0.02), .lightAt = {124, 140}, .lightRadius = 62, .stops = kFace},
     };
     return table;
 }
