@@ -86,9 +86,9 @@ struct Shape {
     std::vector<QPointF> outline;  // a closed polygon
     QRgb fill = 0;  // ARGB, when there is no gradient
     // A radial gradient: its centre, radius and stops; empty for a plain fill.
-    QPointF lightAt;
+    QPointF lightAt{};
     qreal lightRadius = 0;
-    std::vector<Stop> stops;
+    std::vector<Stop> stops{};
     bool outlined = false;
 };
 
