@@ -88,7 +88,6 @@ protected:
         return form;
     }
 
-    // Presses a key on the window and answers the box that it opens.
     // Presses a key on the window and answers the box that it opens; a
     // reset it starts is written before this returns.
     std::vector<ModalBoxWatcher::Seen> pressAndAnswer(const OpenWindow &form, Qt::Key key,
@@ -102,6 +101,22 @@ protected:
         QTest::keyClick(form.get(), key, modifiers);
         EXPECT_TRUE(waitForReset(form)) << "the reset was never written";
         return boxes.seen;
+    }
+
+    // Enter, answered Yes, with the reset's save held by `files` at its
+    // first write until the test releases it: the key's handler has
+    // returned and the save has begun.
+    void startHeldReset(const OpenWindow &form, HeldFileAccess &files)
+    {
+        form.session->setFileAccess(files);
+        files.hold();
+        {
+            ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
+            activate(*form);
+            QTest::keyClick(form.get(), Qt::Key_Return);
+            ASSERT_EQ(boxes.seen.size(), 1u);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files.writesBegun(myDat()) == 1; }));
     }
 
     std::filesystem::path myDat() const { return folder.programFolder().playerFile(); }
@@ -698,18 +713,8 @@ TEST_F(ResetKeys, TheStoryGoesOnWhileAResetIsWritten)
 {
     HeldFileAccess files;
     auto form = open();
-    form.session->setFileAccess(files);
-    files.hold();
     const QImage title = picture(*form).picture();
-    {
-        ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
-        activate(*form);
-        QTest::keyClick(form.get(), Qt::Key_Return);
-        ASSERT_EQ(boxes.seen.size(), 1u);
-    }
-    // The box is answered and the key's handler has returned, while the
-    // save waits to begin.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return files.writesBegun(myDat()) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(startHeldReset(form, files));
     EXPECT_TRUE(form.session->resetBeingWritten());
     EXPECT_EQ(form.session->playerData().record.money, 2500);  // reset in memory at once
 
@@ -736,15 +741,7 @@ TEST_F(ResetKeys, ASecondResetWaitsForTheFirstToBeWritten)
 {
     HeldFileAccess files;
     auto form = open();
-    form.session->setFileAccess(files);
-    files.hold();
-    {
-        ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
-        activate(*form);
-        QTest::keyClick(form.get(), Qt::Key_Return);
-        ASSERT_EQ(boxes.seen.size(), 1u);
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return files.writesBegun(myDat()) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(startHeldReset(form, files));
 
     // F12 now: a click, and no question yet (a question opens inside the
     // key's own handler, so none came if none was seen by now).
@@ -789,15 +786,7 @@ TEST_F(ResetKeys, ClosingWaitsForTheResetToBeWritten)
         writeBytes(myDat(), original);
         HeldFileAccess files;
         auto form = open();
-        form.session->setFileAccess(files);
-        files.hold();
-        {
-            ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
-            activate(*form);
-            QTest::keyClick(form.get(), Qt::Key_Return);
-            ASSERT_EQ(boxes.seen.size(), 1u);
-        }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return files.writesBegun(myDat()) == 1; }));
+        ASSERT_NO_FATAL_FAILURE(startHeldReset(form, files));
         // The close button, or the session ending: the window stays for now.
         EXPECT_FALSE(form->close());
         EXPECT_TRUE(form->isVisible());
