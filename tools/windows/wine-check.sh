@@ -36,17 +36,17 @@ program=$scratch/もけもけ
 mkdir -p "$program"
 (cd "$program" && cmake -E tar xf "$zip")
 program=$(echo "$program"/mokemoke-*)
-cp "$program/dat/my.dat" "$scratch/my.dat.bundled"
+# A played game: other money on line 2, which a reset puts back.
+sed -i '2s/^[0-9]*\r$/123456\r/' "$program/dat/my.dat"
+cp "$program/dat/my.dat" "$scratch/my.dat.played"
 
 start_private_pulseaudio "$scratch" wine_check ||
   fail "the private PulseAudio did not start: $(cat "$scratch/pulseaudio.log")"
 start_private_xvfb "$scratch/xvfb.log" || fail "Xvfb did not start"
 export DISPLAY=$private_display
 
-export WINEPREFIX=$scratch/wine WINEDEBUG=-all
 start=$SECONDS
-"$win_wine" wineboot -i >/dev/null 2>&1
-"$win_wineserver" -p
+win_wine_start "$scratch/wine"
 echo "wine-check: Wine's folder made in $((SECONDS - start)) s"
 
 # What reaches the sound server, recorded from the start.
@@ -55,7 +55,8 @@ pids+=($!)
 
 start=$SECONDS
 (cd "$program" && exec "$win_wine" "$program/mokemoke.exe") >"$scratch/program.log" 2>&1 &
-pids=($! "${pids[@]}")
+running=$!
+pids=("$running" "${pids[@]}")
 window=
 for _ in $(seq 600); do
   window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
@@ -91,13 +92,20 @@ sleep 1  # longer than the 0.4 s in which a press is no answer
 xdotool windowfocus --sync "$box" key ctrl+c
 wait_for 50 sh -c "xclip -o -selection clipboard | grep -q '初期化しますがよろしいですか？'" ||
   fail "the question's text is not 初期化しますがよろしいですか？: $(xclip -o -selection clipboard 2>&1)"
-xclip -o -selection clipboard | grep -q 'はい(Y)' || fail "the box has no はい(Y): $(xclip -o -selection clipboard)"
-xclip -o -selection clipboard | grep -q 'いいえ(N)' || fail "the box has no いいえ(N): $(xclip -o -selection clipboard)"
-echo "wine-check: Enter asked 初期化しますがよろしいですか？ with はい(Y) and いいえ(N)"
+# The copy gives the buttons' texts as written, with the & before the letter
+# that is underlined on screen.
+xclip -o -selection clipboard | grep -qF 'はい(&Y)' || fail "the box has no はい(&Y): $(xclip -o -selection clipboard)"
+xclip -o -selection clipboard | grep -qF 'いいえ(&N)' || fail "the box has no いいえ(&N): $(xclip -o -selection clipboard)"
+echo "wine-check: Enter asked 初期化しますがよろしいですか？ with はい(&Y) and いいえ(&N)"
 xdotool windowfocus --sync "$box" key y
 wait_for 100 test -s "$program/成績.txt" || fail "no 成績.txt after Yes: $(ls "$program")"
-cmp -s "$program/dat/my.dat" "$scratch/my.dat.bundled" && fail "my.dat was not rewritten"
+# The two files are written one after the other, on a thread of their own.
+wait_for 100 sh -c "! cmp -s '$program/dat/my.dat' '$scratch/my.dat.played'" ||
+  fail "my.dat was not rewritten: $(ls -l "$program/dat")"
 echo "wine-check: Yes wrote 成績.txt ($(stat -c %s "$program/成績.txt") bytes) and rewrote dat/my.dat"
 
-xdotool windowclose "$window" 2>/dev/null || true
+# Closed as Windows closes a window from the keyboard (Alt+F4): the
+# program ends by itself.
+xdotool windowfocus --sync "$window" key alt+F4
+wait_for 100 sh -c "! kill -0 $running 2>/dev/null" || fail "the program did not end when its window closed"
 echo "wine-check: passed"
