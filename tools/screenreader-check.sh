@@ -66,4 +66,5 @@ for _ in 1 2 3; do
 done
 xdotool key --window "$window" Up
 sleep 2.5
-sed -n "s/.*SPEECH OUTPUT: '\\(.*\\)'{.*/\\1/p" "$scratch/orca-debug.out"
+# Orca 43 writes 'text'{…}, Orca 48 'text' {…}.
+sed -n "s/.*SPEECH OUTPUT: '\\(.*\\)' *{.*/\\1/p" "$scratch/orca-debug.out"
