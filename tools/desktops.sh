@@ -290,7 +290,9 @@ for desktop in "${desktops[@]}"; do
     export XDG_RUNTIME_DIR=$scratch/runtime-$desktop
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     printf '[shell]\nbackground-color=0xff000000\npanel-position=none\n' >"$scratch/weston.ini"
-    weston --config="$scratch/weston.ini" --backend=x11-backend.so --use-pixman --fullscreen \
+    # Its window as large as the screen: --fullscreen would wait for a
+    # window manager of the X display, which has none.
+    weston --config="$scratch/weston.ini" --backend=x11-backend.so --use-pixman --width=1024 --height=768 \
       --socket="$wayland_socket" --debug \
       >"$scratch/weston.log" 2>&1 &
     pids+=($!)
