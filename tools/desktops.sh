@@ -263,7 +263,10 @@ drive_weston() {
   for step in start ctrl+plus ctrl+0 F11 Escape F11 F11 Up Escape; do
     if [[ $step != start ]]; then
       xdotool mousemove 512 384 >/dev/null
-      xdotool key --window "$wid" "$step" 2>/dev/null || xdotool key "$step"
+      # Through the X server's own input (XTest), not sent to the window:
+      # weston takes the modifiers from the server's keyboard state, which
+      # an event sent to its window leaves without Ctrl.
+      xdotool key "$step"
       sleep 1
     fi
     printf '| weston | %s | window and frame %s | | | | |\n' "$step" "$(weston_window)"
