@@ -116,23 +116,28 @@ void WindowGeometry::setFullScreen(bool wanted)
     m_reconcilesLeft = kReconciles;
     m_placeAsked = false;
     m_quiet.start();
-    if (!wanted) {
+    const bool framed = !frameMargins().isNull();
+    askForState();
+    // On an X display without a window manager (a kiosk, a bare server)
+    // nobody answers the request: the window covers the screen itself.
+    // (The widget's own geometry call would end its full-screen state.)
+    if (wanted && !framed && QGuiApplication::platformName() == QLatin1String("xcb"))
+        m_window.windowHandle()->setGeometry(screen()->geometry());
+}
+
+void WindowGeometry::askForState()
+{
+    if (!m_wantFullScreen) {
         m_window.showNormal();
         placeWindowed();
         return;
     }
-    const bool framed = !frameMargins().isNull();
     // The window manager's own full screen: it covers the screen, lifts the
     // window above panels and takes the frame away; apply() lifts the fixed
     // size when the new state arrives.
     m_window.setMinimumSize(0, 0);
     m_window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_window.showFullScreen();
-    // On an X display without a window manager (a kiosk, a bare server)
-    // nobody answers the request: the window covers the screen itself.
-    // (The widget's own geometry call would end its full-screen state.)
-    if (!framed && QGuiApplication::platformName() == QLatin1String("xcb"))
-        m_window.windowHandle()->setGeometry(screen()->geometry());
 }
 
 void WindowGeometry::placeWindowed()
@@ -165,14 +170,7 @@ void WindowGeometry::reconcile()
         if (m_reconcilesLeft-- <= 0)
             return;
         m_quiet.start();
-        if (m_wantFullScreen) {
-            m_window.setMinimumSize(0, 0);
-            m_window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            m_window.showFullScreen();
-        } else {
-            m_window.showNormal();
-            placeWindowed();
-        }
+        askForState();
         return;
     }
     if (!full && !m_placeAsked) {

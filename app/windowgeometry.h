@@ -77,6 +77,9 @@ private:
     // Fits the zoom again when the frame's size became known or changed.
     void refitToFrame();
     void setFullScreen(bool wanted);
+    // Asks the window manager for the state wanted: full screen, or the
+    // windowed size and place.
+    void askForState();
     // Asks the window manager for the window's windowed size and place.
     void placeWindowed();
     // An answer of the window manager came: the window is brought to the
