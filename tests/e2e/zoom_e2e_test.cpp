@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -140,19 +142,43 @@ protected:
     {
         return x->atomNames(window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
     }
+    bool coversTheScreen(WindowId window) const
+    {
+        return fullScreen(window) && x->geometry(window) == QRect(QPoint(), x->screenSize());
+    }
     bool waitForFullScreen(WindowId window)
     {
-        return QTest::qWaitFor(
-            [&] { return fullScreen(window) && x->geometry(window) == QRect(QPoint(), x->screenSize()); },
-            kScreenTimeoutMs);
+        return QTest::qWaitFor([&] { return coversTheScreen(window); }, kScreenTimeoutMs);
     }
     // Back in its place at its size, in its frame, the window manager's full
     // screen ended.
+    bool windowedAt(WindowId window, const QRect &place, const QMargins &frame) const
+    {
+        return !fullScreen(window) && x->geometry(window) == place && x->frameExtents(window) == frame;
+    }
     bool waitForWindowed(WindowId window, const QRect &place, const QMargins &frame)
     {
+        return QTest::qWaitFor([&] { return windowedAt(window, place, frame); }, kScreenTimeoutMs);
+    }
+    // Waits until a state holds and goes on holding for a second: after a
+    // burst of keys the window passes through other states on its way (the
+    // one it started in among them), and the program asks the window manager
+    // again a quarter of a second after its last answer.
+    static bool waitToSettle(const std::function<bool()> &state)
+    {
+        constexpr auto kHeld = std::chrono::seconds(1);
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point since = Clock::time_point::max();  // max: not holding
         return QTest::qWaitFor(
-            [&] { return !fullScreen(window) && x->geometry(window) == place && x->frameExtents(window) == frame; },
-            kScreenTimeoutMs);
+            [&] {
+                const Clock::time_point now = Clock::now();
+                if (!state())
+                    since = Clock::time_point::max();
+                else if (since == Clock::time_point::max())
+                    since = now;
+                return since != Clock::time_point::max() && now - since >= kHeld;
+            },
+            3 * kScreenTimeoutMs);
     }
     // What a failure tells of a window: its client area, frame and state.
     static std::string describe(const QRect &area, const QMargins &frame, bool full = false)
@@ -409,12 +435,13 @@ TEST_F(ZoomOnX, QuickF11EndAsTheLastPressAsked)
     constexpr int kRepeatMs = 30;  // a held key's repeat
     QTest::qWait(kPaceMs);
     person->keys(window, QStringList(20, QStringLiteral("F11")), kRepeatMs);
-    EXPECT_TRUE(waitForWindowed(window, windowed, frame))
+    EXPECT_TRUE(waitToSettle([&] { return windowedAt(window, windowed, frame); }))
         << "twenty quick F11 left the window out of place: " << describe(window) << ", not "
         << describe(windowed, frame);
     QTest::qWait(kPaceMs);
     person->keys(window, QStringList(21, QStringLiteral("F11")), kRepeatMs);
-    EXPECT_TRUE(waitForFullScreen(window)) << "twenty-one quick F11 did not end full screen: " << describe(window);
+    EXPECT_TRUE(waitToSettle([&] { return coversTheScreen(window); }))
+        << "twenty-one quick F11 did not end full screen: " << describe(window);
     key(window, "F11");
     EXPECT_TRUE(waitForWindowed(window, windowed, frame))
         << "F11 after the quick ones left the window out of place: " << describe(window) << ", not "
