@@ -42,15 +42,17 @@ start_private_pulseaudio() {
 # A private X display (Xvfb, 1024 x 768) on the first free number from a
 # random start, so that runs at the same time do not meet; its log is $1. Its
 # name (":N") is left in private_display, its number in private_display_number.
-# Fails when its socket does not appear within 10 s.
+# Fails when it does not answer within 10 s. (Its socket appears a moment
+# before it takes connections: a client started then fails to open it. A
+# number whose lock a killed server left behind is not free either.)
 start_private_xvfb() {
   local log=$1
   private_display_number=$((90 + RANDOM % 400))
-  while [[ -e /tmp/.X11-unix/X$private_display_number ]]; do
+  while [[ -e /tmp/.X11-unix/X$private_display_number || -e /tmp/.X$private_display_number-lock ]]; do
     private_display_number=$((private_display_number + 1))
   done
   private_display=:$private_display_number
   Xvfb "$private_display" -screen 0 1024x768x24 -nolisten tcp >"$log" 2>&1 &
   pids+=($!)
-  wait_for 100 test -e "/tmp/.X11-unix/X$private_display_number"
+  wait_for 100 xdpyinfo -display "$private_display"
 }
