@@ -6,6 +6,7 @@
 #include <chrono>
 #include <iostream>
 #include <map>
+#include <vector>
 
 namespace {
 constexpr std::chrono::milliseconds kConnectTimeout{15000};  // as long as the program's window may take
@@ -18,6 +19,10 @@ void ProgramOnX::SetUp()
         GTEST_SKIP() << "needs MOKEMOKE_TEST_DISPLAY (an X display); ./test.sh provides it";
     x = &XDisplay::shared(display, kConnectTimeout);
     ASSERT_TRUE(x->usable()) << x->error().toStdString();
+    // Said here, where it is plain, rather than as a key that seems lost.
+    const std::vector<int> held = x->keysHeldDown();
+    ASSERT_TRUE(held.empty()) << "the display holds key code " << held.front()
+                              << " down, left pressed by an earlier program: its presses would come as repeats";
     person = std::make_unique<Person>(display);
     program = std::make_unique<ProgramRun>(display);
     ASSERT_TRUE(program->error().isEmpty()) << program->error().toStdString();

@@ -297,7 +297,13 @@ class ScreenReader(unittest.TestCase):
         # Without the title picture start-up stops early: the window keeps its
         # designed size and the bullet is in view (an error box comes first).
         session = self.buses.start(remove_pictures=["00.bmp"])
-        session.xdotool("search", "--sync", "--onlyvisible", "--name", "^" + TITLE + "$", "key", "Return")
+        # The box is given the focus first and the key is typed through the
+        # server's own input, press and release alike. (A key typed "to" a
+        # window goes through the server only while that window has the
+        # focus: the press closed the box, so the release went to the window
+        # itself and the server kept Return held down for the tests after.)
+        session.xdotool("windowfocus", "--sync", session.window())
+        session.xdotool("key", "Return")
         frame = self._wait(lambda: self._frame() if self._frame() and any(
             a.name == "●" for a in tree(self._frame())) else None, "the bullet in view")
         self.assertEqual(frame.getRoleName(), "frame")

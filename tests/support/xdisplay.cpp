@@ -199,6 +199,19 @@ QMargins XDisplay::frameExtents(WindowId window) const
 
 bool XDisplay::windowManagerRuns() const { return !numbers(m_root, "_NET_SUPPORTING_WM_CHECK").empty(); }
 
+std::vector<int> XDisplay::keysHeldDown() const
+{
+    std::vector<int> held;
+    auto r = xcbReply(xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
+    if (!r)
+        return held;
+    // One bit a key code, 8 to a byte, lowest first.
+    for (int code = 0; code < int(sizeof r->keys * 8); ++code)
+        if (r->keys[code / 8] & (1u << (code % 8)))
+            held.push_back(code);
+    return held;
+}
+
 QImage XDisplay::grab(const QRect &area) const
 {
     const QRect clipped = area.intersected(QRect(QPoint(0, 0), m_screenSize));

@@ -66,6 +66,10 @@ public:
     // none without one.
     QMargins frameExtents(WindowId window) const;
     bool windowManagerRuns() const;
+    // The keys the server holds down (their key codes). A program that typed
+    // a press and left without its release leaves the key held, and every
+    // later press of it arrives as a repeat, which the program ignores.
+    std::vector<int> keysHeldDown() const;
     // The close button's request: WM_DELETE_WINDOW sent to the window itself.
     void requestClose(WindowId window) const;
 
