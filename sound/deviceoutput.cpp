@@ -4,6 +4,7 @@
 #include "deviceoutput.h"
 
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -148,8 +149,19 @@ void DeviceOutput::run(const std::shared_ptr<Shared> &shared)
     Clock::time_point lastProgress = Clock::now();
 
     // Sounds that could not start in time are dropped; a sound is only late
-    // while nothing plays (the output opening, or stuck on its server).
-    const auto dropLate = [&] { queues->dropUnstartedQueuedBefore(Clock::now() - timing.late); };
+    // while nothing plays (the output opening, or stuck on its server). A
+    // sound left out is said once until the output plays again: a reader
+    // who missed a sound finds why in the log, not a line for every click.
+    bool toldOfLeftOut = false;
+    const auto dropLate = [&] {
+        const int dropped = queues->dropUnstartedQueuedBefore(Clock::now() - timing.late);
+        if (dropped > 0 && !toldOfLeftOut) {
+            std::fprintf(stderr,
+                         "mokemoke: %d sound(s) left out: the sound output could not start them within %lld ms\n",
+                         dropped, static_cast<long long>(timing.late.count()));
+            toldOfLeftOut = true;
+        }
+    };
 
     for (;;) {
         bool soundQueued = false;
@@ -189,6 +201,7 @@ void DeviceOutput::run(const std::shared_ptr<Shared> &shared)
             if (rendered != lastRendered) {
                 lastRendered = rendered;
                 lastProgress = Clock::now();
+                toldOfLeftOut = false;
             } else if (stalled > timing.stall || (soundQueued && stalled > timing.late / 2)) {
                 // Long silent, or silent for many blocks just as a sound is
                 // queued: waiting for the stall would make that sound late.

@@ -80,10 +80,10 @@ void MixQueues::dropStarted()
     dropEntriesLocked([](const Entry &e) { return e.started; });
 }
 
-void MixQueues::dropUnstartedQueuedBefore(std::chrono::steady_clock::time_point cutoff)
+int MixQueues::dropUnstartedQueuedBefore(std::chrono::steady_clock::time_point cutoff)
 {
     std::lock_guard lock(m_mutex);
-    dropEntriesLocked([&](const Entry &e) { return !e.started && e.queuedAt < cutoff; });
+    return dropEntriesLocked([&](const Entry &e) { return !e.started && e.queuedAt < cutoff; });
 }
 
 std::vector<const ConvertedWave *> MixQueues::queuedWaves() const
@@ -100,9 +100,10 @@ std::vector<const ConvertedWave *> MixQueues::queuedWaves() const
 }
 
 template <typename Drop>
-void MixQueues::dropEntriesLocked(Drop drop)
+int MixQueues::dropEntriesLocked(Drop drop)
 {
     // Takes the entries off in place, keeping the order of the rest.
+    int dropped = 0;
     for (Channel &ch : m_channels) {
         int kept = 0;
         for (int i = 0; i < ch.count; ++i) {
@@ -112,9 +113,11 @@ void MixQueues::dropEntriesLocked(Drop drop)
             ch.ring[std::size_t((ch.head + kept) % kMaxSounds)] = e;
             ++kept;
         }
+        dropped += ch.count - kept;
         m_total -= ch.count - kept;
         ch.count = kept;
     }
+    return dropped;
 }
 
 void MixQueues::dropChannelLocked(Channel &ch)

@@ -55,8 +55,8 @@ public:
     // is gone, and the rest of it would come late.
     void dropStarted();
     // Takes off every sound that has not started and was queued before
-    // `cutoff`: the output could not play it in time.
-    void dropUnstartedQueuedBefore(std::chrono::steady_clock::time_point cutoff);
+    // `cutoff`: the output could not play it in time. Returns how many.
+    int dropUnstartedQueuedBefore(std::chrono::steady_clock::time_point cutoff);
     // The waves that the queued sounds play from, as many times as each is
     // queued: what must not be freed yet.
     std::vector<const ConvertedWave *> queuedWaves() const;
@@ -94,7 +94,7 @@ private:
     void mixLocked(std::int32_t *acc, std::size_t frames);
     void dropChannelLocked(Channel &ch);
     template <typename Drop>
-    void dropEntriesLocked(Drop drop);
+    int dropEntriesLocked(Drop drop);  // how many it took off
     template <typename Sample>
     void renderAs(Sample *out, std::size_t frames);
 

@@ -21,6 +21,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -362,20 +363,40 @@ protected:
     }
 
     // Whether the click's sound reaches the sink (with whatever else the
-    // story's step plays beside it).
-    ::testing::AssertionResult heard(const SoundCapture &sound, Clock::time_point clicked)
+    // story's step plays beside it). Waiting ends early, unheard, once
+    // `givenUp` says so.
+    ::testing::AssertionResult heard(
+        const SoundCapture &sound, Clock::time_point clicked,
+        const std::function<bool()> &givenUp = [] { return false; })
     {
         double energy = 0;
-        const bool reached = QTest::qWaitFor(
-            [&] {
-                const Clock::time_point now = Clock::now() - 50ms;
-                energy = sound.covers(now) ? sound.energy(clicked, now) : 0.0;
-                return energy >= kHeardShare * clickEnergy;
-            },
-            kSoundTimeoutMs);
-        if (reached)
+        const auto isHeard = [&] {
+            const Clock::time_point now = Clock::now() - 50ms;
+            energy = sound.covers(now) ? sound.energy(clicked, now) : 0.0;
+            return energy >= kHeardShare * clickEnergy;
+        };
+        if (QTest::qWaitFor([&] { return isHeard() || givenUp(); }, kSoundTimeoutMs) && isHeard())
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "only " << energy / clickEnergy << " of the click's energy arrived";
+    }
+
+    // A click once the server is back (restarted, or running again). Its
+    // sound waits for the output to open afresh, and one that waited longer
+    // than a click's sound may (a busy machine) is left out, which the
+    // program says in its log; the next click then plays on the output now
+    // open. Either way the sound is back by the second click, and a click
+    // left out unsaid fails.
+    ::testing::AssertionResult heardOnceTheServerIsBack(const SoundCapture &sound)
+    {
+        const QString kLeftOut = QStringLiteral("sound(s) left out");
+        const qsizetype toldBefore = program->output().count(kLeftOut);
+        const auto leftOut = [&] { return program->output().count(kLeftOut) > toldBefore; };
+        const ::testing::AssertionResult first = heard(sound, click(), leftOut);
+        if (first || !leftOut())
+            return first;
+        std::cerr << "The first click after the restart was left out, as its log says; the next one is to be "
+                     "heard.\n";
+        return heard(sound, click());
     }
 
     ::testing::AssertionResult resting()
@@ -470,7 +491,7 @@ TEST_P(SoundServerTest, TheFirstClickIsHeardTheSettledOutputRestsAndSoundComesBa
         ASSERT_TRUE(server->start()) << "the sound server did not start again";
         sound = listen();
         ASSERT_TRUE(sound);
-        EXPECT_TRUE(heard(*sound, click()));
+        EXPECT_TRUE(heardOnceTheServerIsBack(*sound));
         EXPECT_TRUE(onlyTheStoryWindow());
         EXPECT_TRUE(resting());
     }
@@ -507,10 +528,9 @@ TEST_P(SoundServerTest, AFrozenServerNeverHoldsUpTheStory)
         EXPECT_TRUE(onlyTheStoryWindow());
         server->thaw();
 
-        // Once the server runs again, the next click is heard.
+        // Once the server runs again, the sound is back.
         QTest::qWait(1000);
-        const Clock::time_point clicked = click();
-        EXPECT_TRUE(heard(*sound, clicked));
+        EXPECT_TRUE(heardOnceTheServerIsBack(*sound));
     }
 
     {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -261,8 +262,11 @@ TEST_F(OutputThread, ASoundThatCouldNotStartInTimeIsDropped)
         else
             ASSERT_TRUE(rests());
         control->hold();
+        ::testing::internal::CaptureStderr();
         ASSERT_TRUE(returns([&] { mix->play(0, tone); }));
-        std::this_thread::sleep_for(1s);  // five times the limit
+        std::this_thread::sleep_for(500ms);
+        mix->play(1, tone);  // a second click while the first waits: one line for both
+        std::this_thread::sleep_for(500ms);  // both well over the limit
         control->release();
         EXPECT_TRUE(drained()) << "the late sound stayed queued";
         control->set([&] { control->frozen = false; });
@@ -273,6 +277,12 @@ TEST_F(OutputThread, ASoundThatCouldNotStartInTimeIsDropped)
         mix->play(0, tone);
         EXPECT_TRUE(heard());
         mix.reset();
+        // The reader who missed them finds why in the log, said once (how
+        // many went at a time depends on when the output noticed).
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(" left out: the sound output could not start them within 200 ms\n"), std::string::npos)
+            << log;
     }
 }
 
