@@ -13,4 +13,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file that could not be opened or read (its mode, the disk): this says
+// nothing of what it holds, and the same file may open a moment later.
+class FileAccessError : public MixerError {
+public:
+    using MixerError::MixerError;
+};
+
 }  // namespace sound

@@ -25,7 +25,7 @@ WaveHandle SampleCache::open(const std::filesystem::path &file)
     const std::string name = folders::utf8Text(file);
     // The same file, unchanged since it was converted, is not read again:
     // a new handle shares the samples that are still held. Unchanged since
-    // it was refused, it is refused again without being read.
+    // what it holds was refused, it is refused again without being read.
     std::error_code ec;
     const std::filesystem::path key = file.lexically_normal();
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
@@ -49,6 +49,10 @@ WaveHandle SampleCache::open(const std::filesystem::path &file)
             m_byFile.emplace(fileKey, kept);
         }
         return adopt(kept);
+    } catch (const FileAccessError &) {
+        // Not remembered: a file whose mode is mended, or a disk that
+        // answers again, opens at the next try without any change of its own.
+        throw;
     } catch (const MixerError &e) {
         if (!ec)
             m_refused.insert_or_assign(key, std::pair{fileKey, std::string(e.what())});

@@ -37,8 +37,9 @@ public:
 
     // Reads and converts the whole file, or shares what an open of the same
     // unchanged file converted. Throws MixerError naming the file and why; a
-    // file refused once is refused with the same message, unread, until its
-    // size or its time of change differ.
+    // file whose content was refused once is refused with the same message,
+    // unread, until its size or its time of change differ (one that could
+    // not be read is tried again every time).
     WaveHandle open(const std::filesystem::path &file);
     // The same from bytes already in memory (never shared with another
     // handle); `name` is used in the error messages.

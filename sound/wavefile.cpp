@@ -34,12 +34,21 @@ bool tagIs(const std::uint8_t *p, const char (&tag)[5])
         && p[3] == std::uint8_t(tag[3]);
 }
 
-[[noreturn]] void refuse(std::string_view name, std::string_view reason)
+std::string named(std::string_view name, std::string_view reason)
 {
     std::string msg;
     msg.reserve(name.size() + reason.size() + 2);
     msg.append(name).append(": ").append(reason);
-    throw MixerError(msg);
+    return msg;
+}
+
+// What the file holds is no sound we play.
+[[noreturn]] void refuse(std::string_view name, std::string_view reason) { throw MixerError(named(name, reason)); }
+
+// The file could not be had at all.
+[[noreturn]] void cannotRead(std::string_view name, std::string_view reason)
+{
+    throw FileAccessError(named(name, reason));
 }
 
 // "RIFF", the RIFF size and "WAVE".
@@ -145,9 +154,9 @@ std::vector<std::uint8_t> readSoundBytes(const std::filesystem::path &file)
     // thread for ever or never end: only a plain file is a sound.
     folders::PlainFile plain(file);
     if (plain.notPlain())
-        refuse(name, "cannot read the file (" + plain.why() + ")");
+        cannotRead(name, "cannot read the file (" + plain.why() + ")");
     if (!plain.isOpen())
-        refuse(name, "cannot open the file (" + plain.why() + ")");
+        cannotRead(name, "cannot open the file (" + plain.why() + ")");
     // Reads into bytes until it holds `most` of them or the file ends.
     std::vector<std::uint8_t> bytes;
     const auto readUpTo = [&](std::size_t most) {
@@ -155,7 +164,7 @@ std::vector<std::uint8_t> readSoundBytes(const std::filesystem::path &file)
         while (bytes.size() < most) {
             const std::ptrdiff_t n = plain.read(buf, std::min(sizeof buf, most - bytes.size()));
             if (n < 0)
-                refuse(name, std::string("cannot read the file (") + std::strerror(errno) + ")");
+                cannotRead(name, std::string("cannot read the file (") + std::strerror(errno) + ")");
             if (n == 0)
                 return;
             bytes.insert(bytes.end(), buf, buf + n);
@@ -169,8 +178,9 @@ std::vector<std::uint8_t> readSoundBytes(const std::filesystem::path &file)
         return bytes;  // parse names what is wrong with it
     const std::uint64_t riffEnd = std::uint64_t(le32(bytes.data() + 4)) + 8;
     if (riffEnd > kMaxFileBytes)
-        refuse(name, "the RIFF size runs past what a sound effect may hold (" + std::to_string(riffEnd) + " > " +
-                         std::to_string(kMaxFileBytes) + " bytes)");
+        refuse(name,
+               "the RIFF size runs past what a sound effect may hold (" + std::to_string(riffEnd) + " > "
+                   + std::to_string(kMaxFileBytes) + " bytes)");
     bytes.reserve(std::size_t(std::min<std::uint64_t>(riffEnd, plain.size())));
     readUpTo(std::size_t(riffEnd));
     return bytes;

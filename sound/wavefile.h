@@ -11,7 +11,8 @@
 #include <vector>
 
 // Reading PCM wave files. Every failure throws MixerError (mixererror.h)
-// naming the file and the reason; the parser never reads past the bytes given.
+// naming the file and the reason, FileAccessError where the file could not be
+// opened or read at all; the parser never reads past the bytes given.
 namespace sound::wavefile {
 
 // Limits beyond which a file is refused as absurd.

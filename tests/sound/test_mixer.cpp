@@ -17,6 +17,7 @@
 #include "heard.h"
 #include "mixer.h"
 #include "mixqueues.h"
+#include "permissionsheld.h"
 #include "samples.h"
 #include "tempfolder.h"
 #include "wavbuilder.h"
@@ -584,6 +585,41 @@ TEST(MixerShare, ARefusedFileStaysRefusedUntilItChanges)
     std::filesystem::last_write_time(file, refusedAt + std::chrono::seconds(5));
     const WaveHandle opened = mix.openWave(file);
     EXPECT_EQ(heardAlone(offline, opened, 0), (S{1, 2, 3}));
+}
+
+// A file that could not be read at all says nothing of what it holds: once
+// it can be read (its mode mended, nothing else changed), it opens.
+TEST(MixerShare, AFileThatCouldNotBeReadOpensOnceItCan)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps no read right in a file's mode; only an access list denies reading";
+#else
+    TempFolder dir;
+    const auto file = dir.path() / "a.wav";
+    const std::string wrong = whereModesHold(dir.path(), [&]() -> std::string {
+        writeFile(file, wav16(kRate, 1, {1, 2, 3}));
+        std::filesystem::permissions(file, std::filesystem::perms::none);
+        OfflineMixer offline(MixSpec{kRate, 1, MixSpec::Format::S16});
+        Mixer &mix = offline.mixer;
+        try {
+            mix.openWave(file);
+            return "opened though it cannot be read";
+        } catch (const MixerError &e) {
+            if (std::string(e.what()).find("cannot open the file") == std::string::npos)
+                return std::string("refused for another reason: ") + e.what();
+        }
+        // Only the mode changes: the same size, the same time.
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        try {
+            if (heardAlone(offline, mix.openWave(file), 0) != S{1, 2, 3})
+                return "opened, but not its sound";
+        } catch (const MixerError &e) {
+            return std::string("still refused once it can be read: ") + e.what();
+        }
+        return {};
+    });
+    EXPECT_EQ(wrong, "");
+#endif
 }
 
 // The frames of silence are counted from the last block that held a sound:

@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "permissionsheld.h"
 #include "tempfolder.h"
 #include "wavbuilder.h"
 #include "wavefile.h"
@@ -218,16 +219,25 @@ TEST(WaveFile, UnreadableFileIsRefused)
 #ifdef _WIN32
     GTEST_SKIP() << "Windows keeps no read right in a file's mode; only an access list denies reading";
 #else
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
-#endif
     TempFolder dir;
     const auto file = dir.path() / "locked.wav";
-    writeFile(file, wav16(22050, 1, {1, 2}));
-    std::filesystem::permissions(file, std::filesystem::perms::none);
-    OfflineMixer offline(MixSpec{});
-    Mixer &mix = offline.mixer;
-    EXPECT_THROW(mix.openWave(file), MixerError);
+    const std::string wrong = whereModesHold(dir.path(), [&]() -> std::string {
+        writeFile(file, wav16(22050, 1, {1, 2}));
+        std::filesystem::permissions(file, std::filesystem::perms::none);
+        OfflineMixer offline(MixSpec{});
+        try {
+            offline.mixer.openWave(file);
+            return "opened";
+        } catch (const FileAccessError &e) {
+            return std::string(e.what()).find("locked.wav: cannot open the file (") != std::string::npos
+                ? std::string()
+                : std::string("refused without naming the file and why: ") + e.what();
+        } catch (const MixerError &e) {
+            return std::string("refused as if its content were wrong: ") + e.what();
+        }
+    });
+    EXPECT_EQ(wrong, "");
+#endif
 }
 
 TEST(WaveFile, OnlyPlainFilesAreRead)
