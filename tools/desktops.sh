@@ -14,8 +14,8 @@
 # installed). DIR holds the program and its story (default: build/test/bin,
 # which ./test.sh builds, as it builds build/test/tools/windowshot, which
 # this script uses to see the history). The weston rows need ImageMagick's
-# convert; --shots keeps each weston row's screenshot in DIR. Exit status 1
-# when a desktop did not start.
+# convert; --shots keeps each weston row's screenshot in DIR, and what the
+# program printed there. Exit status 1 when a desktop did not start.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -358,6 +358,14 @@ start_on_weston() {
   pids+=("$program_pid")
 }
 
+# Ends the program started in the folder $1; with --shots, what it printed
+# is kept beside the screenshots.
+stop_on_weston() {
+  kill "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null
+  [[ -n $shots_kept ]] && cp "$1/output.log" "$shots_kept/$((++shot_number))-output.log"
+}
+
 # Until the program shows something on weston's screen, at most 15 s.
 weston_window_shown() { weston_shoot && [[ $(weston_view) == "window and frame"* ]]; }
 
@@ -421,8 +429,7 @@ drive_weston() {
   weston_key 5 Escape
   [[ $weston_last == "$before" ]] && note="Escape closed it" || note="Escape did NOT close it"
   weston_row Escape "$note"
-  kill "$program_pid" 2>/dev/null
-  wait "$program_pid" 2>/dev/null
+  stop_on_weston "$folder"
   # The next start's window is told from this one's only once this one is gone.
   wait_for 50 weston_screen_empty
 
@@ -445,8 +452,7 @@ drive_weston() {
     weston_key 5 "$step"
     weston_row "early stop, ${weston_step[$step]:-$step}"
   done
-  kill "$program_pid" 2>/dev/null
-  wait "$program_pid" 2>/dev/null
+  stop_on_weston "$folder"
 }
 
 echo "| desktop | step | client area | frame l,r,t,b | _NET_WM_STATE | offers | note |"
