@@ -8,19 +8,26 @@
 # of what it measured: the window's client area, its frame, the window
 # manager's state and the actions it allows.
 #
-#   tools/desktops.sh [--program DIR] [DESKTOP...]
+#   tools/desktops.sh [--program DIR] [--shots DIR] [DESKTOP...]
 #
 # DESKTOP is any of openbox xfwm4 mutter kwin weston (default: all that are
 # installed). DIR holds the program and its story (default: build/test/bin,
 # which ./test.sh builds, as it builds build/test/tools/windowshot, which
 # this script uses to see the history). The weston rows need ImageMagick's
-# convert. Exit status 1 when a desktop did not start.
+# convert; --shots keeps each weston row's screenshot in DIR, and what the
+# program printed there. Exit status 1 when a desktop did not start.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 program_dir=build/test/bin
 if [[ "${1:-}" == "--program" ]]; then
   program_dir=$2
+  shift 2
+fi
+shots_kept=""
+if [[ "${1:-}" == "--shots" ]]; then
+  shots_kept=$(realpath "$2")
+  mkdir -p "$shots_kept"
   shift 2
 fi
 program_dir=$(realpath "$program_dir")
@@ -234,45 +241,218 @@ drive_x() {
   wait "$program_pid" 2>/dev/null
 }
 
-# What weston's screen shows besides its black background: the program's
-# window with its decorations, "WxH+X+Y".
-weston_window() {
-  local shot
+# Weston's screen background: a colour the program never shows (its window
+# is grey, white or black, its pictures are drawn with few colours), so that
+# what is not background is the program's, and a screen without any of it is
+# covered by the program.
+weston_background='#FF00FF'
+
+# Takes weston's screen into $scratch/shots/screen.png; fails when no
+# screenshot came (weston-screenshooter names its file by the time). Weston
+# draws the pointer into it: the corner where the pointer rests is painted
+# over with the colour beside it.
+weston_shoot() {
+  local shot beside
   rm -f "$scratch"/shots/*.png
-  (cd "$scratch/shots" && WAYLAND_DISPLAY=$wayland_socket weston-screenshooter >/dev/null 2>&1)
+  (cd "$scratch/shots" && WAYLAND_DISPLAY=$wayland_socket timeout 10 weston-screenshooter >/dev/null 2>&1)
   shot=$(ls "$scratch"/shots/*.png 2>/dev/null | head -1)
-  [[ -n $shot ]] || { echo "no screenshot"; return; }
-  convert "$shot" -format '%@' info: 2>/dev/null
+  [[ -n $shot ]] || return 1
+  beside=$(convert "$shot" -format '%[pixel:p{1000,745}]' info: 2>/dev/null)
+  convert "$shot" -alpha off -fill "$beside" -draw 'rectangle 1001,746 1023,767' "$scratch/shots/screen.png"
 }
+
+# What the screen shows now, as a short mark that changes with any pixel.
+weston_look() {
+  weston_shoot && convert "$scratch/shots/screen.png" -format '%#' info: 2>/dev/null | cut -c1-12
+}
+
+weston_look_differs() { [[ $(weston_look) != "$1" ]]; }
+
+# Waits until the screen has kept still for $1 tenths of a second (the
+# program and the compositor answer in their own time; a loaded machine
+# takes longer), at most 8 s; the look it settled on is left in weston_last.
+weston_settle() {
+  local hold=$1 still_since now deadline=$((SECONDS + 8))
+  weston_last=$(weston_look)
+  still_since=$(date +%s%N)
+  while ((SECONDS < deadline)); do
+    sleep 0.1
+    now=$(weston_look)
+    if [[ $now != "$weston_last" ]]; then
+      weston_last=$now
+      still_since=$(date +%s%N)
+    elif (($(date +%s%N) - still_since >= hold * 100000000)); then
+      return 0
+    fi
+  done
+  return 1
+}
+
+# What the last screenshot shows: the program's window with its
+# decorations ("window and frame WxH+X+Y"), or, when no background is left,
+# the whole screen covered and the scene's box inside it (what differs from
+# the colour of the screen's corner, the letterbox).
+weston_view() {
+  local shot=$scratch/shots/screen.png background box
+  [[ -s $shot ]] || { echo "no screenshot"; return; }
+  background=$(convert "$shot" -alpha off -fill black +opaque "$weston_background" \
+    -fill white -opaque "$weston_background" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null)
+  box=$(convert "$shot" -format '%@' info: 2>/dev/null)
+  if [[ $background == 0 ]]; then
+    echo "whole screen covered, the scene $box"
+  elif [[ $background == $((1024 * 768)) ]]; then
+    echo "nothing shown"
+  else
+    # Weston places a window where it likes and does not move it for a
+    # client: a window grown at its place may run off the screen, and only
+    # its part on the screen is seen.
+    local edge=""
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] \
+      && ((BASH_REMATCH[3] == 0 || BASH_REMATCH[4] == 0 || BASH_REMATCH[1] + BASH_REMATCH[3] == 1024
+        || BASH_REMATCH[2] + BASH_REMATCH[4] == 768)) && edge=", cut by the screen's edge"
+    echo "window and frame $box$edge"
+  fi
+}
+
+# The keys as the table names them.
+declare -A weston_step=([ctrl+plus]=Ctrl+Plus [ctrl+0]=Ctrl+0 [Return]=Enter)
+
+shot_number=0
+weston_row() {
+  local step=$1 note=${2:-}
+  step=${weston_step[$step]:-$step}
+  kill -0 "$program_pid" 2>/dev/null || note+="${note:+, }the program has ended"
+  # Each row's screenshot, to look at what a row says.
+  [[ -n $shots_kept ]] && cp "$scratch/shots/screen.png" "$shots_kept/$((++shot_number))-${step//[^A-Za-z0-9+]/_}.png"
+  printf '| weston | %s | %s | | | | %s|\n' "$step" "$(weston_view)" "${note:+$note }"
+}
+
+# The pointer's place while keys are typed: in weston's window, so that the
+# X server gives it the keys, and in the screen's last corner, where little
+# of it shows (weston_shoot paints that over) and no title bar's button
+# lights up under it.
+weston_pointer_home() { xdotool mousemove 1023 767 >/dev/null; }
+
+# Types keys through the X server's own input (XTest), not sent to the
+# window: weston takes the modifiers from the server's keyboard state, which
+# an event sent to its window leaves without Ctrl. Then waits until the
+# screen shows the answer: first for a change (some 40 screenshots, 0.1 s
+# apart; none may come, as after twenty presses that end where they began),
+# then until it keeps still for $1 tenths of a second.
+weston_key() {
+  local hold=$1 before
+  shift
+  before=$weston_last
+  weston_pointer_home
+  xdotool key --delay 60 "$@"
+  wait_for 40 weston_look_differs "$before"
+  weston_settle "$hold" || echo "desktops.sh: weston's screen did not keep still after $*" >&2
+}
+
+# Starts the program on weston, in the folder $1.
+start_on_weston() {
+  local folder=$1
+  (cd "$folder" && XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data SDL_AUDIODRIVER=dummy \
+    QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$wayland_socket DISPLAY= exec ./mokemoke >"$folder/output.log" 2>&1) &
+  program_pid=$!
+  pids+=("$program_pid")
+}
+
+# Ends the program started in the folder $1; with --shots, what it printed
+# is kept beside the screenshots.
+stop_on_weston() {
+  kill "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null
+  [[ -n $shots_kept ]] && cp "$1/output.log" "$shots_kept/$((++shot_number))-output.log"
+}
+
+# Until the program shows something on weston's screen, at most 15 s.
+weston_window_shown() { weston_shoot && [[ $(weston_view) == "window and frame"* ]]; }
+
+# Until the program's windows have left the screen.
+weston_screen_empty() { weston_shoot && [[ $(weston_view) == "nothing shown" ]]; }
 
 # On weston: the compositor shows its screen in a window of the X display,
 # where the keys are typed; what the program shows is read from weston's
 # screenshots.
 drive_weston() {
-  local folder=$scratch/weston wid
+  local folder=$scratch/weston note before
   mkdir -p "$scratch/shots"
   lay_out_program "$folder"
-  (cd "$folder" && XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data SDL_AUDIODRIVER=dummy \
-    QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$wayland_socket DISPLAY= exec ./mokemoke >"$folder/output.log" 2>&1) &
-  program_pid=$!
-  pids+=("$program_pid")
-  wid=$(xdotool search --sync --onlyvisible --class weston 2>/dev/null | head -1)
-  [[ -z $wid ]] && wid=$(xdotool search --onlyvisible --name . | head -1)
-  sleep 2
+  weston_pointer_home
+  start_on_weston "$folder"
+  if ! wait_for 150 weston_window_shown; then
+    echo "| weston | start | no window | | | | $(head -c 200 "$folder/output.log" | tr '\n' ' ') |"
+    return
+  fi
+  weston_settle 5
+  weston_row start
   local step
-  for step in start ctrl+plus ctrl+0 F11 Escape F11 F11 Up Escape; do
-    if [[ $step != start ]]; then
-      xdotool mousemove 512 384 >/dev/null
-      # Through the X server's own input (XTest), not sent to the window:
-      # weston takes the modifiers from the server's keyboard state, which
-      # an event sent to its window leaves without Ctrl.
-      xdotool key "$step"
-      sleep 1
-    fi
-    printf '| weston | %s | window and frame %s | | | | |\n' "$step" "$(weston_window)"
+  for step in ctrl+plus ctrl+0 F11 Escape F11 F11; do
+    weston_key 5 "$step"
+    weston_row "$step"
   done
-  kill "$program_pid" 2>/dev/null
-  wait "$program_pid" 2>/dev/null
+  # Twenty quick presses from full screen end in full screen, with the
+  # picture as large as the first press gave it; one more comes back to the
+  # window at its zoom. The last state must hold for a second: a late answer
+  # to an earlier press would change it after the presses.
+  weston_key 5 ctrl+plus
+  weston_row Ctrl+Plus
+  weston_key 5 F11
+  weston_row "2x, F11"
+  weston_key 10 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11 F11
+  weston_row "20 quick F11"
+  weston_key 10 F11
+  weston_row "F11 again"
+  weston_key 5 ctrl+0
+  weston_row ctrl+0
+  # The history holds the lines above the caption strip: two clicks tell two
+  # steps, and the first one's caption is then there to look back at. A
+  # click on the window's middle (weston's screen lies at the X display's
+  # top-left corner).
+  local box w h x y
+  box=$(convert "$scratch/shots/screen.png" -format '%@' info: 2>/dev/null)
+  if [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+    w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    for _ in 1 2; do
+      before=$weston_last
+      xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+      weston_pointer_home
+      wait_for 40 weston_look_differs "$before"
+      weston_settle 5
+    done
+  fi
+  before=$weston_last
+  weston_key 5 Up
+  [[ $weston_last != "$before" ]] && note="history shown" || note="history NOT shown"
+  weston_row Up "$note"
+  weston_key 5 Escape
+  [[ $weston_last == "$before" ]] && note="Escape closed it" || note="Escape did NOT close it"
+  weston_row Escape "$note"
+  stop_on_weston "$folder"
+  # The next start's window is told from this one's only once this one is gone.
+  wait_for 50 weston_screen_empty
+
+  # A start that stopped early: its box comes first, the designed-size window
+  # once the box is answered; then the zoom and full screen and back.
+  lay_out_program "$folder"
+  rm "$folder/cg/00.bmp"
+  start_on_weston "$folder"
+  if ! wait_for 150 weston_window_shown; then
+    echo "| weston | early stop | no window | | | | $(head -c 200 "$folder/output.log" | tr '\n' ' ') |"
+    return
+  fi
+  weston_settle 5
+  weston_row "early stop: the box"
+  before=$weston_last
+  weston_key 5 Return
+  [[ $weston_last != "$before" ]] && note="Enter closed the box" || note="Enter did NOT close the box"
+  weston_row "early stop, Enter" "$note"
+  for step in ctrl+plus F11 Escape; do
+    weston_key 5 "$step"
+    weston_row "early stop, ${weston_step[$step]:-$step}"
+  done
+  stop_on_weston "$folder"
 }
 
 echo "| desktop | step | client area | frame l,r,t,b | _NET_WM_STATE | offers | note |"
@@ -292,7 +472,7 @@ for desktop in "${desktops[@]}"; do
     wayland_socket=mokemoke-desktops-$number
     export XDG_RUNTIME_DIR=$scratch/runtime-$desktop
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-    printf '[shell]\nbackground-color=0xff000000\npanel-position=none\n' >"$scratch/weston.ini"
+    printf '[shell]\nbackground-color=0xff%s\npanel-position=none\n' "${weston_background#\#}" >"$scratch/weston.ini"
     # Its window as large as the screen: --fullscreen would wait for a
     # window manager of the X display, which has none.
     weston --config="$scratch/weston.ini" --backend=x11-backend.so --use-pixman --width=1024 --height=768 \
