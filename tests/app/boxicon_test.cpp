@@ -32,12 +32,6 @@ constexpr Kind kTable[] = {
     {QMessageBox::Critical, QStyle::SP_MessageBoxCritical, "critical"},
     {QMessageBox::Question, QStyle::SP_MessageBoxQuestion, "question"},
 };
-constexpr QMessageBox::Icon kKinds[] = {
-    QMessageBox::Information,
-    QMessageBox::Warning,
-    QMessageBox::Critical,
-    QMessageBox::Question,
-};
 // The ratios readers' screens have: plain, the scaled desktops' usual
 // steps, and a phone-like 3.
 constexpr qreal kRatios[] = {1, 1.25, 1.5, 2, 3};
@@ -141,11 +135,11 @@ private:
 TEST(BoxIcon, EveryKindIsCrispAtEveryRatio)
 {
     QMessageBox box;
-    for (const QMessageBox::Icon kind : kKinds) {
-        const QSize shown = shownSize(kind, box);
+    for (const Kind &k : kTable) {
+        const QSize shown = shownSize(k.kind, box);
         for (const qreal ratio : kRatios) {
-            SCOPED_TRACE(nameOf(kind) + " at ratio " + std::to_string(ratio));
-            const QPixmap icon = boxicon::pixmap(kind, box, ratio);
+            SCOPED_TRACE(std::string(k.name) + " at ratio " + std::to_string(ratio));
+            const QPixmap icon = boxicon::pixmap(k.kind, box, ratio);
             ASSERT_FALSE(icon.isNull());
             EXPECT_DOUBLE_EQ(icon.devicePixelRatio(), ratio);
             EXPECT_EQ(icon.size(), (QSizeF(shown) * ratio).toSize());
@@ -177,12 +171,12 @@ TEST(BoxIcon, TheKindsAreToldApart)
 {
     QMessageBox box;
     for (const qreal ratio : kRatios) {
-        for (const QMessageBox::Icon a : kKinds) {
-            for (const QMessageBox::Icon b : kKinds) {
-                if (a == b)
+        for (const Kind &a : kTable) {
+            for (const Kind &b : kTable) {
+                if (a.kind == b.kind)
                     continue;
-                SCOPED_TRACE(nameOf(a) + " and " + nameOf(b) + " at ratio " + std::to_string(ratio));
-                EXPECT_NE(boxicon::pixmap(a, box, ratio).toImage(), boxicon::pixmap(b, box, ratio).toImage());
+                SCOPED_TRACE(std::string(a.name) + " and " + b.name + " at ratio " + std::to_string(ratio));
+                EXPECT_NE(boxicon::pixmap(a.kind, box, ratio).toImage(), boxicon::pixmap(b.kind, box, ratio).toImage());
             }
         }
     }
@@ -196,8 +190,7 @@ TEST(BoxIcon, ADesktopThemeWinsOnlyWithEnoughPixels)
 {
     constexpr QRgb kThemeColour = 0xffff00ff;
     QMessageBox box;
-    // A theme with the style's size and twice that, as GNOME's and KDE's
-    // themes have 48 and 96 pixels for Fusion's 48.
+    // A theme with images of the style's size and of twice that.
     const int metric = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
     FixtureIconTheme theme;
     ASSERT_TRUE(theme.install(QStringLiteral("dialog-question"), kThemeColour, {metric, 2 * metric}));
