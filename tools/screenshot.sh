@@ -7,9 +7,10 @@
 # and full screen on a 1024 x 768 screen (screenshot-fullscreen.png), and the
 # caption history opened over the picture at 2x and 1x (screenshot-history.png,
 # screenshot-history-1x.png), and the list of keys (F1) at 2x
-# (screenshot-keys.png); screenshot-history-before.png is the history as it
-# was before it lay over the picture, kept for comparison. Builds
-# what it needs in the tests' build folder (default ./build/test, or the first
+# (screenshot-keys.png), and the reset question (Enter) on a desktop scaled
+# by 2 (screenshot-box-2x.png), for its icon; screenshot-history-before.png
+# is the history as it was before it lay over the picture, kept for
+# comparison. Builds what it needs in the tests' build folder (default ./build/test, or the first
 # argument), shows the program on a private X display with its sound going
 # nowhere and its settings in a folder of their own, and stops everything it
 # started when it ends.
@@ -88,9 +89,30 @@ shoot() {
   wait "$app" 2>/dev/null || true
 }
 
+# The reset question (Enter) on a desktop scaled by 2: the box, whose title
+# is its own, with its icon in the screen's pixels.
+shoot_box() {
+  local out=$1
+  printf '[window]\nzoom=1\n' >"$config/mokemoke/mokemoke.conf"
+  SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$build/bin/mokemoke" >/dev/null 2>&1 &
+  local app=$!
+  pids=("$app" "${pids[@]}")
+  local window
+  window=$(timeout 15 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+  # Enter counts once the picture has been on screen for 0.4 s.
+  sleep 1
+  xdotool windowfocus --sync "$window" key Return
+  # windowshot waits for the box; it is laid out before it is shown.
+  "$build/tools/windowshot" "$DISPLAY" 確認 "$out"
+  echo "Wrote $out"
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+}
+
 shoot 1 "$docs/screenshot.png"
 shoot 2 "$docs/screenshot-2x.png"
 shoot 1 "$docs/screenshot-fullscreen.png" full
 shoot 2 "$docs/screenshot-history.png" history
 shoot 1 "$docs/screenshot-history-1x.png" history
 shoot 2 "$docs/screenshot-keys.png" keys
+shoot_box "$docs/screenshot-box-2x.png"

@@ -27,6 +27,7 @@
 #include "storywindow.h"
 #include "testprogramfolder.h"
 #include "openwindow.h"
+#include "sharpness.h"
 
 namespace {
 
@@ -124,7 +125,8 @@ TEST(ScaledDesktop, TheCaptionIsBoldAtEveryZoom)
 }
 
 // The boxes' icons in the screen's own pixels: Qt's own were drawn at 1x and
-// enlarged, blurred, on a scaled desktop.
+// enlarged, blurred, on a scaled desktop; and so was the style's 32-pixel
+// image, enlarged for the screen.
 TEST(ScaledDesktop, TheBoxesIconsAreDrawnInTheScreensPixels)
 {
     const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
@@ -162,6 +164,8 @@ TEST(ScaledDesktop, TheBoxesIconsAreDrawnInTheScreensPixels)
         // As large on the screen as the style's icon, in as many pixels as the screen has there.
         EXPECT_EQ(shown.deviceIndependentSize().toSize(), styleSize);
         EXPECT_EQ(shown.size(), (QSizeF(styleSize) * ratio).toSize());
+        // And drawn in them: sharp edges, which a 1x image enlarged has none of.
+        EXPECT_GE(sharpSteps(shown.toImage()), shown.width() / 4);
     }
 }
 
