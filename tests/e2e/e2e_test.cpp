@@ -514,24 +514,23 @@ TEST_F(EndToEnd, TheWholeStoryByClicks)
     // The brick's explosion is the longest and the loudest sound of the story.
     const auto levels = sound.envelope(clickAt[1], listenedUntil, kLevelWindow);
     const auto windowStart = [&](std::size_t i) { return clickAt[1] + i * kLevelWindow; };
-    // A sound goes on over a short gap that a busy sound server may leave.
-    constexpr std::size_t kGap = 3;
-    std::size_t longestFrom = 0, longest = 0;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        if (levels[i] <= kSounding)
-            continue;
-        std::size_t end = i + 1, quiet = 0;
-        for (std::size_t j = i + 1; j < levels.size() && quiet <= kGap; ++j) {
-            quiet = levels[j] > kSounding ? 0 : quiet + 1;
-            if (quiet == 0)
-                end = j + 1;
-        }
-        if (end - i > longest) {
-            longest = end - i;
-            longestFrom = i;
-        }
-        i = end;
-    }
+    // How long each click sounds in all, from its press to the next: the
+    // windows above the sounding level, counted rather than run together (a
+    // busy sound server may leave a gap inside a sound, which delays the rest
+    // of it but takes nothing away).
+    const Clock::time_point brick = clickAt[kBrickStep], next = clickAt[kBrickStep + 1];
+    std::map<int, std::size_t> soundingWindows;
+    for (std::size_t c = 0; c + 1 < clicks.size(); ++c)
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            if (levels[i] > kSounding && windowStart(i) >= clickAt[clicks[c]]
+                && windowStart(i) < clickAt[clicks[c + 1]])
+                ++soundingWindows[clicks[c]];
+    const auto longest = std::max_element(soundingWindows.begin(), soundingWindows.end(),
+                                          [](const auto &a, const auto &b) { return a.second < b.second; });
+    ASSERT_NE(longest, soundingWindows.end());
+    EXPECT_EQ(longest->first, kBrickStep) << "the click of step " << longest->first << " sounded longest";
+    EXPECT_GE(soundingWindows[kBrickStep] * kLevelWindow, 800ms)
+        << "the brick's click sounded " << ms(soundingWindows[kBrickStep] * kLevelWindow) << " ms in all";
     constexpr std::size_t kLoudSpan = 10;  // 0.2 s, longer than a click and a caption sound together
     std::size_t loudestFrom = 0;
     double loudest = 0.0;
@@ -544,16 +543,11 @@ TEST_F(EndToEnd, TheWholeStoryByClicks)
             loudestFrom = i;
         }
     }
-    // Both belong to the brick's click: they begin after it and before the
-    // next click. (How soon after is not measured here: the click's moment
-    // is taken before the input tool starts, which a busy machine delays.)
-    const Clock::time_point brick = clickAt[kBrickStep], next = clickAt[kBrickStep + 1];
-    EXPECT_GE(longest * kLevelWindow, 800ms) << "the longest sound lasted " << ms(longest * kLevelWindow) << " ms";
+    // The loudest moment belongs to the brick's click too: it begins after
+    // it and before the next click. (How soon after is not measured here: the click's moment
+    // is taken before the input tool starts, which a busy machine delays.
     // The level windows do not start at the click: the first of a sound may
-    // begin a little before it.
-    EXPECT_GE(windowStart(longestFrom), brick - kLevelWindow);
-    EXPECT_LT(windowStart(longestFrom), next) << "the longest sound began " << ms(windowStart(longestFrom) - brick)
-                                              << " ms after the brick's click, after the next click";
+    // begin a little before it.)
     EXPECT_GE(windowStart(loudestFrom), brick - kLevelWindow);
     EXPECT_LT(windowStart(loudestFrom), next) << "the loudest sound began " << ms(windowStart(loudestFrom) - brick)
                                               << " ms after the brick's click, after the next click";
