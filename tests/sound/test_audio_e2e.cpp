@@ -71,63 +71,37 @@ std::size_t firstLoud(const std::vector<std::int16_t> &s, std::size_t from, int 
     return std::string::npos;
 }
 
-// How well the recording at `at` matches `ref` (normalised correlation, 1 is
-// the same shape at any level).
-double match(const std::vector<std::int16_t> &s, std::size_t at, const std::vector<std::int16_t> &ref)
-{
+// The sums of a normalised correlation between the recording at `at` and
+// `ref`; sums of neighbouring stretches add up.
+struct Correlation {
     double sr = 0, ss = 0, rr = 0;
-    for (std::size_t i = 0; i < ref.size() && at + i < s.size(); ++i) {
-        sr += double(s[at + i]) * ref[i];
-        ss += double(s[at + i]) * s[at + i];
-        rr += double(ref[i]) * ref[i];
+
+    // 1 is the same shape at any level.
+    double score() const { return ss > 0 && rr > 0 ? sr / std::sqrt(ss * rr) : 0.0; }
+    Correlation &operator+=(const Correlation &other)
+    {
+        sr += other.sr;
+        ss += other.ss;
+        rr += other.rr;
+        return *this;
     }
-    return ss > 0 && rr > 0 ? sr / std::sqrt(ss * rr) : 0.0;
+};
+
+Correlation correlate(const std::vector<std::int16_t> &s, std::size_t at, const std::vector<std::int16_t> &ref)
+{
+    Correlation c;
+    for (std::size_t i = 0; i < ref.size() && at + i < s.size(); ++i) {
+        c.sr += double(s[at + i]) * ref[i];
+        c.ss += double(s[at + i]) * s[at + i];
+        c.rr += double(ref[i]) * ref[i];
+    }
+    return c;
 }
 
-// How well the recording holds `ref` from `at` on when each of its eighths
-// may come up to `slack` samples from where the one before it ended: the
-// normalised correlation of the eighths, each where it fits best. A machine
-// too busy to feed the server, or to read the recorder, in time puts a short
-// gap into the click (the server plays or records nothing meanwhile); that
-// says nothing of what the mixer gave, and shifts the rest of the click. A
-// wrong sound still fits no better than it does whole.
-double matchAllowingGaps(const std::vector<std::int16_t> &s, std::size_t at, const std::vector<std::int16_t> &ref,
-                         std::size_t slack)
+// How well the recording at `at` matches `ref`.
+double match(const std::vector<std::int16_t> &s, std::size_t at, const std::vector<std::int16_t> &ref)
 {
-    constexpr std::size_t kPieces = 8;
-    const std::size_t piece = ref.size() / kPieces;
-    double sr = 0, ss = 0, rr = 0;
-    std::size_t next = at;
-    for (std::size_t k = 0; k < kPieces && piece > 0; ++k) {
-        const std::vector<std::int16_t> part(ref.begin() + std::ptrdiff_t(k * piece),
-                                             ref.begin() + std::ptrdiff_t((k + 1) * piece));
-        const std::size_t lo = k == 0 ? at : (next > slack ? next - slack : 0);
-        const std::size_t hi = k == 0 ? at + 1 : next + slack;
-        double bestSr = 0, bestSs = 0, bestScore = -2;
-        std::size_t bestAt = next;
-        for (std::size_t i = lo; i < hi && i + piece <= s.size(); ++i) {
-            double pr = 0, ps = 0, pp = 0;
-            for (std::size_t j = 0; j < piece; ++j) {
-                pr += double(s[i + j]) * part[j];
-                ps += double(s[i + j]) * s[i + j];
-                pp += double(part[j]) * part[j];
-            }
-            const double score = ps > 0 && pp > 0 ? pr / std::sqrt(ps * pp) : 0.0;
-            if (score > bestScore) {
-                bestScore = score;
-                bestSr = pr;
-                bestSs = ps;
-                bestAt = i;
-            }
-        }
-        sr += bestSr;
-        ss += bestSs;
-        for (const std::int16_t v : part)
-            rr += double(v) * v;
-        next = bestAt + piece;
-    }
-    const double inPieces = ss > 0 && rr > 0 ? sr / std::sqrt(ss * rr) : 0.0;
-    return std::max(inPieces, match(s, at, ref));  // whole, the click fits at least as well
+    return correlate(s, at, ref).score();
 }
 
 // Where `ref` best matches the recording between `lo` and `hi`.
@@ -144,6 +118,32 @@ std::size_t bestMatch(const std::vector<std::int16_t> &s, std::size_t lo, std::s
         }
     }
     return best;
+}
+
+// How well the recording holds `ref` from `at` on when each of its eighths
+// may come up to `slack` samples from where the one before it ended: the
+// normalised correlation of the eighths, each where it fits best. A machine
+// too busy to feed the server, or to read the recorder, in time puts a short
+// gap into the click (the server plays or records nothing meanwhile); that
+// says nothing of what the mixer gave, and shifts the rest of the click. A
+// wrong sound still fits no better than it does whole.
+double matchAllowingGaps(const std::vector<std::int16_t> &s, std::size_t at, const std::vector<std::int16_t> &ref,
+                         std::size_t slack)
+{
+    constexpr std::size_t kPieces = 8;
+    const std::size_t piece = ref.size() / kPieces;
+    Correlation inPieces;
+    std::size_t next = at;  // where the piece would lie with no gap before it
+    for (std::size_t k = 0; k < kPieces && piece > 0; ++k) {
+        const std::vector<std::int16_t> part(ref.begin() + std::ptrdiff_t(k * piece),
+                                             ref.begin() + std::ptrdiff_t((k + 1) * piece));
+        // The first piece starts the click where it was found.
+        const std::size_t lo = k == 0 ? at : (next > slack ? next - slack : 0);
+        const std::size_t placed = bestMatch(s, lo, k == 0 ? at + 1 : next + slack, part);
+        inPieces += correlate(s, placed, part);
+        next = placed + piece;
+    }
+    return std::max(inPieces.score(), match(s, at, ref));  // whole, the click fits at least as well
 }
 
 // A new output stream settles for a moment after it opens (the server may
