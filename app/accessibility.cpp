@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "accessibility.h"
+#include "app/accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>

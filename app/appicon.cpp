@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "appicon.h"
+#include "app/appicon.h"
 
 #include <QColor>
 #include <QPainter>

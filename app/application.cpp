@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "application.h"
+#include "app/application.h"
 
 #include <QFont>
 #include <QStandardPaths>
@@ -13,12 +13,12 @@
 #include <langinfo.h>
 #endif
 
-#include "appicon.h"
-#include "errorbox.h"
-#include "heldkeyfilter.h"
-#include "paths.h"
-#include "seeding.h"
-#include "storywindow.h"
+#include "app/appicon.h"
+#include "app/errorbox.h"
+#include "app/heldkeyfilter.h"
+#include "session/paths.h"
+#include "folders/seeding.h"
+#include "app/storywindow.h"
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)

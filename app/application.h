@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "programfolder.h"
+#include "folders/programfolder.h"
 
 // The application object: its title, the design font's stand-ins and the
 // filter that keeps a held key's repeats out of every window. (Failures are

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "boxicon.h"
+#include "app/boxicon.h"
 
 #include <QIcon>
 #include <QImage>

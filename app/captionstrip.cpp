@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "captionstrip.h"
+#include "app/captionstrip.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "confirmbox.h"
+#include "app/confirmbox.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
-#include "boxicon.h"
-#include "firstlookfilter.h"
-#include "screen.h"
+#include "app/boxicon.h"
+#include "app/firstlookfilter.h"
+#include "app/screen.h"
 
 namespace confirmbox {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "displayguard.h"
+#include "app/displayguard.h"
 
 #include <QMessageLogger>
 #include <QString>

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "errorbox.h"
+#include "app/errorbox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "apptitle.h"
-#include "boxicon.h"
-#include "inouterror.h"
+#include "app/apptitle.h"
+#include "app/boxicon.h"
+#include "playerdata/inouterror.h"
 
 namespace errorbox {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "firstlookfilter.h"
+#include "app/firstlookfilter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

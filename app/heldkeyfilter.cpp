@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "heldkeyfilter.h"
+#include "app/heldkeyfilter.h"
 
 #include <QKeyEvent>
 

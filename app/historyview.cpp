@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "historyview.h"
+#include "app/historyview.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "backdrop.h"
-#include "captionhistory.h"
+#include "app/backdrop.h"
+#include "story/captionhistory.h"
 
 namespace {
 

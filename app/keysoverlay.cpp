@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "keysoverlay.h"
+#include "app/keysoverlay.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "backdrop.h"
+#include "app/backdrop.h"
 
 namespace {
 

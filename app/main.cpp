@@ -4,16 +4,16 @@
 #include <exception>
 #include <future>
 
-#include "application.h"
-#include "commandline.h"
-#include "displayguard.h"
-#include "apptitle.h"
-#include "errorbox.h"
-#include "mixer.h"
-#include "sdlaudio.h"
-#include "startupfiles.h"
-#include "storysession.h"
-#include "storywindow.h"
+#include "app/application.h"
+#include "app/commandline.h"
+#include "app/displayguard.h"
+#include "app/apptitle.h"
+#include "app/errorbox.h"
+#include "sound/mixer.h"
+#include "sound/sdlaudio.h"
+#include "session/startupfiles.h"
+#include "session/storysession.h"
+#include "app/storywindow.h"
 
 int main(int argc, char **argv)
 {

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "picturebox.h"
+#include "app/picturebox.h"
 
 #include <QPainter>
 
-#include "scaledpicture.h"
+#include "render/scaledpicture.h"
 
 PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)

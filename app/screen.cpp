@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "screen.h"
+#include "app/screen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "storywindow.h"
+#include "app/storywindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -12,16 +12,16 @@
 #include <functional>
 #include <utility>
 
-#include "accessibility.h"
-#include "appicon.h"
-#include "apptitle.h"
-#include "captionstrip.h"
-#include "confirmbox.h"
-#include "errorbox.h"
-#include "historyview.h"
-#include "keyaction.h"
-#include "keysoverlay.h"
-#include "picturebox.h"
+#include "app/accessibility.h"
+#include "app/appicon.h"
+#include "app/apptitle.h"
+#include "app/captionstrip.h"
+#include "app/confirmbox.h"
+#include "app/errorbox.h"
+#include "app/historyview.h"
+#include "app/keyaction.h"
+#include "app/keysoverlay.h"
+#include "app/picturebox.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "errorbox.h"
-#include "storysession.h"
-#include "windowgeometry.h"
+#include "app/errorbox.h"
+#include "session/storysession.h"
+#include "app/windowgeometry.h"
 
 class QLabel;
 class QTimer;

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "windowgeometry.h"
+#include "app/windowgeometry.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "screen.h"
+#include "app/screen.h"
 
 WindowGeometry::WindowGeometry(QWidget &window, QSize sceneSize, LayOut layOut)
     : m_window(window)

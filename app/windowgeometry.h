@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "zoom.h"
-#include "zoomsetting.h"
+#include "render/zoom.h"
+#include "render/zoomsetting.h"
 
 class QScreen;
 class QWidget;

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "newfile.h"
+#include "folders/newfile.h"
 
 #include <algorithm>
 #include <cerrno>

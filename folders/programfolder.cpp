@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "programfolder.h"
+#include "folders/programfolder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "uniquename.h"
+#include "folders/uniquename.h"
 
 #ifdef _WIN32
-#include "windowsapi.h"
+#include "folders/windowsapi.h"
 
 #include <shlobj.h>
 #else

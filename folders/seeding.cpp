@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "seeding.h"
+#include "folders/seeding.h"
 
 #include <array>
 #include <cerrno>
@@ -10,11 +10,11 @@
 #include <system_error>
 #include <utility>
 
-#include "diskfull.h"
-#include "newfile.h"
-#include "pathtext.h"
-#include "plainfile.h"
-#include "uniquename.h"
+#include "folders/diskfull.h"
+#include "folders/newfile.h"
+#include "folders/pathtext.h"
+#include "folders/plainfile.h"
+#include "folders/uniquename.h"
 
 namespace folders {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "programfolder.h"
+#include "folders/programfolder.h"
 
 namespace folders {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "uniquename.h"
+#include "folders/uniquename.h"
 
 #include <cstdint>
 #include <random>

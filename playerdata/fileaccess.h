@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "inputfile.h"
-#include "outputfile.h"
+#include "playerdata/inputfile.h"
+#include "playerdata/outputfile.h"
 
 namespace playerdata {
 

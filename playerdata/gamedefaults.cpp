@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "gamedefaults.h"
+#include "playerdata/gamedefaults.h"
 
 #include <array>
 #include <cstddef>

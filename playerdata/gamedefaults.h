@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "playerrecord.h"
+#include "playerdata/playerrecord.h"
 
 namespace playerdata {
 

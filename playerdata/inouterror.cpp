@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "inouterror.h"
+#include "playerdata/inouterror.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
 
-#include "diskfull.h"
+#include "folders/diskfull.h"
 
 namespace playerdata {
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "namelist.h"
+#include "playerdata/namelist.h"
 
-#include "textreader.h"
+#include "playerdata/textreader.h"
 
 namespace playerdata {
 

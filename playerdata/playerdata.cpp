@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "playerdata.h"
+#include "playerdata/playerdata.h"
 
 #include <array>
 #include <cerrno>
@@ -11,12 +11,12 @@
 #include <string>
 #include <system_error>
 
-#include "pathtext.h"
-#include "playerfile.h"
-#include "programfolder.h"
-#include "safewrite.h"
-#include "systemerror.h"
-#include "uniquename.h"
+#include "folders/pathtext.h"
+#include "playerdata/playerfile.h"
+#include "folders/programfolder.h"
+#include "playerdata/safewrite.h"
+#include "playerdata/systemerror.h"
+#include "folders/uniquename.h"
 
 namespace playerdata {
 

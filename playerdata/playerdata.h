@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string_view>
 
-#include "inouterror.h"
-#include "fileaccess.h"
-#include "gamedefaults.h"
-#include "namelist.h"
-#include "playerrecord.h"
+#include "playerdata/inouterror.h"
+#include "playerdata/fileaccess.h"
+#include "playerdata/gamedefaults.h"
+#include "playerdata/namelist.h"
+#include "playerdata/playerrecord.h"
 
 namespace folders {
 class ProgramFolder;

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "playerfile.h"
+#include "playerdata/playerfile.h"
 
 #include <array>
 #include <charconv>
@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "playerdata.h"
-#include "textreader.h"
+#include "playerdata/playerdata.h"
+#include "playerdata/textreader.h"
 
 namespace playerdata {
 

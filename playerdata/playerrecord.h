@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hospitalbed.h"
+#include "playerdata/hospitalbed.h"
 
 namespace playerdata {
 

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "realfileaccess.h"
+#include "playerdata/realfileaccess.h"
 
 #include <algorithm>
 #include <string_view>
 #include <system_error>
 
-#include "realfileaccess_shared.h"
-#include "uniquename.h"
+#include "playerdata/realfileaccess_shared.h"
+#include "folders/uniquename.h"
 
 namespace playerdata {
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "fileaccess.h"
+#include "playerdata/fileaccess.h"
 
 namespace playerdata {
 

@@ -3,7 +3,7 @@
 
 // The player data's files on Linux, macOS and the other POSIX systems.
 
-#include "realfileaccess.h"
+#include "playerdata/realfileaccess.h"
 
 #include <algorithm>
 #include <array>
@@ -21,10 +21,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "newfile.h"
-#include "plainfile.h"
-#include "realfileaccess_shared.h"
-#include "systemerror.h"
+#include "folders/newfile.h"
+#include "folders/plainfile.h"
+#include "playerdata/realfileaccess_shared.h"
+#include "playerdata/systemerror.h"
 
 namespace playerdata {
 

@@ -3,7 +3,7 @@
 
 // The player data's files on Windows.
 
-#include "realfileaccess.h"
+#include "playerdata/realfileaccess.h"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +15,10 @@
 #include <thread>
 #include <utility>
 
-#include "plainfile.h"
-#include "realfileaccess_shared.h"
-#include "systemerror.h"
-#include "windowsapi.h"
+#include "folders/plainfile.h"
+#include "playerdata/realfileaccess_shared.h"
+#include "playerdata/systemerror.h"
+#include "folders/windowsapi.h"
 
 namespace playerdata {
 

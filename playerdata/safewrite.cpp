@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "safewrite.h"
+#include "playerdata/safewrite.h"
 
 #include <memory>
 
-#include "fileaccess.h"
-#include "systemerror.h"
+#include "playerdata/fileaccess.h"
+#include "playerdata/systemerror.h"
 
 #ifndef _WIN32
 #include <cerrno>

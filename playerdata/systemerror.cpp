@@ -1,17 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "systemerror.h"
+#include "playerdata/systemerror.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <system_error>
 
-#include "pathtext.h"
+#include "folders/pathtext.h"
 
 #ifdef _WIN32
-#include "windowsapi.h"
+#include "folders/windowsapi.h"
 #else
 #include <cerrno>
 #endif

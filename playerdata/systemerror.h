@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "inouterror.h"
+#include "playerdata/inouterror.h"
 
 namespace playerdata {
 

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "textreader.h"
+#include "playerdata/textreader.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
 
-#include "inouterror.h"
+#include "playerdata/inouterror.h"
 
 namespace playerdata {
 

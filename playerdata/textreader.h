@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "inputfile.h"
+#include "playerdata/inputfile.h"
 
 namespace playerdata {
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "frameloop.h"
+#include "render/frameloop.h"
 
-#include "scene.h"
+#include "render/scene.h"
 
 namespace render {
 

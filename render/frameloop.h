@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "breakanimation.h"
-#include "framepacer.h"
+#include "story/breakanimation.h"
+#include "render/framepacer.h"
 
 namespace render {
 

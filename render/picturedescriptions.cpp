@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "picturedescriptions.h"
+#include "render/picturedescriptions.h"
 
 #include <cerrno>
 
-#include "pathtext.h"
-#include "plainfile.h"
+#include "folders/pathtext.h"
+#include "folders/plainfile.h"
 
 namespace render {
 

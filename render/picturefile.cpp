@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "picturefile.h"
+#include "render/picturefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plainfile.h"
+#include "folders/plainfile.h"
 
 namespace render {
 

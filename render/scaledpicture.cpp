@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "scaledpicture.h"
+#include "render/scaledpicture.h"
 
 #include <cmath>
 #include <cstring>

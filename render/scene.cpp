@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "scene.h"
+#include "render/scene.h"
 
 #include <QPainter>
 
-#include "picturefile.h"
+#include "render/picturefile.h"
 
 namespace render {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "zoomsetting.h"
+#include "render/zoomsetting.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -17,11 +17,11 @@
 #include <system_error>
 #include <vector>
 
-#include "fileaccess.h"
-#include "inouterror.h"
-#include "plainfile.h"
-#include "programfolder.h"
-#include "safewrite.h"
+#include "playerdata/fileaccess.h"
+#include "playerdata/inouterror.h"
+#include "folders/plainfile.h"
+#include "folders/programfolder.h"
+#include "playerdata/safewrite.h"
 
 namespace render {
 

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "startupfiles.h"
+#include "session/startupfiles.h"
 
 #include <utility>
 
-#include "paths.h"
-#include "scene.h"
+#include "session/paths.h"
+#include "render/scene.h"
 
 namespace session {
 

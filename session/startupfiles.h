@@ -7,10 +7,10 @@
 #include <memory>
 #include <string_view>
 
-#include "picturedescriptions.h"
-#include "picturefile.h"
-#include "playerdata.h"
-#include "programfolder.h"
+#include "render/picturedescriptions.h"
+#include "render/picturefile.h"
+#include "playerdata/playerdata.h"
+#include "folders/programfolder.h"
 
 namespace session {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "storysession.h"
+#include "session/storysession.h"
 
 #include <QDir>
 #include <QtGlobal>
@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "gamedefaults.h"
-#include "paths.h"
-#include "picturefile.h"
-#include "scene.h"
-#include "storyscript.h"
+#include "playerdata/gamedefaults.h"
+#include "session/paths.h"
+#include "render/picturefile.h"
+#include "render/scene.h"
+#include "story/storyscript.h"
 
 namespace session {
 

@@ -13,15 +13,15 @@
 #include <string_view>
 #include <thread>
 
-#include "captionhistory.h"
-#include "effectslots.h"
-#include "frameloop.h"
-#include "picturedescriptions.h"
-#include "playerdata.h"
-#include "programfolder.h"
-#include "startupfiles.h"
-#include "storyplayer.h"
-#include "wavemixer.h"
+#include "story/captionhistory.h"
+#include "sound/effectslots.h"
+#include "render/frameloop.h"
+#include "render/picturedescriptions.h"
+#include "playerdata/playerdata.h"
+#include "folders/programfolder.h"
+#include "session/startupfiles.h"
+#include "story/storyplayer.h"
+#include "sound/wavemixer.h"
 
 namespace session {
 

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "mixqueues.h"
-#include "mixspec.h"
+#include "sound/mixqueues.h"
+#include "sound/mixspec.h"
 
 namespace sound {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "deviceoutput.h"
+#include "sound/deviceoutput.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "freedmemory.h"
+#include "sound/freedmemory.h"
 
 namespace sound {
 namespace {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <thread>
 
-#include "audiosystem.h"
-#include "mixqueues.h"
-#include "mixspec.h"
+#include "sound/audiosystem.h"
+#include "sound/mixqueues.h"
+#include "sound/mixspec.h"
 
 namespace sound {
 

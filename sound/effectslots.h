@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "wavemixer.h"
+#include "sound/wavemixer.h"
 
 namespace sound {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "freedmemory.h"
+#include "sound/freedmemory.h"
 
 #include <atomic>
 

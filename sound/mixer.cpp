@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "mixer.h"
+#include "sound/mixer.h"
 
 #include <string>
 
-#include "sdlaudio.h"
+#include "sound/sdlaudio.h"
 
 namespace sound {
 

@@ -9,11 +9,11 @@
 #include <span>
 #include <string_view>
 
-#include "audiosystem.h"
-#include "deviceoutput.h"
-#include "mixqueues.h"
-#include "samplecache.h"
-#include "wavemixer.h"
+#include "sound/audiosystem.h"
+#include "sound/deviceoutput.h"
+#include "sound/mixqueues.h"
+#include "sound/samplecache.h"
+#include "sound/wavemixer.h"
 
 namespace sound {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "mixqueues.h"
+#include "sound/mixqueues.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "wavefile.h"
+#include "sound/wavefile.h"
 
 namespace sound {
 namespace {

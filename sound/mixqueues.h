@@ -10,9 +10,9 @@
 #include <mutex>
 #include <vector>
 
-#include "mixspec.h"
-#include "waveconvert.h"
-#include "wavemixer.h"
+#include "sound/mixspec.h"
+#include "sound/waveconvert.h"
+#include "sound/wavemixer.h"
 
 namespace sound {
 

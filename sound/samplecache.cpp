@@ -1,17 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "samplecache.h"
+#include "sound/samplecache.h"
 
 #include <algorithm>
 #include <new>
 #include <string>
 #include <system_error>
 
-#include "freedmemory.h"
-#include "mixqueues.h"
-#include "pathtext.h"
-#include "wavefile.h"
+#include "sound/freedmemory.h"
+#include "sound/mixqueues.h"
+#include "folders/pathtext.h"
+#include "sound/wavefile.h"
 
 namespace sound {
 

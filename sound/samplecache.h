@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "waveconvert.h"
-#include "wavemixer.h"
+#include "sound/waveconvert.h"
+#include "sound/wavemixer.h"
 
 namespace sound {
 

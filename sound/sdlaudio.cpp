@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "sdlaudio.h"
+#include "sound/sdlaudio.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
 #include <string_view>
 
-#include "sdlerror.h"
+#include "sound/sdlerror.h"
 
 namespace sound {
 namespace {

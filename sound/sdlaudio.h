@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "audiosystem.h"
+#include "sound/audiosystem.h"
 
 namespace sound {
 

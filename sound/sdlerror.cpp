@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "sdlerror.h"
+#include "sound/sdlerror.h"
 
 #include <SDL.h>
 

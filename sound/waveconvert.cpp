@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "waveconvert.h"
+#include "sound/waveconvert.h"
 
 #include <SDL.h>
 
@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "mixererror.h"
-#include "sdlerror.h"
-#include "wavefile.h"
+#include "sound/mixererror.h"
+#include "sound/sdlerror.h"
+#include "sound/wavefile.h"
 
 namespace sound {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mixspec.h"
+#include "sound/mixspec.h"
 
 namespace sound {
 

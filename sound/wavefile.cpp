@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "wavefile.h"
+#include "sound/wavefile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,9 +10,9 @@
 #include <string>
 #include <system_error>
 
-#include "pathtext.h"
-#include "plainfile.h"
-#include "mixererror.h"
+#include "folders/pathtext.h"
+#include "folders/plainfile.h"
+#include "sound/mixererror.h"
 
 namespace sound::wavefile {
 namespace {

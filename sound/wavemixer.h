@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "mixererror.h"
+#include "sound/mixererror.h"
 
 namespace sound {
 

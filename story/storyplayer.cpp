@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "storyplayer.h"
+#include "story/storyplayer.h"
 
 namespace story {
 

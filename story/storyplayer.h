@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "breakanimation.h"
-#include "storyview.h"
+#include "story/breakanimation.h"
+#include "story/storyview.h"
 
 namespace story {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "storyscript.h"
+#include "story/storyscript.h"
 
 namespace story {
 

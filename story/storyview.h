@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "storyscript.h"
+#include "story/storyscript.h"
 
 namespace story {
 

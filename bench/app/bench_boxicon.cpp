@@ -14,7 +14,7 @@
 #include <QMessageBox>
 #include <QStyle>
 
-#include "boxicon.h"
+#include "app/boxicon.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "probe.h"
-#include "soundcapture.h"
+#include "bench/app/probe.h"
+#include "tests/support/soundcapture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "probe.h"
+#include "bench/app/probe.h"
 
 namespace {
 

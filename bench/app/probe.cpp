@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "probe.h"
+#include "bench/app/probe.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -18,7 +18,7 @@
 #include <memory>
 #include <thread>
 
-#include "xcbreply.h"
+#include "tests/support/xcbreply.h"
 
 extern char **environ;
 

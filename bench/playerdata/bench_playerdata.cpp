@@ -17,10 +17,10 @@
 #include <memory>
 #include <string>
 
-#include "playerdata.h"
-#include "playerfile.h"
-#include "programfolder.h"
-#include "tempfolder.h"
+#include "playerdata/playerdata.h"
+#include "playerdata/playerfile.h"
+#include "folders/programfolder.h"
+#include "tests/support/tempfolder.h"
 
 using namespace playerdata;
 

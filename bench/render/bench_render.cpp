@@ -9,8 +9,8 @@
 
 #include <QImage>
 
-#include "frameloop.h"
-#include "storyscript.h"
+#include "render/frameloop.h"
+#include "story/storyscript.h"
 
 namespace {
 

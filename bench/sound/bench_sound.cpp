@@ -20,13 +20,13 @@
 #include <malloc.h>
 #endif
 
-#include "assetgen.h"
-#include "effectslots.h"
-#include "freedmemory.h"
-#include "mixer.h"
-#include "mixqueues.h"
-#include "tempfolder.h"
-#include "wavbuilder.h"
+#include "tools/assetgen/assetgen.h"
+#include "sound/effectslots.h"
+#include "sound/freedmemory.h"
+#include "sound/mixer.h"
+#include "sound/mixqueues.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/wavbuilder.h"
 
 using namespace sound;
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "boxicon.h"
-#include "sharpness.h"
+#include "app/boxicon.h"
+#include "tests/app/sharpness.h"
 
 namespace {
 

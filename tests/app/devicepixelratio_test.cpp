@@ -20,14 +20,14 @@
 #include <functional>
 #include <memory>
 
-#include "application.h"
-#include "confirmbox.h"
-#include "errorbox.h"
-#include "captionstrip.h"
-#include "storywindow.h"
-#include "testprogramfolder.h"
-#include "openwindow.h"
-#include "sharpness.h"
+#include "app/application.h"
+#include "app/confirmbox.h"
+#include "app/errorbox.h"
+#include "app/captionstrip.h"
+#include "app/storywindow.h"
+#include "tests/support/testprogramfolder.h"
+#include "tests/app/openwindow.h"
+#include "tests/app/sharpness.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "errorbox.h"
-#include "modalbox.h"
+#include "app/errorbox.h"
+#include "tests/app/modalbox.h"
 
 // A handler that keeps failing (a frame at every tick) opens one box: not a
 // second while the first is open, and not again for the same failure.

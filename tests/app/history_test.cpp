@@ -20,15 +20,15 @@
 #include <optional>
 #include <string>
 
-#include "filebytes.h"
-#include "frameclock.h"
-#include "historyview.h"
-#include "modalbox.h"
-#include "picturebox.h"
-#include "testprogramfolder.h"
-#include "openwindow.h"
-#include "windowfixture.h"
-#include "zoomsetting.h"
+#include "tests/support/filebytes.h"
+#include "tests/support/frameclock.h"
+#include "app/historyview.h"
+#include "tests/app/modalbox.h"
+#include "app/picturebox.h"
+#include "tests/support/testprogramfolder.h"
+#include "tests/app/openwindow.h"
+#include "tests/app/windowfixture.h"
+#include "render/zoomsetting.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <QSet>
 #include <QTest>
 
-#include "frameclock.h"
-#include "keyaction.h"
-#include "keysoverlay.h"
-#include "modalbox.h"
-#include "openwindow.h"
-#include "windowfixture.h"
+#include "tests/support/frameclock.h"
+#include "app/keyaction.h"
+#include "app/keysoverlay.h"
+#include "tests/app/modalbox.h"
+#include "tests/app/openwindow.h"
+#include "tests/app/windowfixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "application.h"
+#include "app/application.h"
 
 int main(int argc, char **argv)
 {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "openwindow.h"
+#include "tests/app/openwindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -9,11 +9,11 @@
 #include <future>
 #include <memory>
 
-#include "captionstrip.h"
-#include "historyview.h"
-#include "picturebox.h"
-#include "recordedsession.h"
-#include "storywindow.h"
+#include "app/captionstrip.h"
+#include "app/historyview.h"
+#include "app/picturebox.h"
+#include "tests/support/recordedsession.h"
+#include "app/storywindow.h"
 
 // The real window on a session of its own that plays into a recording mixer;
 // the test keeps sight of both, as the window itself shows nothing of them.

@@ -16,14 +16,14 @@
 #include <optional>
 #include <tuple>
 
-#include "filebytes.h"
-#include "firstlookfilter.h"
-#include "heldfileaccess.h"
-#include "modalbox.h"
-#include "playerfile.h"
-#include "testprogramfolder.h"
-#include "openwindow.h"
-#include "tmpfsmount.h"
+#include "tests/support/filebytes.h"
+#include "app/firstlookfilter.h"
+#include "tests/support/heldfileaccess.h"
+#include "tests/app/modalbox.h"
+#include "playerdata/playerfile.h"
+#include "tests/support/testprogramfolder.h"
+#include "tests/app/openwindow.h"
+#include "tests/support/tmpfsmount.h"
 
 #ifdef __unix__
 #include <unistd.h>

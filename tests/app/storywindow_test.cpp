@@ -15,13 +15,13 @@
 #include <memory>
 #include <string>
 
-#include "errorbox.h"
-#include "frameclock.h"
-#include "modalbox.h"
-#include "paths.h"
-#include "testprogramfolder.h"
-#include "openwindow.h"
-#include "windowfixture.h"
+#include "app/errorbox.h"
+#include "tests/support/frameclock.h"
+#include "tests/app/modalbox.h"
+#include "session/paths.h"
+#include "tests/support/testprogramfolder.h"
+#include "tests/app/openwindow.h"
+#include "tests/app/windowfixture.h"
 
 namespace {
 

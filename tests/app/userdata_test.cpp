@@ -16,15 +16,15 @@
 #include <optional>
 #include <random>
 
-#include "application.h"
-#include "filebytes.h"
-#include "modalbox.h"
-#include "playerfile.h"
-#include "seeding.h"
-#include "tempfolder.h"
-#include "testprogramfolder.h"
-#include "openwindow.h"
-#include "tmpfsmount.h"
+#include "app/application.h"
+#include "tests/support/filebytes.h"
+#include "tests/app/modalbox.h"
+#include "playerdata/playerfile.h"
+#include "folders/seeding.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/testprogramfolder.h"
+#include "tests/app/openwindow.h"
+#include "tests/support/tmpfsmount.h"
 
 #ifdef __unix__
 #include <unistd.h>

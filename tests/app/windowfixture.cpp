@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "windowfixture.h"
+#include "tests/app/windowfixture.h"
 
 #include <QFile>
 #include <QTest>
 
-#include "frameclock.h"
-#include "zoomsetting.h"
+#include "tests/support/frameclock.h"
+#include "render/zoomsetting.h"
 
 void WindowFixture::SetUp() { QFile::remove(render::ZoomSetting::userFile()); }
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "framepacer.h"
-#include "openwindow.h"
-#include "testprogramfolder.h"
+#include "render/framepacer.h"
+#include "tests/app/openwindow.h"
+#include "tests/support/testprogramfolder.h"
 
 // What every test of the real window starts from: a program folder of its
 // own, no zoom kept from an earlier test, and a frame clock that moves only

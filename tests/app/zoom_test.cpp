@@ -15,14 +15,14 @@
 #include <memory>
 #include <string>
 
-#include "filebytes.h"
-#include "frameclock.h"
-#include "modalbox.h"
-#include "picturebox.h"
-#include "testprogramfolder.h"
-#include "openwindow.h"
-#include "windowfixture.h"
-#include "zoomsetting.h"
+#include "tests/support/filebytes.h"
+#include "tests/support/frameclock.h"
+#include "tests/app/modalbox.h"
+#include "app/picturebox.h"
+#include "tests/support/testprogramfolder.h"
+#include "tests/app/openwindow.h"
+#include "tests/app/windowfixture.h"
+#include "render/zoomsetting.h"
 
 namespace {
 

@@ -29,12 +29,12 @@
 #include <string>
 #include <vector>
 
-#include "filebytes.h"
-#include "person.h"
-#include "programonx.h"
-#include "programrun.h"
-#include "soundcapture.h"
-#include "xdisplay.h"
+#include "tests/support/filebytes.h"
+#include "tests/e2e/person.h"
+#include "tests/e2e/programonx.h"
+#include "tests/support/programrun.h"
+#include "tests/support/soundcapture.h"
+#include "tests/support/xdisplay.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "person.h"
+#include "tests/e2e/person.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "programonx.h"
+#include "tests/e2e/programonx.h"
 
 #include <chrono>
 #include <iostream>

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-#include "person.h"
-#include "programrun.h"
-#include "xdisplay.h"
+#include "tests/e2e/person.h"
+#include "tests/support/programrun.h"
+#include "tests/support/xdisplay.h"
 
 // A test of the built program on the test's X display: an X client to look
 // at the screen, a person at the keyboard and the mouse, and the program in

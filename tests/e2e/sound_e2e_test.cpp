@@ -27,10 +27,10 @@
 #include <optional>
 #include <vector>
 
-#include "person.h"
-#include "programrun.h"
-#include "soundcapture.h"
-#include "xdisplay.h"
+#include "tests/e2e/person.h"
+#include "tests/support/programrun.h"
+#include "tests/support/soundcapture.h"
+#include "tests/support/xdisplay.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <cstdio>
 
-#include "xdisplay.h"
+#include "tests/support/xdisplay.h"
 
 namespace {
 

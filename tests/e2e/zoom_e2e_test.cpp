@@ -25,10 +25,10 @@
 #include <memory>
 #include <optional>
 
-#include "person.h"
-#include "programonx.h"
-#include "programrun.h"
-#include "xdisplay.h"
+#include "tests/e2e/person.h"
+#include "tests/e2e/programonx.h"
+#include "tests/support/programrun.h"
+#include "tests/support/xdisplay.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "newfile.h"
+#include "folders/newfile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "filebytes.h"
-#include "tempfolder.h"
-#include "tmpfsmount.h"
+#include "tests/support/filebytes.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/tmpfsmount.h"
 
 using folders::NewFile;
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pathtext.h"
+#include "folders/pathtext.h"
 
 TEST(PathText, NamesComeOutAsUtf8WhateverTheirScript)
 {

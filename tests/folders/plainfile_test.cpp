@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <string>
 
-#include "filebytes.h"
-#include "pipefile.h"
-#include "plainfile.h"
-#include "tempfolder.h"
+#include "tests/support/filebytes.h"
+#include "tests/support/pipefile.h"
+#include "folders/plainfile.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "programfolder.h"
+#include "folders/programfolder.h"
 
 #include <gtest/gtest.h>
 

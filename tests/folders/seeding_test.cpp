@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "seeding.h"
+#include "folders/seeding.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "filebytes.h"
-#include "pipefile.h"
-#include "tempfolder.h"
-#include "tmpfsmount.h"
+#include "tests/support/filebytes.h"
+#include "tests/support/pipefile.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/tmpfsmount.h"
 
 #ifdef __unix__
 #include <unistd.h>

@@ -6,8 +6,8 @@
 #include <regex>
 #include <set>
 
-#include "pathtext.h"
-#include "uniquename.h"
+#include "folders/pathtext.h"
+#include "folders/uniquename.h"
 
 TEST(UniqueName, ASiblingIsTheTargetsNameMarkerDigitsAndEnd)
 {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "assetgen.h"
+#include "tools/assetgen/assetgen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "expectedfiles.h"
-#include "playerdata.h"
-#include "programfolder.h"
-#include "filebytes.h"
-#include "tempfolder.h"
+#include "tests/playerdata/expectedfiles.h"
+#include "playerdata/playerdata.h"
+#include "folders/programfolder.h"
+#include "tests/support/filebytes.h"
+#include "tests/support/tempfolder.h"
 
 using namespace playerdata;
 

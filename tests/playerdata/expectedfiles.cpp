@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "expectedfiles.h"
+#include "tests/playerdata/expectedfiles.h"
 
 #include <initializer_list>
 #include <cstddef>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "inouterror.h"
-#include "filebytes.h"
+#include "playerdata/inouterror.h"
+#include "tests/support/filebytes.h"
 
 // What the files must hold, spelt out line by line by hand rather than taken
 // from the program's line table, so that a slip in the table shows.

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "faultyfileaccess.h"
+#include "tests/playerdata/faultyfileaccess.h"
 
 #include <algorithm>
 
-#include "systemerror.h"
+#include "playerdata/systemerror.h"
 
 using playerdata::FileAccess;
 using playerdata::InputFile;

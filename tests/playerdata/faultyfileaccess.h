@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "fileaccess.h"
+#include "playerdata/fileaccess.h"
 
 // System errors as this system spells them, for injected faults.
 #ifdef _WIN32

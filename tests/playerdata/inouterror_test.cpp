@@ -1,16 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "inouterror.h"
+#include "playerdata/inouterror.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 
-#include "systemerror.h"
-#include "filebytes.h"
-#include "tempfolder.h"
+#include "playerdata/systemerror.h"
+#include "tests/support/filebytes.h"
+#include "tests/support/tempfolder.h"
 
 using namespace playerdata;
 

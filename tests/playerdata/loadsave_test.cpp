@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "playerdata.h"
+#include "playerdata/playerdata.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <functional>
 #include <string>
 
-#include "expectedfiles.h"
-#include "faultyfileaccess.h"
-#include "filebytes.h"
-#include "programfolder.h"
-#include "tempfolder.h"
-#include "tmpfsmount.h"
+#include "tests/playerdata/expectedfiles.h"
+#include "tests/playerdata/faultyfileaccess.h"
+#include "tests/support/filebytes.h"
+#include "folders/programfolder.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/tmpfsmount.h"
 
 using namespace playerdata;
 

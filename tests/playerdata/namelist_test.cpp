@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "namelist.h"
+#include "playerdata/namelist.h"
 
 #include <gtest/gtest.h>
 

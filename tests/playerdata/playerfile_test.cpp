@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "playerfile.h"
+#include "playerdata/playerfile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "expectedfiles.h"
-#include "piecesinput.h"
-#include "playerdata.h"
+#include "tests/playerdata/expectedfiles.h"
+#include "tests/support/piecesinput.h"
+#include "playerdata/playerdata.h"
 
 using namespace playerdata;
 

@@ -4,7 +4,7 @@
 // What a save keeps of the file it replaces, and what it clears away of the
 // saves before it that were cut short.
 
-#include "safewrite.h"
+#include "playerdata/safewrite.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "expectedfiles.h"
-#include "faultyfileaccess.h"
-#include "playerdata.h"
-#include "programfolder.h"
-#include "filebytes.h"
-#include "tempfolder.h"
+#include "tests/playerdata/expectedfiles.h"
+#include "tests/playerdata/faultyfileaccess.h"
+#include "playerdata/playerdata.h"
+#include "folders/programfolder.h"
+#include "tests/support/filebytes.h"
+#include "tests/support/tempfolder.h"
 
 #ifndef _WIN32
 #include <cerrno>

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "frameclock.h"
-#include "frameloop.h"
-#include "storyscript.h"
-#include "steppedclock.h"
+#include "tests/support/frameclock.h"
+#include "render/frameloop.h"
+#include "story/storyscript.h"
+#include "tests/render/steppedclock.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "framepacer.h"
-#include "steppedclock.h"
+#include "render/framepacer.h"
+#include "tests/render/steppedclock.h"
 
 namespace {
 

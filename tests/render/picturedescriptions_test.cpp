@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "filebytes.h"
-#include "picturedescriptions.h"
-#include "pipefile.h"
-#include "tempfolder.h"
+#include "tests/support/filebytes.h"
+#include "render/picturedescriptions.h"
+#include "tests/support/pipefile.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <random>
 #include <string>
 
-#include "filebytes.h"
-#include "picturefile.h"
-#include "pipefile.h"
-#include "tempfolder.h"
+#include "tests/support/filebytes.h"
+#include "render/picturefile.h"
+#include "tests/support/pipefile.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-#include "scaledpicture.h"
+#include "render/scaledpicture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scene.h"
+#include "render/scene.h"
 
 namespace {
 

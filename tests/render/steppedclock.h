@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "framepacer.h"
+#include "render/framepacer.h"
 
 // A clock that moves only when the test says so. Its readings start far from
 // the epoch, as a real monotonic clock's do.

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "zoom.h"
+#include "render/zoom.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "filebytes.h"
-#include "pipefile.h"
-#include "programfolder.h"
-#include "tempfolder.h"
-#include "zoomsetting.h"
+#include "tests/support/filebytes.h"
+#include "tests/support/pipefile.h"
+#include "folders/programfolder.h"
+#include "tests/support/tempfolder.h"
+#include "render/zoomsetting.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <thread>
 #include <tuple>
 
-#include "filebytes.h"
-#include "heldfileaccess.h"
-#include "playerfile.h"
-#include "sessionfixture.h"
+#include "tests/support/filebytes.h"
+#include "tests/support/heldfileaccess.h"
+#include "playerdata/playerfile.h"
+#include "tests/session/sessionfixture.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <functional>
 #include <iterator>
 
-#include "filebytes.h"
-#include "paths.h"
-#include "pipefile.h"
-#include "sessionfixture.h"
+#include "tests/support/filebytes.h"
+#include "session/paths.h"
+#include "tests/support/pipefile.h"
+#include "tests/session/sessionfixture.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "frameclock.h"
-#include "recordedsession.h"
-#include "testprogramfolder.h"
+#include "tests/support/frameclock.h"
+#include "tests/support/recordedsession.h"
+#include "tests/support/testprogramfolder.h"
 
 // What a session reported, in order.
 class ReportLog : public session::SessionObserver {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "offlinemixer.h"
+#include "tests/sound/offlinemixer.h"
 
 namespace wavtest {
 

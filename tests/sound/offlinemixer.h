@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "mixer.h"
-#include "mixqueues.h"
+#include "sound/mixer.h"
+#include "sound/mixqueues.h"
 
 namespace wavtest {
 

@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "assetgen.h"
-#include "effectslots.h"
-#include "heard.h"
-#include "samples.h"
-#include "soundcapture.h"
-#include "tempfolder.h"
-#include "mixer.h"
+#include "tools/assetgen/assetgen.h"
+#include "sound/effectslots.h"
+#include "tests/sound/heard.h"
+#include "tests/support/samples.h"
+#include "tests/support/soundcapture.h"
+#include "tests/support/tempfolder.h"
+#include "sound/mixer.h"
 
 using namespace sound;
 

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <string>
 
-#include "assetgen.h"
-#include "tempfolder.h"
-#include "wavbuilder.h"
-#include "wavefile.h"
+#include "tools/assetgen/assetgen.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/wavbuilder.h"
+#include "sound/wavefile.h"
 
 using namespace sound;
 using namespace wavtest;

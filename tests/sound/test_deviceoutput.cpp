@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "tempfolder.h"
-#include "wavbuilder.h"
-#include "mixer.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/wavbuilder.h"
+#include "sound/mixer.h"
 
 using namespace sound;
 using namespace std::chrono_literals;

@@ -8,14 +8,14 @@
 #include <set>
 #include <vector>
 
-#include "assetgen.h"
-#include "effectslots.h"
-#include "tempfolder.h"
-#include "wavbuilder.h"
-#include "heard.h"
-#include "mixer.h"
-#include "mixqueues.h"
-#include "samples.h"
+#include "tools/assetgen/assetgen.h"
+#include "sound/effectslots.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/wavbuilder.h"
+#include "tests/sound/heard.h"
+#include "sound/mixer.h"
+#include "sound/mixqueues.h"
+#include "tests/support/samples.h"
 
 using namespace sound;
 using namespace wavtest;

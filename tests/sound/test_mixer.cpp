@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "heard.h"
-#include "mixer.h"
-#include "mixqueues.h"
-#include "permissionsheld.h"
-#include "samples.h"
-#include "tempfolder.h"
-#include "wavbuilder.h"
+#include "tests/sound/heard.h"
+#include "sound/mixer.h"
+#include "sound/mixqueues.h"
+#include "tests/support/permissionsheld.h"
+#include "tests/support/samples.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/wavbuilder.h"
 
 using namespace sound;
 using namespace wavtest;

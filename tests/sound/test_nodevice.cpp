@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "tempfolder.h"
-#include "wavbuilder.h"
-#include "sdlaudio.h"
-#include "mixer.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/wavbuilder.h"
+#include "sound/sdlaudio.h"
+#include "sound/mixer.h"
 
 using namespace sound;
 

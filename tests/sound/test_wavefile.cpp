@@ -17,11 +17,11 @@
 
 #include <unistd.h>
 
-#include "permissionsheld.h"
-#include "tempfolder.h"
-#include "wavbuilder.h"
-#include "wavefile.h"
-#include "offlinemixer.h"
+#include "tests/support/permissionsheld.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/wavbuilder.h"
+#include "sound/wavefile.h"
+#include "tests/sound/offlinemixer.h"
 
 using namespace sound;
 using namespace wavtest;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "captionhistory.h"
+#include "story/captionhistory.h"
 
 namespace {
 

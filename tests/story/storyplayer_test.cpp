@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "storyplayer.h"
+#include "story/storyplayer.h"
 
 namespace {
 

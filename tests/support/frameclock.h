@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "framepacer.h"
+#include "render/framepacer.h"
 
 // How far a test moves its clock to make the next frame due: the program's
 // frame interval and a little more, as a frame runs once its deadline has

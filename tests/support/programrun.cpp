@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "programrun.h"
+#include "tests/support/programrun.h"
 
 #include <gtest/gtest.h>
 

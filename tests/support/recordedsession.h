@@ -5,9 +5,9 @@
 #include <future>
 #include <memory>
 
-#include "recordingmixer.h"
-#include "startupfiles.h"
-#include "storysession.h"
+#include "tests/support/recordingmixer.h"
+#include "session/startupfiles.h"
+#include "session/storysession.h"
 
 // A story session that plays into a recording mixer, not yet started; the
 // mixer stays in sight of the test after the session took it.

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "wavemixer.h"
-#include "mixererror.h"
+#include "sound/wavemixer.h"
+#include "sound/mixererror.h"
 
 // A mixer that plays nothing and remembers what it was asked: each play as
 // the channel and the file's name. A wave opens when its file exists, as the

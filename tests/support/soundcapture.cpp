@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "soundcapture.h"
+#include "tests/support/soundcapture.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -14,8 +14,8 @@
 #include <cstring>
 #include <span>
 
-#include "filebytes.h"
-#include "samples.h"
+#include "tests/support/filebytes.h"
+#include "tests/support/samples.h"
 
 extern char **environ;
 

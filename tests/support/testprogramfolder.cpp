@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "testprogramfolder.h"
+#include "tests/support/testprogramfolder.h"
 
 #include <QString>
 
@@ -11,8 +11,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "playerdata.h"
-#include "wavbuilder.h"
+#include "playerdata/playerdata.h"
+#include "tests/support/wavbuilder.h"
 
 namespace {
 

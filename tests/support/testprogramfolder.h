@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "programfolder.h"
-#include "tempfolder.h"
+#include "folders/programfolder.h"
+#include "tests/support/tempfolder.h"
 
 // A temporary program folder laid out as the program expects it: cg/ with
 // thirteen pictures, each one solid colour so a test can tell from any pixel

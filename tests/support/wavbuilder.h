@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "filebytes.h"
+#include "tests/support/filebytes.h"
 
 namespace wavtest {
 

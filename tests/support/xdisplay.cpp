@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "xdisplay.h"
+#include "tests/support/xdisplay.h"
 
 #include <xcb/xcb.h>
 
@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "xcbreply.h"
+#include "tests/support/xcbreply.h"
 
 XDisplay::XDisplay(const QString &name)
     : m_name(name)

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "assetgen.h"
+#include "tools/assetgen/assetgen.h"
 
 #include <array>
 #include <cstddef>
@@ -10,10 +10,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "playerdata.h"
-#include "playerfile.h"
-#include "programfolder.h"
-#include "safewrite.h"
+#include "playerdata/playerdata.h"
+#include "playerdata/playerfile.h"
+#include "folders/programfolder.h"
+#include "playerdata/safewrite.h"
 
 using namespace playerdata;
 

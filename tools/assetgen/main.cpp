@@ -7,8 +7,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "assetgen.h"
-#include "programfolder.h"
+#include "tools/assetgen/assetgen.h"
+#include "folders/programfolder.h"
 
 // Usage: assetgen <stage folder> <icon folder>
 // Writes <stage>/cg, <stage>/dat and the icon as <icon folder>/<n>x<n>/mokemoke.png.

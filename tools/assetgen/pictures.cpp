@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "assetgen.h"
+#include "tools/assetgen/assetgen.h"
 
-#include "appicon.h"
+#include "app/appicon.h"
 
 #include <QFont>
 #include <QImage>

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "assetgen.h"
+#include "tools/assetgen/assetgen.h"
 
 namespace {
 

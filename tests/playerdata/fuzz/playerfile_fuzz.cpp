@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "inouterror.h"
-#include "namelist.h"
-#include "playerdata.h"
-#include "playerfile.h"
-#include "piecesinput.h"
+#include "playerdata/inouterror.h"
+#include "playerdata/namelist.h"
+#include "playerdata/playerdata.h"
+#include "playerdata/playerfile.h"
+#include "tests/support/piecesinput.h"
 
 using namespace playerdata;
 
