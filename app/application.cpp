@@ -16,7 +16,7 @@
 #include "app/appicon.h"
 #include "app/errorbox.h"
 #include "app/heldkeyfilter.h"
-#include "session/paths.h"
+#include "files/qtpaths.h"
 #include "folders/seeding.h"
 #include "app/storywindow.h"
 

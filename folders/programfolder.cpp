@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "folders/uniquename.h"
+#include "files/uniquename.h"
 
 #ifdef _WIN32
-#include "folders/windowsapi.h"
+#include "files/windowsapi.h"
 
 #include <shlobj.h>
 #else

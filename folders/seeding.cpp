@@ -11,10 +11,10 @@
 #include <utility>
 
 #include "folders/diskfull.h"
-#include "folders/newfile.h"
-#include "folders/pathtext.h"
-#include "folders/plainfile.h"
-#include "folders/uniquename.h"
+#include "files/newfile.h"
+#include "files/pathtext.h"
+#include "files/plainfile.h"
+#include "files/uniquename.h"
 
 namespace folders {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <system_error>
 
-#include "folders/pathtext.h"
+#include "files/pathtext.h"
 #include "playerdata/playerfile.h"
 #include "folders/programfolder.h"
-#include "playerdata/safewrite.h"
+#include "files/safewrite.h"
 #include "playerdata/systemerror.h"
-#include "folders/uniquename.h"
+#include "files/uniquename.h"
 
 namespace playerdata {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "playerdata/inouterror.h"
-#include "playerdata/fileaccess.h"
+#include "files/fileaccess.h"
 #include "playerdata/gamedefaults.h"
 #include "playerdata/namelist.h"
 #include "playerdata/playerrecord.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <system_error>
 
-#include "folders/pathtext.h"
+#include "files/pathtext.h"
 
 #ifdef _WIN32
-#include "folders/windowsapi.h"
+#include "files/windowsapi.h"
 #else
 #include <cerrno>
 #endif

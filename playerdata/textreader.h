@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "playerdata/inputfile.h"
+#include "files/inputfile.h"
 
 namespace playerdata {
 

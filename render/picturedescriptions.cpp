@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "folders/pathtext.h"
-#include "folders/plainfile.h"
+#include "files/pathtext.h"
+#include "files/plainfile.h"
 
 namespace render {
 

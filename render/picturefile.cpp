@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "folders/plainfile.h"
+#include "files/plainfile.h"
 
 namespace render {
 

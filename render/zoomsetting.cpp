@@ -17,11 +17,11 @@
 #include <system_error>
 #include <vector>
 
-#include "playerdata/fileaccess.h"
+#include "files/fileaccess.h"
 #include "playerdata/inouterror.h"
-#include "folders/plainfile.h"
+#include "files/plainfile.h"
 #include "folders/programfolder.h"
-#include "playerdata/safewrite.h"
+#include "files/safewrite.h"
 
 namespace render {
 

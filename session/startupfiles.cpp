@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "session/paths.h"
+#include "files/qtpaths.h"
 #include "render/scene.h"
 
 namespace session {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "playerdata/gamedefaults.h"
-#include "session/paths.h"
+#include "files/qtpaths.h"
 #include "render/picturefile.h"
 #include "render/scene.h"
 #include "story/storyscript.h"

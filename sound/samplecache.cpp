@@ -10,7 +10,7 @@
 
 #include "sound/freedmemory.h"
 #include "sound/mixqueues.h"
-#include "folders/pathtext.h"
+#include "files/pathtext.h"
 #include "sound/wavefile.h"
 
 namespace sound {

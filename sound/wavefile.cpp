@@ -10,8 +10,8 @@
 #include <string>
 #include <system_error>
 
-#include "folders/pathtext.h"
-#include "folders/plainfile.h"
+#include "files/pathtext.h"
+#include "files/plainfile.h"
 #include "sound/mixererror.h"
 
 namespace sound::wavefile {

@@ -18,7 +18,7 @@
 #include "app/errorbox.h"
 #include "tests/support/frameclock.h"
 #include "tests/app/modalbox.h"
-#include "session/paths.h"
+#include "files/qtpaths.h"
 #include "tests/support/testprogramfolder.h"
 #include "tests/app/openwindow.h"
 #include "tests/app/windowfixture.h"

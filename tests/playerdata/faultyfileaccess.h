@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "playerdata/fileaccess.h"
+#include "files/fileaccess.h"
 
 // System errors as this system spells them, for injected faults.
 #ifdef _WIN32

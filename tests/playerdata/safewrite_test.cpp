@@ -4,7 +4,7 @@
 // What a save keeps of the file it replaces, and what it clears away of the
 // saves before it that were cut short.
 
-#include "playerdata/safewrite.h"
+#include "files/safewrite.h"
 
 #include <gtest/gtest.h>
 

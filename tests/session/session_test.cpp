@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "tests/support/filebytes.h"
-#include "session/paths.h"
+#include "files/qtpaths.h"
 #include "tests/support/pipefile.h"
 #include "tests/session/sessionfixture.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "playerdata/fileaccess.h"
+#include "files/fileaccess.h"
 
 // The real files, except that a save's first step (making a file's temporary
 // twin) waits while the test holds it: a save as slow as the test wants, on

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "playerdata/inputfile.h"
+#include "files/inputfile.h"
 
 // Bytes handed out a few at a time, as a real file may come: a reader must
 // get the same values whatever the pieces' size.

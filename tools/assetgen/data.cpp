@@ -13,7 +13,7 @@
 #include "playerdata/playerdata.h"
 #include "playerdata/playerfile.h"
 #include "folders/programfolder.h"
-#include "playerdata/safewrite.h"
+#include "files/safewrite.h"
 
 using namespace playerdata;
 

@@ -3,7 +3,7 @@
 
 // The player data's files on Linux, macOS and the other POSIX systems.
 
-#include "playerdata/realfileaccess.h"
+#include "files/realfileaccess.h"
 
 #include <algorithm>
 #include <array>
@@ -21,9 +21,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "folders/newfile.h"
-#include "folders/plainfile.h"
-#include "playerdata/realfileaccess_shared.h"
+#include "files/newfile.h"
+#include "files/plainfile.h"
+#include "files/realfileaccess_shared.h"
 #include "playerdata/systemerror.h"
 
 namespace playerdata {

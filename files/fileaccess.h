@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "playerdata/inputfile.h"
-#include "playerdata/outputfile.h"
+#include "files/inputfile.h"
+#include "files/outputfile.h"
 
 namespace playerdata {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "folders/plainfile.h"
+#include "files/plainfile.h"
 
 #include <sys/stat.h>
 
@@ -14,7 +14,7 @@
 #include <io.h>
 #include <fcntl.h>
 
-#include "folders/windowsapi.h"
+#include "files/windowsapi.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "playerdata/fileaccess.h"
+#include "files/fileaccess.h"
 
 namespace playerdata {
 

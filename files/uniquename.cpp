@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "folders/uniquename.h"
+#include "files/uniquename.h"
 
 #include <cstdint>
 #include <random>

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "playerdata/realfileaccess.h"
+#include "files/realfileaccess.h"
 
 #include <algorithm>
 #include <string_view>
 #include <system_error>
 
-#include "playerdata/realfileaccess_shared.h"
-#include "folders/uniquename.h"
+#include "files/realfileaccess_shared.h"
+#include "files/uniquename.h"
 
 namespace playerdata {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "folders/newfile.h"
+#include "files/newfile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 
 // The player data's files on Windows.
 
-#include "playerdata/realfileaccess.h"
+#include "files/realfileaccess.h"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +15,10 @@
 #include <thread>
 #include <utility>
 
-#include "folders/plainfile.h"
-#include "playerdata/realfileaccess_shared.h"
+#include "files/plainfile.h"
+#include "files/realfileaccess_shared.h"
 #include "playerdata/systemerror.h"
-#include "folders/windowsapi.h"
+#include "files/windowsapi.h"
 
 namespace playerdata {
 

@@ -11,7 +11,7 @@
 
 #include "tests/support/filebytes.h"
 #include "tests/support/pipefile.h"
-#include "folders/plainfile.h"
+#include "files/plainfile.h"
 #include "tests/support/tempfolder.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "playerdata/safewrite.h"
+#include "files/safewrite.h"
 
 #include <memory>
 
-#include "playerdata/fileaccess.h"
+#include "files/fileaccess.h"
 #include "playerdata/systemerror.h"
 
 #ifndef _WIN32

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "folders/pathtext.h"
+#include "files/pathtext.h"
 
 TEST(PathText, NamesComeOutAsUtf8WhateverTheirScript)
 {

@@ -6,8 +6,8 @@
 #include <regex>
 #include <set>
 
-#include "folders/pathtext.h"
-#include "folders/uniquename.h"
+#include "files/pathtext.h"
+#include "files/uniquename.h"
 
 TEST(UniqueName, ASiblingIsTheTargetsNameMarkerDigitsAndEnd)
 {
