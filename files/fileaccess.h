@@ -8,12 +8,12 @@
 #include "files/inputfile.h"
 #include "files/outputfile.h"
 
-namespace playerdata {
+namespace files {
 
 // The few file operations the player data needs. The program uses real();
 // tests put a stand-in in its place to fail at a chosen step. Every failure
-// throws InOutError with the program's code for the system's error (see
-// ioCodeFromSystem).
+// throws FileError with the system's error, which the player data turns into
+// its own codes.
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
@@ -46,4 +46,4 @@ public:
     static FileAccess &real();
 };
 
-}  // namespace playerdata
+}  // namespace files

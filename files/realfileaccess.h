@@ -4,7 +4,7 @@
 
 #include "files/fileaccess.h"
 
-namespace playerdata {
+namespace files {
 
 // The operating system's files: POSIX calls, or the Win32 API on Windows.
 // Everything opened is closed again before an error leaves.
@@ -17,4 +17,4 @@ public:
     void removeFile(const std::filesystem::path &file) noexcept override;
 };
 
-}  // namespace playerdata
+}  // namespace files

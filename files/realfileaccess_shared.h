@@ -9,9 +9,8 @@
 #include <filesystem>
 #include <string_view>
 
-namespace playerdata::realfs {
+namespace files::realfs {
 
-constexpr std::size_t kReadChunk = 64 * 1024;  // few calls for any real data file
 constexpr int kNameAttempts = 100;  // a clash of random names is already unlikely
 
 // A name beside target that no other writer picks.
@@ -26,4 +25,4 @@ void removeLeftovers(const std::filesystem::path &target) noexcept;
 // Removes a plain file, never a folder; false if it could not (each system's own).
 bool removePlainFile(const std::filesystem::path &file) noexcept;
 
-}  // namespace playerdata::realfs
+}  // namespace files::realfs

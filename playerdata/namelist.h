@@ -7,9 +7,13 @@
 #include <string>
 #include <string_view>
 
+namespace files {
+class InputFile;
+}  // namespace files
+
 namespace playerdata {
 
-class InputFile;
+using files::InputFile;
 
 // The earlier game's list of names (dat/name.dat): raw bytes in the system
 // code page, one entry per line, never converted and never written.

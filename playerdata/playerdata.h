@@ -18,6 +18,10 @@ class ProgramFolder;
 
 namespace playerdata {
 
+// The player data reads and writes through the file layer's seam, which tests
+// replace; its failures reach callers as InOutError, with the codes users know.
+using files::FileAccess;
+
 // The earlier game's player data that the program carries. A value-initialised
 // PlayerData is the start state: every number 0, every text empty.
 struct PlayerData {

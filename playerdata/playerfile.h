@@ -6,9 +6,13 @@
 #include <string>
 #include <string_view>
 
+namespace files {
+class InputFile;
+}  // namespace files
+
 namespace playerdata {
 
-class InputFile;
+using files::InputFile;
 struct PlayerData;
 
 // dat/my.dat: the record and extraValue as text, one value per line, in an

@@ -11,6 +11,9 @@
 
 namespace playerdata {
 
+using files::BytesInput;
+using files::InputFile;
+
 // Reads values one per line from the bytes of a data file, with the rules the
 // earlier game's files were written for:
 // - A line ends in CR or CR LF; an LF alone is no line end.

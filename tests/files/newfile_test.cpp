@@ -13,7 +13,7 @@
 #include "tests/support/tempfolder.h"
 #include "tests/support/tmpfsmount.h"
 
-using folders::NewFile;
+using files::NewFile;
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string readAll(folders::PlainFile &file)
+std::string readAll(files::PlainFile &file)
 {
     std::string bytes;
     char buf[3];  // smaller than the file: the reads follow each other
@@ -32,7 +32,7 @@ TEST(PlainFile, APlainFileIsReadWholeAndItsSizeKnown)
     TempFolder folder;
     const std::string bytes("BM\0\x01 and more", 13);
     writeBytes(folder.path() / "00.bmp", bytes);
-    folders::PlainFile file(folder.path() / "00.bmp");
+    files::PlainFile file(folder.path() / "00.bmp");
     ASSERT_TRUE(file.isOpen()) << file.why();
     EXPECT_EQ(file.size(), bytes.size());
     EXPECT_EQ(readAll(file), bytes);
@@ -40,7 +40,7 @@ TEST(PlainFile, APlainFileIsReadWholeAndItsSizeKnown)
     // Whole, or cut one byte past a limit so that the caller sees it was longer.
     for (const std::size_t most : {std::size_t(100), bytes.size(), std::size_t(4)}) {
         SCOPED_TRACE(most);
-        folders::PlainFile again(folder.path() / "00.bmp");
+        files::PlainFile again(folder.path() / "00.bmp");
         std::string into = "kept:";
         ASSERT_TRUE(again.readAll(into, most));
         EXPECT_EQ(into, "kept:" + bytes.substr(0, most + 1));
@@ -67,7 +67,7 @@ TEST(PlainFile, AnythingElseIsRefusedWithItsReason)
         cases.push_back({"a pipe", folder.path() / "a pipe", EACCES, true});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        folders::PlainFile file(c.path);
+        files::PlainFile file(c.path);
         EXPECT_FALSE(file.isOpen());
         EXPECT_EQ(file.error(), c.error);
         EXPECT_EQ(file.notPlain(), c.notPlain);
@@ -81,9 +81,9 @@ TEST(PlainFile, TheDescriptorCanBeHandedOver)
 {
     TempFolder folder;
     writeBytes(folder.path() / "name.dat", "x");
-    folders::PlainFile file(folder.path() / "name.dat");
+    files::PlainFile file(folder.path() / "name.dat");
     ASSERT_TRUE(file.isOpen());
-    folders::PlainFile moved(std::move(file));
+    files::PlainFile moved(std::move(file));
     EXPECT_FALSE(file.isOpen());
     EXPECT_TRUE(moved.isOpen());
     const int fd = moved.release();

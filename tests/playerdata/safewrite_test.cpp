@@ -357,7 +357,7 @@ TEST_F(SafeSave, AFileThatCannotBeKeptIsNotWrittenOver)
 // given up without being removed.
 std::vector<std::string> interruptedSaves(const std::vector<std::filesystem::path> &targets)
 {
-    std::vector<std::unique_ptr<OutputFile>> running;
+    std::vector<std::unique_ptr<files::OutputFile>> running;
     for (const auto &target : targets) {
         running.push_back(FileAccess::real().createTemporary(target));
         running.back()->write(std::string(5000, '7'));

@@ -29,7 +29,7 @@ std::string failureOf(const std::function<void()> &run)
     return {};
 }
 
-QString shown(const std::filesystem::path &file) { return QDir::toNativeSeparators(paths::toQString(file)); }
+QString shown(const std::filesystem::path &file) { return QDir::toNativeSeparators(files::toQString(file)); }
 
 TEST_F(SessionTest, StartsOnTheTitlePictureWithEverySlotFilled)
 {
