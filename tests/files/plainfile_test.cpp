@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/filebytes.h"
 #include "tests/support/pipefile.h"
+#include "files/fileerror.h"
+#include "files/pathtext.h"
 #include "files/plainfile.h"
 #include "tests/support/tempfolder.h"
 
@@ -94,4 +99,78 @@ TEST(PlainFile, TheDescriptorCanBeHandedOver)
 #else
     ::close(fd);
 #endif
+}
+
+// A wave's header first, then as much as it says: the reads add up, into a
+// vector of bytes as into a string, and stop at the end of the file.
+TEST(PlainFile, ReadsAppendUpToAGivenTotal)
+{
+    TempFolder folder;
+    const std::string wave("RIFF\x04\0\0\0WAVEdata", 16);
+    writeBytes(folder.path() / "a.wav", wave);
+    files::PlainFile file(folder.path() / "a.wav");
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(file.appendUpTo(bytes, 4));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "RIFF");
+    ASSERT_TRUE(file.appendUpTo(bytes, 12));
+    EXPECT_EQ(bytes.size(), 12u);
+    ASSERT_TRUE(file.appendUpTo(bytes, 1000));  // past the end: what there is
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), wave);
+}
+
+TEST(SmallFile, IsReadWholeOrIsMissingOrNamesWhatWasWrong)
+{
+    TempFolder folder;
+    writeBytes(folder.path() / "descriptions.txt", "00.bmp\tA brick.\n");
+    writeBytes(folder.path() / "large.txt", std::string(17, 'x'));
+    std::filesystem::create_directory(folder.path() / "a folder");
+    struct Case {
+        const char *name;
+        std::filesystem::path file;
+        std::optional<std::string> bytes;  // read, or missing
+        std::string error;  // the whole message, when it cannot be had
+    };
+    const std::string at = files::utf8Text(folder.path());
+    const Case cases[] = {
+        {"a plain file", folder.path() / "descriptions.txt", "00.bmp\tA brick.\n", ""},
+        {"no file", folder.path() / "none.txt", std::nullopt, ""},
+        {"no folder", folder.path() / "none" / "descriptions.txt", std::nullopt, ""},
+        {"a folder", folder.path() / "a folder", std::nullopt,
+         "cannot read " + at + "/a folder: it is not a plain file"},
+        {"too large", folder.path() / "large.txt", std::nullopt,
+         "cannot read " + at + "/large.txt: it is 17 bytes, more than the 16 it may be"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(files::readSmallFile(c.file, 16), c.bytes);
+            EXPECT_EQ(c.error, "") << "read though it cannot be";
+        } catch (const files::FileError &e) {
+#ifndef _WIN32  // Windows spells the folder's separator its own way
+            EXPECT_EQ(e.what(), c.error);
+#endif
+            EXPECT_EQ(e.file(), c.file);
+            EXPECT_FALSE(c.error.empty()) << e.what();
+        }
+    }
+}
+
+// The system's number stays beside the words, for callers with codes of their
+// own (the player data's).
+TEST(SmallFile, AFileThatCannotBeOpenedKeepsTheSystemsError)
+{
+    TempFolder folder;
+    writeBytes(folder.path() / "locked.txt", "x");
+    std::filesystem::permissions(folder.path() / "locked.txt", std::filesystem::perms::none);
+    files::PlainFile probe(folder.path() / "locked.txt");
+    if (probe.isOpen())
+        GTEST_SKIP() << "this user reads a file whatever its mode";
+    try {
+        files::readSmallFile(folder.path() / "locked.txt", 16);
+        ADD_FAILURE() << "read though it cannot be opened";
+    } catch (const files::FileError &e) {
+        EXPECT_EQ(e.systemError(), probe.systemError());
+        EXPECT_EQ(e.doing(), "open");
+        EXPECT_EQ(std::string(e.what()), "cannot open " + files::utf8Text(folder.path() / "locked.txt") + ": " + probe.why());
+    }
 }
