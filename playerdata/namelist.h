@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace files {
-class InputFile;
-}  // namespace files
+#include "files/inputfile.h"
 
 namespace playerdata {
 

@@ -6,9 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace files {
-class InputFile;
-}  // namespace files
+#include "files/inputfile.h"
 
 namespace playerdata {
 
