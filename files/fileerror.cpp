@@ -10,24 +10,27 @@
 
 namespace files {
 
+namespace {
+
+std::string wordsFor(const std::string &reason, int systemError)
+{
+    return reason.empty() ? std::system_category().message(systemError) : reason;
+}
+
+}  // namespace
+
 FileError::FileError(const char *doing, const std::filesystem::path &file, int systemError, std::string reason)
-    : FileError(doing, file, systemError,
-                reason.empty() ? std::system_category().message(systemError) : std::move(reason), true)
+    : std::runtime_error("cannot " + std::string(doing) + " " + utf8Text(file) + ": " + wordsFor(reason, systemError))
+    , m_doing(doing)
+    , m_file(file)
+    , m_systemError(systemError)
+    , m_reason(wordsFor(reason, systemError))
 {
 }
 
 FileError FileError::refused(const char *doing, const std::filesystem::path &file, std::string reason)
 {
-    return FileError(doing, file, 0, std::move(reason), true);
-}
-
-FileError::FileError(const char *doing, const std::filesystem::path &file, int systemError, std::string reason, bool)
-    : std::runtime_error("cannot " + std::string(doing) + " " + utf8Text(file) + ": " + reason)
-    , m_doing(doing)
-    , m_file(file)
-    , m_systemError(systemError)
-    , m_reason(std::move(reason))
-{
+    return FileError(doing, file, 0, std::move(reason));
 }
 
 }  // namespace files

@@ -30,8 +30,6 @@ public:
     const std::string &reason() const noexcept { return m_reason; }
 
 private:
-    FileError(const char *doing, const std::filesystem::path &file, int systemError, std::string reason, bool);
-
     std::string m_doing;
     std::filesystem::path m_file;
     int m_systemError;

@@ -11,7 +11,6 @@
 
 #include "files/fileerror.h"
 #include "files/plainfile.h"
-#include "files/realfileaccess_shared.h"
 #include "files/uniquename.h"
 
 namespace files {

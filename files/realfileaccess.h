@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <filesystem>
+
 #include "files/fileaccess.h"
 
 namespace files {
@@ -18,3 +20,23 @@ public:
 };
 
 }  // namespace files
+
+// What the two systems' file access share: the save's temporary names, and
+// the removal of what a cut-off save left behind.
+namespace files::realfs {
+
+constexpr int kNameAttempts = 100;  // a clash of random names is already unlikely
+
+// A name beside target that no other writer picks.
+std::filesystem::path temporaryNameFor(const std::filesystem::path &target);
+// The folder a file lies in ("." for a bare name).
+std::filesystem::path folderOf(const std::filesystem::path &file);
+// Removes what saves to target left in its folder when they were cut short
+// (a killed process, a power loss): plain files of the temporary-name pattern
+// for target, never a folder, a link or a file of any other name. The caller
+// makes sure that no running save still writes one of them.
+void removeLeftovers(const std::filesystem::path &target) noexcept;
+// Removes a plain file, never a folder; false if it could not (each system's own).
+bool removePlainFile(const std::filesystem::path &file) noexcept;
+
+}  // namespace files::realfs

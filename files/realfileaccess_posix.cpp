@@ -22,7 +22,6 @@
 
 #include "files/fileerror.h"
 #include "files/newfile.h"
-#include "files/realfileaccess_shared.h"
 #include "files/uniquefd.h"
 
 namespace files {

@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "files/fileerror.h"
-#include "files/realfileaccess_shared.h"
 #include "files/windowsapi.h"
 
 namespace files {
