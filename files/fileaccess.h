@@ -10,7 +10,8 @@
 
 namespace files {
 
-// The few file operations the player data needs. The program uses real();
+// The few file operations a safe save needs (the player data's, the
+// settings file's) and the player data's reads. The program uses real();
 // tests put a stand-in in its place to fail at a chosen step. Every failure
 // throws FileError with the system's error, which the player data turns into
 // its own codes.
