@@ -156,21 +156,21 @@ TEST(SmallFile, IsReadWholeOrIsMissingOrNamesWhatWasWrong)
 }
 
 // The system's number stays beside the words, for callers with codes of their
-// own (the player data's).
+// own (the player data's). A name longer than a file system takes cannot be
+// opened, by any user, and is no missing file either.
 TEST(SmallFile, AFileThatCannotBeOpenedKeepsTheSystemsError)
 {
     TempFolder folder;
-    writeBytes(folder.path() / "locked.txt", "x");
-    std::filesystem::permissions(folder.path() / "locked.txt", std::filesystem::perms::none);
-    files::PlainFile probe(folder.path() / "locked.txt");
-    if (probe.isOpen())
-        GTEST_SKIP() << "this user reads a file whatever its mode";
+    const std::filesystem::path file = folder.path() / std::string(300, 'm');
+    files::PlainFile probe(file);
+    if (probe.isOpen() || probe.missing())
+        GTEST_SKIP() << "this system takes a name too long for a missing file";
     try {
-        files::readSmallFile(folder.path() / "locked.txt", 16);
+        files::readSmallFile(file, 16);
         ADD_FAILURE() << "read though it cannot be opened";
     } catch (const files::FileError &e) {
         EXPECT_EQ(e.systemError(), probe.systemError());
         EXPECT_EQ(e.doing(), "open");
-        EXPECT_EQ(std::string(e.what()), "cannot open " + files::utf8Text(folder.path() / "locked.txt") + ": " + probe.why());
+        EXPECT_EQ(std::string(e.what()), "cannot open " + files::utf8Text(file) + ": " + probe.why());
     }
 }
