@@ -58,7 +58,7 @@ void Mixer::setActivated(bool on)
         auto output = std::make_unique<DeviceOutput>(
             m_makeSystem(), m_queues ? std::optional(m_queues->spec()) : std::nullopt, m_timing);
         if (!m_queues)
-            adopt(std::make_shared<MixQueues>(output->spec()));
+            adopt(std::make_shared<MixQueues>(output->spec(), m_timing.clock));
         output->feed(m_queues);
         m_output = std::move(output);
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "sound/wavefile.h"
 
@@ -18,8 +19,9 @@ std::int16_t clip16(std::int32_t v) { return std::int16_t(std::clamp<std::int32_
 
 }  // namespace
 
-MixQueues::MixQueues(const MixSpec &spec)
+MixQueues::MixQueues(const MixSpec &spec, SoundClockSource clock)
     : m_spec(spec)
+    , m_clock(std::move(clock))
 {
     if (spec.channels < 1 || spec.channels > wavefile::kMaxChannels || spec.rate < 1000
         || spec.rate > int(wavefile::kMaxRate))
@@ -49,14 +51,14 @@ void MixQueues::push(int channel, const ConvertedWave &wave, WaveHandle handle, 
         throw MixerError("play: no channel " + std::to_string(channel));
     if (loops < 0)
         throw MixerError("play: negative loop count");
+    const SoundClock::time_point now = m_clock();
     std::lock_guard lock(m_mutex);
     if (!(m_mask & (1u << channel)))
         throw MixerError("play: channel " + std::to_string(channel) + " is not open");
     if (m_total >= kMaxSounds)
         throw MixerError("play: too many sounds waiting (at most " + std::to_string(kMaxSounds) + ")");
     Channel &ch = m_channels[std::size_t(channel)];
-    ch.ring[std::size_t((ch.head + ch.count) % kMaxSounds)]
-        = Entry{&wave, handle, 0, loops, std::chrono::steady_clock::now(), false};
+    ch.ring[std::size_t((ch.head + ch.count) % kMaxSounds)] = Entry{&wave, handle, 0, loops, now, false};
     ++ch.count;
     ++m_total;
 }
@@ -80,7 +82,7 @@ void MixQueues::dropStarted()
     dropEntriesLocked([](const Entry &e) { return e.started; });
 }
 
-int MixQueues::dropUnstartedQueuedBefore(std::chrono::steady_clock::time_point cutoff)
+int MixQueues::dropUnstartedQueuedBefore(SoundClock::time_point cutoff)
 {
     std::lock_guard lock(m_mutex);
     return dropEntriesLocked([&](const Entry &e) { return !e.started && e.queuedAt < cutoff; });

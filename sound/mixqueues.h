@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sound/mixspec.h"
+#include "sound/soundclock.h"
 #include "sound/waveconvert.h"
 #include "sound/wavemixer.h"
 
@@ -33,8 +34,9 @@ public:
     static constexpr int kMaxSounds = 99;  // waiting or playing, all channels
     static constexpr std::size_t kChunkFrames = 512;  // frames mixed per lock
 
-    // Throws MixerError for a format the mixer cannot make.
-    explicit MixQueues(const MixSpec &spec);
+    // Throws MixerError for a format the mixer cannot make. A queued sound is
+    // stamped with `clock`'s time, the output's measure of how late it is.
+    explicit MixQueues(const MixSpec &spec, SoundClockSource clock = &SoundClock::now);
     MixQueues(const MixQueues &) = delete;
     MixQueues &operator=(const MixQueues &) = delete;
 
@@ -56,7 +58,7 @@ public:
     void dropStarted();
     // Takes off every sound that has not started and was queued before
     // `cutoff`: the output could not play it in time. Returns how many.
-    int dropUnstartedQueuedBefore(std::chrono::steady_clock::time_point cutoff);
+    int dropUnstartedQueuedBefore(SoundClock::time_point cutoff);
     // The waves that the queued sounds play from, as many times as each is
     // queued: what must not be freed yet.
     std::vector<const ConvertedWave *> queuedWaves() const;
@@ -80,7 +82,7 @@ private:
         WaveHandle handle;  // which handle queued it: freeing a handle takes its own only
         std::size_t pos;  // next frame to play
         int loopsLeft;
-        std::chrono::steady_clock::time_point queuedAt;
+        SoundClock::time_point queuedAt;
         bool started;  // mixed at least once
     };
     // A fixed ring: the queue never allocates once it is built.
@@ -99,6 +101,7 @@ private:
     void renderAs(Sample *out, std::size_t frames);
 
     const MixSpec m_spec;
+    const SoundClockSource m_clock;  // read before the lock is taken: it is the caller's code
     // Guards m_channels, m_mask, m_total, m_acc. The innermost lock: taken by
     // the window's thread, the output's thread and the audio callback, never
     // while another lock of the mixer is held (DeviceOutput's own lock is
