@@ -58,7 +58,7 @@ void Mixer::setActivated(bool on)
         auto output = std::make_unique<DeviceOutput>(
             m_makeSystem(), m_queues ? std::optional(m_queues->spec()) : std::nullopt, m_timing);
         if (!m_queues)
-            adopt(std::make_shared<MixQueues>(output->spec(), m_timing.clock));
+            adopt(std::make_shared<MixQueues>(output->spec()));
         output->feed(m_queues);
         m_output = std::move(output);
     }
@@ -102,7 +102,7 @@ void Mixer::play(int channel, WaveHandle wave, int loops)
     // The handle is checked once, on the click's path, and what is refused
     // queues nothing. No freeing here either: that waits for the next open,
     // release or change of channels.
-    m_queues->push(channel, m_cache->wave(wave, "play"), wave, loops);
+    m_queues->push(channel, m_cache->wave(wave, "play"), wave, loops, m_timing.clock());
     if (m_output)
         m_output->wake();
 }

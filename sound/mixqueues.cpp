@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
-#include <utility>
 
 #include "sound/wavefile.h"
 
@@ -19,9 +18,8 @@ std::int16_t clip16(std::int32_t v) { return std::int16_t(std::clamp<std::int32_
 
 }  // namespace
 
-MixQueues::MixQueues(const MixSpec &spec, SoundClockSource clock)
+MixQueues::MixQueues(const MixSpec &spec)
     : m_spec(spec)
-    , m_clock(std::move(clock))
 {
     if (spec.channels < 1 || spec.channels > wavefile::kMaxChannels || spec.rate < 1000
         || spec.rate > int(wavefile::kMaxRate))
@@ -45,20 +43,20 @@ void MixQueues::setChannels(std::uint8_t mask)
     m_mask = mask;
 }
 
-void MixQueues::push(int channel, const ConvertedWave &wave, WaveHandle handle, int loops)
+void MixQueues::push(int channel, const ConvertedWave &wave, WaveHandle handle, int loops,
+                     SoundClock::time_point queuedAt)
 {
     if (channel < 0 || channel >= kChannelCount)
         throw MixerError("play: no channel " + std::to_string(channel));
     if (loops < 0)
         throw MixerError("play: negative loop count");
-    const SoundClock::time_point now = m_clock();
     std::lock_guard lock(m_mutex);
     if (!(m_mask & (1u << channel)))
         throw MixerError("play: channel " + std::to_string(channel) + " is not open");
     if (m_total >= kMaxSounds)
         throw MixerError("play: too many sounds waiting (at most " + std::to_string(kMaxSounds) + ")");
     Channel &ch = m_channels[std::size_t(channel)];
-    ch.ring[std::size_t((ch.head + ch.count) % kMaxSounds)] = Entry{&wave, handle, 0, loops, now, false};
+    ch.ring[std::size_t((ch.head + ch.count) % kMaxSounds)] = Entry{&wave, handle, 0, loops, queuedAt, false};
     ++ch.count;
     ++m_total;
 }

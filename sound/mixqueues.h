@@ -34,9 +34,8 @@ public:
     static constexpr int kMaxSounds = 99;  // waiting or playing, all channels
     static constexpr std::size_t kChunkFrames = 512;  // frames mixed per lock
 
-    // Throws MixerError for a format the mixer cannot make. A queued sound is
-    // stamped with `clock`'s time, the output's measure of how late it is.
-    explicit MixQueues(const MixSpec &spec, SoundClockSource clock = &SoundClock::now);
+    // Throws MixerError for a format the mixer cannot make.
+    explicit MixQueues(const MixSpec &spec);
     MixQueues(const MixQueues &) = delete;
     MixQueues &operator=(const MixQueues &) = delete;
 
@@ -45,10 +44,12 @@ public:
     // Bit n opens channel n; closing a channel drops its queue. All closed at first.
     std::uint8_t channels() const;
     void setChannels(std::uint8_t mask);
-    // Appends `wave`, queued by `handle`, to the channel's queue (loops as in
-    // WaveMixer::play). Refused, with nothing queued, for a channel that is
-    // not there or not open, a negative loop count, or a 100th sound.
-    void push(int channel, const ConvertedWave &wave, WaveHandle handle, int loops);
+    // Appends `wave`, queued by `handle` at `queuedAt` (the output's clock:
+    // how late the sound is is measured from it), to the channel's queue
+    // (loops as in WaveMixer::play). Refused, with nothing queued, for a
+    // channel that is not there or not open, a negative loop count, or a
+    // 100th sound.
+    void push(int channel, const ConvertedWave &wave, WaveHandle handle, int loops, SoundClock::time_point queuedAt);
     // Takes every sound that `handle` queued off every channel.
     void dropQueuedBy(WaveHandle handle);
     // Takes every queued sound off every channel.
@@ -101,7 +102,6 @@ private:
     void renderAs(Sample *out, std::size_t frames);
 
     const MixSpec m_spec;
-    const SoundClockSource m_clock;  // read before the lock is taken: it is the caller's code
     // Guards m_channels, m_mask, m_total, m_acc. The innermost lock: taken by
     // the window's thread, the output's thread and the audio callback, never
     // while another lock of the mixer is held (DeviceOutput's own lock is

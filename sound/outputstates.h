@@ -42,8 +42,8 @@ struct OutputTiming {
     // How often an open output is looked at: it rests, and a loss is
     // noticed, at most this late.
     std::chrono::milliseconds check{100};
-    // What lateness, stalls and silence are measured by; the mixer's queues
-    // stamp their sounds with it too. (The waits above are real time: the
+    // What lateness and stalls are measured by; the mixer stamps the sounds
+    // it queues with it too. (The waits above are real time: the
     // output is looked at every `check`, and starting and stopping are
     // waited for at most their limits.)
     SoundClockSource clock = &SoundClock::now;

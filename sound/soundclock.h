@@ -7,8 +7,8 @@
 
 namespace sound {
 
-// The clock that the mixer's queues stamp sounds with and that the output's
-// thread measures lateness, stalls and silence by. Monotonic, so that setting
+// The clock that the mixer stamps the sounds it queues with, and that the
+// output's states measure lateness and stalls by. Monotonic, so that setting
 // the wall clock back neither drops a sound nor keeps a dead output; a test
 // passes one of its own and moves it instead of sleeping.
 using SoundClock = std::chrono::steady_clock;

@@ -76,13 +76,13 @@ protected:
         timing.late = 200ms;
         timing.stall = 1000ms;
         timing.clock = [this] { return now; };
-        queues = std::make_shared<MixQueues>(kSpec, timing.clock);
+        queues = std::make_shared<MixQueues>(kSpec);
         queues->setChannels(0xff);
         states = std::make_unique<OutputStates>(system, queues, kSpec, timing);
     }
 
     // A click: 10 ms of sound, or one that loops on and on.
-    void click(int loops = 0) { queues->push(0, tone, WaveHandle(1), loops); }
+    void click(int loops = 0) { queues->push(0, tone, WaveHandle(1), loops, now); }
     // The device reads `frames` frames.
     void read(std::size_t frames)
     {
