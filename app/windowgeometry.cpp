@@ -99,9 +99,13 @@ void WindowGeometry::leaveFullScreen()
 
 WindowWish::Granted WindowGeometry::granted() const
 {
-    // The frame is not there while the window manager has the window full screen.
-    return {m_window.isVisible(), m_window.isFullScreen(), m_window.geometry() == screen()->geometry(),
-            m_window.geometry().topLeft(), frameMargins()};
+    // As Qt has it from the window manager's answers so far. (The frame is
+    // not there while the window manager has the window full screen.)
+    return {.visible = m_window.isVisible(),
+            .fullScreen = m_window.isFullScreen(),
+            .coversScreen = m_window.geometry() == screen()->geometry(),
+            .clientAt = m_window.geometry().topLeft(),
+            .frame = frameMargins()};
 }
 
 void WindowGeometry::setFullScreen(bool wanted)

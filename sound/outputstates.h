@@ -43,10 +43,10 @@ struct OutputTiming {
     // noticed, at most this late.
     std::chrono::milliseconds check{100};
     // What lateness and stalls are measured by; the mixer stamps the sounds
-    // it queues with it too. (The waits above are real time: the
-    // output is looked at every `check`, and starting and stopping are
-    // waited for at most their limits.)
-    SoundClockSource clock = &SoundClock::now;
+    // it queues with it too. (The waits above are real time: the output is
+    // looked at every `check`, and starting and stopping are waited for at
+    // most their limits.)
+    SoundClockSource clock = [] { return SoundClock::now(); };
 };
 
 // A started output, from the first sound it plays on: in one of four states,
