@@ -134,10 +134,15 @@ void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, File
 void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, PlayerFileState &state, FileAccess &files)
 {
     state.readWhole = false;
+    state.readWithLineFeeds = false;
     const std::filesystem::path playerFile = folder.playerFile();
     bool whole = false;
     try {
-        readWith(files, playerFile, [&](InputFile &file) { whole = readPlayerFile(file, data); });
+        readWith(files, playerFile, [&](InputFile &file) {
+            LineEnd lineEnd = LineEnd::CarriageReturn;
+            whole = readPlayerFile(file, data, &lineEnd);
+            state.readWithLineFeeds = lineEnd == LineEnd::LineFeed;
+        });
     } catch (const InOutError &e) {
         if (e.code() != InOutError::kInvalidNumber)
             throw;

@@ -36,6 +36,9 @@ struct PlayerData {
 struct PlayerFileState {
     bool readWhole = false;  // read to its end, or written by the program since
     std::filesystem::path keptCopy;  // where the last save kept the unread file's bytes; empty if nowhere
+    // Read with LF as its line end: a file without a CR, whose CR LF a tool
+    // turned into LF. A save writes CR LF, as always.
+    bool readWithLineFeeds = false;
 };
 
 // The two resets the program offers, in memory; a save writes them out.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "playerdata/playerdata.h"
+#include "playerdata/playerfile.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,44 @@ TEST_F(Save, WhatIsSavedLoadsBackTheSame)
     PlayerData loaded{};
     loadPlayerData(folder(), loaded);
     EXPECT_TRUE(loaded == data);
+}
+
+// A my.dat whose CR LF a tool turned into LF is read as the game wrote it:
+// a reset keeps its name, clear counts and endings, and writes the game's
+// own CR LF file over it (nothing went unread, so no copy is kept).
+TEST_F(Save, ALineFeedFileKeepsItsKeptDataThroughAReset)
+{
+    PlayerData played = resetData();
+    played.record.name = "\x8d\xb2\x93\xa1";
+    played.record.money = 12345;
+    played.record.clear1 = 3;
+    played.record.ending[23] = 1;
+    played.extraValue = -77;
+    std::string lineFeeds = writePlayerFile(played);
+    std::erase(lineFeeds, '\r');
+    writeBytes(myDat(), lineFeeds);
+    writeBytes(nameDat(), numberedNames(3));
+
+    PlayerData data{};
+    PlayerFileState state;
+    loadPlayerData(folder(), data, state);
+    EXPECT_TRUE(state.readWithLineFeeds);
+    EXPECT_TRUE(state.readWhole);
+    EXPECT_TRUE(data.record == played.record);
+    EXPECT_EQ(data.extraValue, -77);
+    EXPECT_EQ(data.names[2], "name 2");
+
+    resetGameData(data);
+    savePlayerData(folder(), data, state);
+    EXPECT_EQ(data.record.clear1, 3);
+    EXPECT_EQ(data.record.money, 2500);  // ending entry 23 is set
+    EXPECT_EQ(readBytes(myDat()), writePlayerFile(data));
+    EXPECT_TRUE(state.keptCopy.empty());
+
+    // A file the game wrote is read by the old rule, and says so.
+    PlayerFileState again;
+    loadPlayerData(folder(), data, again);
+    EXPECT_FALSE(again.readWithLineFeeds);
 }
 
 // A clear count of $80000000 reads as the smallest value, which is written in
