@@ -19,6 +19,7 @@
 #include "tests/support/filebytes.h"
 #include "app/firstlookfilter.h"
 #include "tests/support/heldfileaccess.h"
+#include "tests/support/logcapture.h"
 #include "tests/app/modalbox.h"
 #include "playerdata/playerfile.h"
 #include "tests/support/testprogramfolder.h"
@@ -456,6 +457,54 @@ TEST_F(ResetKeys, AQuestionIsAnsweredYesOnlyOnceItCanHaveBeenSeen)
     }
 }
 
+// A reader who pressed Enter by habit and reads on with Space or Right: the
+// story's keys neither answer the question (はい has the focus, and a focused
+// button takes Space) nor move the story on behind it, however long after the
+// first look they come. Only Enter, Y or a click answers Yes.
+TEST_F(ResetKeys, TheStorysKeysNeverAnswerTheQuestion)
+{
+    struct Case {
+        const char *name;
+        std::vector<Qt::Key> keys;  // tapped one after another, once the question was read
+    };
+    const Case cases[] = {
+        {"Space", {Qt::Key_Space}},
+        {"Right", {Qt::Key_Right}},
+        {"Space, Space, Right, Space", {Qt::Key_Space, Qt::Key_Space, Qt::Key_Right, Qt::Key_Space}},
+        {"Right, then Space", {Qt::Key_Right, Qt::Key_Space}},
+    };
+    auto form = open();
+    for (Qt::Key opener : {Qt::Key_Return, Qt::Key_F12}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (opener == Qt::Key_F12 ? " into F12's box" : " into Enter's box"));
+            bool stillOpen = false;
+            QString focused;
+            const auto seen = pressAndAnswer(form, opener, [&](QMessageBox &box) {
+                readTheQuestion(box);
+                for (Qt::Key key : c.keys) {
+                    tapKey(box, key);
+                    QTest::qWait(20);  // an animated click would land meanwhile
+                }
+                stillOpen = box.isVisible();
+                if (auto *button = qobject_cast<QAbstractButton *>(box.focusWidget()))
+                    focused = button->text();
+                ModalBoxWatcher::pressButton(kNo)(box);
+            });
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_TRUE(stillOpen) << "a story key answered the question";
+            EXPECT_EQ(focused, kYes) << "a story key moved the focus";
+            EXPECT_EQ(form.session->story().step(), 0) << "the story moved on behind the question";
+            EXPECT_EQ(form.session->playerData().record.money, 123456);
+            EXPECT_TRUE(bytesIfAny(myDat()) == original) << "the player data file was changed";
+            EXPECT_FALSE(std::filesystem::exists(results()));
+        }
+    }
+    // Once the question is answered, the story's keys are the story's again.
+    activate(*form);
+    tapKey(*form, Qt::Key_Space);
+    EXPECT_EQ(form.session->story().step(), 1);
+}
+
 // A key event as the window system delivers it, at a time of its own.
 void sendAt(QWidget &widget, QEvent::Type type, Qt::Key key, quint64 time)
 {
@@ -623,32 +672,6 @@ std::vector<ModalBoxWatcher::Seen> confirmedResetErrors(const OpenWindow &form)
                                               watcher.seen.end());
     return errors;
 }
-
-// Collects the program's log lines while it lives.
-class LogCapture {
-public:
-    LogCapture()
-        : m_previous(qInstallMessageHandler(&LogCapture::take))
-    {
-        s_lines = &m_lines;
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList &lines() const { return m_lines; }
-
-private:
-    static void take(QtMsgType, const QMessageLogContext &, const QString &text)
-    {
-        if (s_lines)
-            s_lines->push_back(text);
-    }
-    static inline QStringList *s_lines = nullptr;
-    QtMessageHandler m_previous;
-    QStringList m_lines;
-};
 
 TEST_F(ResetKeys, MissingDataFolderIsReportedAndNoResultsFileWritten)
 {
