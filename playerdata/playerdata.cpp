@@ -163,11 +163,19 @@ void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data
                     FileAccess &files)
 {
     state.keptCopy.clear();
-    if (!state.readWhole)
-        state.keptCopy = keepUnreadFile(files, folder.playerFile());
-    writeFileSafely(files, folder.playerFile(), writePlayerFile(data));
+    try {
+        if (!state.readWhole)
+            state.keptCopy = keepUnreadFile(files, folder.playerFile());
+        writeFileSafely(files, folder.playerFile(), writePlayerFile(data));
+    } catch (const InOutError &e) {
+        throw SaveError(e, folder.playerFile(), false);
+    }
     state.readWhole = true;
-    writeFileSafely(files, folder.resultsFile(), resultsFileBytes());
+    try {
+        writeFileSafely(files, folder.resultsFile(), resultsFileBytes());
+    } catch (const InOutError &e) {
+        throw SaveError(e, folder.resultsFile(), true);
+    }
 }
 
 void resetGameData(PlayerData &data) { applyGameDefaults(data.record); }

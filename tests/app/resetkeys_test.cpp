@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <tuple>
 
 #include "tests/support/filebytes.h"
@@ -84,8 +85,7 @@ protected:
     OpenWindow open()
     {
         auto form = makeWindow(folder.programFolder());
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        showActive(*form);
         return form;
     }
 
@@ -101,7 +101,7 @@ protected:
         activate(*form);
         QTest::keyClick(form.get(), key, modifiers);
         EXPECT_TRUE(waitForReset(form)) << "the reset was never written";
-        return boxes.seen;
+        return boxes.seen();
     }
 
     // Enter, answered Yes, with the reset's save held by `files` at its
@@ -115,7 +115,7 @@ protected:
             ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
             activate(*form);
             QTest::keyClick(form.get(), Qt::Key_Return);
-            ASSERT_EQ(boxes.seen.size(), 1u);
+            ASSERT_EQ(boxes.seen().size(), 1u);
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return files.writesBegun(myDat()) == 1; }));
     }
@@ -265,7 +265,7 @@ TEST_F(ResetKeys, AResetCreatesAMissingDataFile)
     {
         ModalBoxWatcher startBox(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
         form = open();
-        ASSERT_EQ(startBox.seen.size(), 1u);  // the missing file at start
+        ASSERT_EQ(startBox.seen().size(), 1u);  // the missing file at start
     }
     ASSERT_EQ(pressAndAnswer(form, Qt::Key_Return, ModalBoxWatcher::pressButton(kYes)).size(), 1u);
     playerdata::PlayerData expected;
@@ -325,7 +325,7 @@ TEST_F(ResetKeys, AHeldKeyAsksOnceAndOnlyAFreshPressAnswers)
         qt_handleKeyEvent(form->windowHandle(), QEvent::KeyRelease, c.key, c.modifiers);
         ASSERT_TRUE(waitForReset(form));
 
-        EXPECT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen().size(), 1u);
         EXPECT_TRUE(openAfterRepeats) << "the key's repeats answered the box";
         EXPECT_EQ(form.session->playerData().record.money, c.money);
         if (c.money == 123456) {
@@ -533,7 +533,7 @@ TEST_F(ResetKeys, UnmarkedRepeatsAreKnownByTheirTime)
         QCoreApplication::sendEvent(form.get(), &shortcutCheck);
         EXPECT_TRUE(shortcutCheck.isAccepted()) << "the repeat was not taken before the shortcut";
         sendAt(*form, QEvent::KeyPress, Qt::Key_Return, time);
-        EXPECT_TRUE(boxes.seen.empty());
+        EXPECT_TRUE(boxes.seen().empty());
         // A fresh press a moment later is asked as usual.
         QKeyEvent fresh(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
         fresh.setTimestamp(time + 250);
@@ -601,14 +601,13 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
             ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
             form = makeWindow(folder.programFolder());
             // Start-up stops at its first failure and shows that one alone.
-            ASSERT_EQ(boxes.seen.size(), 1u);
+            ASSERT_EQ(boxes.seen().size(), 1u);
             if (!c.startBox.isEmpty()) {
-                EXPECT_EQ(boxes.seen[0].text,
+                EXPECT_EQ(boxes.seen()[0].text,
                           c.startBox.contains(QLatin1String("%1")) ? c.startBox.arg(titlePath) : c.startBox);
             }
         }
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        showActive(*form);
 
         std::vector<ModalBoxWatcher::Seen> seen;
         {
@@ -618,7 +617,7 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
             });
             QTest::keyClick(form.get(), Qt::Key_Return);
             EXPECT_TRUE(waitForReset(form));
-            seen = boxes.seen;
+            seen = boxes.seen();
         }
 
         const playerdata::PlayerRecord &r = form.session->playerData().record;
@@ -648,7 +647,7 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
         activate(*form);
         QTest::keyClick(form.get(), Qt::Key_Return);
         EXPECT_TRUE(waitForReset(form));
-        EXPECT_EQ(again.seen.size(), 1u);
+        EXPECT_EQ(again.seen().size(), 1u);
         EXPECT_FALSE(std::filesystem::exists(myDat().string() + ".unread-2"));
 
         form.reset();
@@ -668,9 +667,18 @@ std::vector<ModalBoxWatcher::Seen> confirmedResetErrors(const OpenWindow &form)
     activate(*form);
     QTest::keyClick(form.get(), Qt::Key_Return);
     EXPECT_TRUE(waitForReset(form));
-    std::vector<ModalBoxWatcher::Seen> errors(watcher.seen.begin() + (watcher.seen.empty() ? 0 : 1),
-                                              watcher.seen.end());
+    std::vector<ModalBoxWatcher::Seen> errors(watcher.seen().begin() + (watcher.seen().empty() ? 0 : 1),
+                                              watcher.seen().end());
     return errors;
+}
+
+// The error box of a failed save: its first line as users know it, then the
+// file and the system's reason, each on a line of its own.
+QString saveFailureText(const char *message, const std::filesystem::path &file, int nativeError)
+{
+    return QStringLiteral("%1\nﾌｧｲﾙ: %2\n原因: %3")
+        .arg(QString::fromUtf8(message), QDir::toNativeSeparators(QString::fromStdU16String(file.u16string())),
+             QString::fromStdString(std::system_category().message(nativeError)));
 }
 
 TEST_F(ResetKeys, MissingDataFolderIsReportedAndNoResultsFileWritten)
@@ -679,18 +687,37 @@ TEST_F(ResetKeys, MissingDataFolderIsReportedAndNoResultsFileWritten)
     std::filesystem::remove_all(folder.path() / "dat");
     const LogCapture log;
     const auto errors = confirmedResetErrors(form);
-    // The box keeps its words; the log names the file and the system's reason.
+    // The box keeps its words and names the file and the system's reason;
+    // the log names them as the system met them.
     const QString file = QString::fromStdString((folder.path() / "dat" / "my.dat").string());
     EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [&](const QString &line) {
         return line.contains(file) && line.contains("No such file");
     })) << log.lines().join('\n').toStdString();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, QStringLiteral("不正なﾌｧｲﾙ名です."));
+    EXPECT_EQ(errors[0].text, saveFailureText("不正なﾌｧｲﾙ名です.", myDat(), ENOENT));
     EXPECT_EQ(errors[0].title, QStringLiteral("もけもけねふ"));
     EXPECT_EQ(errors[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(std::filesystem::exists(results()));
     // The record keeps its reset values.
     EXPECT_EQ(form.session->playerData().record.money, 2500);
+}
+
+// The program folder cannot take the results file (here a folder stands in
+// its place), the data folder can: my.dat is reset and written, and the box
+// says so after the failure's own lines.
+TEST_F(ResetKeys, AFailedResultsFileSaysThatThePlayerDataWasReset)
+{
+    std::filesystem::create_directories(results() / "in the way");
+    auto form = open();
+    const auto errors = confirmedResetErrors(form);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text,
+              saveFailureText("ﾌｧｲﾙへのｱｸｾｽが拒否されました.", results(), EISDIR)
+                  + QStringLiteral("\nﾌﾟﾚｲﾔｰﾃﾞｰﾀは初期化され、保存されています。"));
+    EXPECT_EQ(errors[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
+    EXPECT_EQ(form.session->playerData().record.money, 2500);
+    std::filesystem::remove_all(results());
 }
 
 TEST_F(ResetKeys, ReadOnlyDataFolderIsReportedAndTheFileKept)
@@ -699,7 +726,9 @@ TEST_F(ResetKeys, ReadOnlyDataFolderIsReportedAndTheFileKept)
     // file system; anyone else gets a folder without write permission.
     std::unique_ptr<TmpfsMount> mount;
     const std::filesystem::path dat = folder.path() / "dat";
+    int refused = 0;  // the system's reason for refusing the write
 #ifdef __unix__
+    refused = ::geteuid() == 0 ? EROFS : EACCES;
     if (::geteuid() == 0) {
         mount = std::make_unique<TmpfsMount>(1 << 20);
         ASSERT_TRUE(mount->mounted()) << mount->why();
@@ -723,7 +752,7 @@ TEST_F(ResetKeys, ReadOnlyDataFolderIsReportedAndTheFileKept)
     auto form = open();
     const auto errors = confirmedResetErrors(form);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙへのｱｸｾｽが拒否されました."));
+    EXPECT_EQ(errors[0].text, saveFailureText("ﾌｧｲﾙへのｱｸｾｽが拒否されました.", myDat(), refused));
     EXPECT_EQ(bytesIfAny(dat / "my.dat"), original);
     EXPECT_FALSE(std::filesystem::exists(results()));
     std::filesystem::remove(dat);  // the link, before the mount goes
@@ -778,16 +807,16 @@ TEST_F(ResetKeys, ASecondResetWaitsForTheFirstToBeWritten)
     };
     activate(*form);
     QTest::keyClick(form.get(), Qt::Key_F12);
-    EXPECT_TRUE(boxes.seen.empty()) << "asked while the first reset was being written";
+    EXPECT_TRUE(boxes.seen().empty()) << "asked while the first reset was being written";
     EXPECT_EQ(form.mixer->plays, (std::vector<RecordingMixer::Played>{{0, "1.wav"}}));
     EXPECT_EQ(files.writesBegun(myDat()), 1);
     EXPECT_EQ(form.session->playerData().record.clear1, 3) << "the full reset did not wait for its question";
 
     files.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.seen.empty(); })) << "the waiting question never came";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.seen().empty(); })) << "the waiting question never came";
     ASSERT_TRUE(waitForReset(form));
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].text, kFullResetQuestion);
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, kFullResetQuestion);
     EXPECT_EQ(firstWrittenWhenAsked, 1) << "asked before the first reset was written";
     EXPECT_EQ(writesWhenAsked, 1);
     // The second save came after the question, and wrote the full reset.
@@ -824,12 +853,12 @@ TEST_F(ResetKeys, ClosingWaitsForTheResetToBeWritten)
         EXPECT_FALSE(form.session->resetBeingWritten());
         if (c.fails) {
             // The reader is told that the data was not written before the window goes.
-            ASSERT_EQ(boxes.seen.size(), 1u);
-            EXPECT_EQ(boxes.seen[0].text, QStringLiteral("不正なﾌｧｲﾙ名です."));
+            ASSERT_EQ(boxes.seen().size(), 1u);
+            EXPECT_EQ(boxes.seen()[0].text, saveFailureText("不正なﾌｧｲﾙ名です.", myDat(), ENOENT));
             std::filesystem::rename(moved, dat);
             EXPECT_TRUE(bytesIfAny(myDat()) == original);
         } else {
-            EXPECT_TRUE(boxes.seen.empty());
+            EXPECT_TRUE(boxes.seen().empty());
             EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
             EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
         }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 
 #include "tests/playerdata/expectedfiles.h"
 #include "tests/playerdata/faultyfileaccess.h"
@@ -441,6 +442,40 @@ TEST_F(Save, AFailingResultsFileComesAfterTheWholePlayerFile)
     EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
     EXPECT_EQ(readBytes(results()), "older results\r\n");
     EXPECT_EQ(folderListing(program()), "dat\n" + results().filename().string() + "\n");
+}
+
+// A failed save says which of its two files failed, as the reader knows it
+// (not the temporary file beside it), the system's reason, and whether my.dat
+// was written before: then the player data on disk is reset already.
+TEST_F(Save, AFailureNamesTheFileItWasWritingAndWhetherMyDatWasWritten)
+{
+    struct Case {
+        const char *what;
+        std::filesystem::path faulty;
+        bool playerFileWritten;
+    };
+    const Case cases[] = {
+        {"my.dat", myDat(), false},
+        {"the results file", results(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(myDat(), crlfFile(std::vector<std::string>(5145, "9")));
+        FaultyFileAccess files;
+        files.faultyTarget = c.faulty;
+        files.writeLimit = 3;
+        try {
+            savePlayerData(folder(), resetData(), files);
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const SaveError &e) {
+            EXPECT_EQ(e.code(), 112);
+            EXPECT_STREQ(e.what(), "I/O ｴﾗｰ (112)");
+            EXPECT_EQ(e.file(), c.faulty);
+            EXPECT_EQ(e.reason(), std::system_category().message(kSystemDiskFull));
+            EXPECT_EQ(e.playerFileWritten(), c.playerFileWritten);
+        }
+        EXPECT_EQ(readBytes(myDat()) == crlfFile(resetFileLines()), c.playerFileWritten);
+    }
 }
 
 // The same failures on a real file system of its own, where this machine
