@@ -839,9 +839,12 @@ TEST_F(ResetKeys, ClosingWaitsForTheResetToBeWritten)
         HeldFileAccess files;
         auto form = open();
         ASSERT_NO_FATAL_FAILURE(startHeldReset(form, files));
-        // The close button, or the session ending: the window stays for now.
+        // The close button, or the session ending: the window stays for now,
+        // and shows that it waits.
         EXPECT_FALSE(form->close());
         EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("もけもけねふ (ﾌﾟﾚｲﾔｰﾃﾞｰﾀを保存しています…)"));
+        EXPECT_EQ(form->cursor().shape(), Qt::BusyCursor);
 
         ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
         const std::filesystem::path dat = myDat().parent_path();
@@ -861,6 +864,44 @@ TEST_F(ResetKeys, ClosingWaitsForTheResetToBeWritten)
             EXPECT_TRUE(boxes.seen().empty());
             EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
             EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
+        }
+        std::filesystem::remove(results());
+    }
+}
+
+// A close asked while the question is open (the close button, the session
+// ending) is neither dropped nor done at once: it is done after the answer,
+// and after the writing when the answer was Yes.
+TEST_F(ResetKeys, AClosingAskedDuringTheQuestionIsDoneAfterItsAnswer)
+{
+    struct Case {
+        const char *name;
+        QString answer;
+        bool written;
+    };
+    for (const Case &c : {Case{"No", kNo, false}, Case{"Yes", kYes, true}}) {
+        SCOPED_TRACE(c.name);
+        writeBytes(myDat(), original);
+        auto form = open();
+        bool closedAtOnce = true;
+        bool stillAsking = false;
+        const auto seen = pressAndAnswer(form, Qt::Key_Return, [&](QMessageBox &box) {
+            closedAtOnce = form->close();
+            stillAsking = box.isVisible() && form->isVisible();
+            readTheQuestion(box);
+            ModalBoxWatcher::pressButton(c.answer)(box);
+        });
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_FALSE(closedAtOnce) << "closed before the answer";
+        EXPECT_TRUE(stillAsking);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); })) << "the close was dropped";
+        EXPECT_FALSE(form.session->resetBeingWritten());
+        if (c.written) {
+            EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
+            EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
+        } else {
+            EXPECT_TRUE(bytesIfAny(myDat()) == original);
+            EXPECT_FALSE(std::filesystem::exists(results()));
         }
         std::filesystem::remove(results());
     }
