@@ -40,13 +40,6 @@ public:
         next();
     }
     bool busy() const { return m_open || !m_waiting.empty(); }
-    void raiseOpen() const
-    {
-        if (!m_open)
-            return;
-        m_open->raise();
-        m_open->activateWindow();
-    }
 
 private:
     void next()
@@ -169,8 +162,6 @@ void inform(const QString &message, std::function<void()> closed)
 void afterBoxes(std::function<void()> then) { queue().add({std::nullopt, std::move(then)}); }
 
 bool anyOpen() { return queue().busy(); }
-
-void raiseOpen() { queue().raiseOpen(); }
 
 bool Guard::run(const std::function<void()> &handler)
 {

@@ -47,10 +47,6 @@ void afterBoxes(std::function<void()> then);
 // Whether one of these boxes is open or waiting to open.
 bool anyOpen();
 
-// Brings the open box, if any, above the program's other windows: a window
-// shown after it (the story's own, at start) must not hide it.
-void raiseOpen();
-
 // Runs handlers; a failure that escapes one is shown in the error box and the
 // program goes on. Boxes never stack: a failure while a guarded failure's box
 // is open goes to the log instead, and so does one that repeats the failure

@@ -58,6 +58,8 @@ int main(int argc, char **argv)
         return Application::exec();
     }
     StoryWindow window(std::move(session));
-    window.show();
+    // A start-up failure's box comes before the window, as the reader has
+    // always seen it: the window opens once it is closed.
+    errorbox::afterBoxes([&window] { window.show(); });
     return Application::exec();
 }

@@ -512,9 +512,6 @@ void StoryWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_geometry.shown();
-    // A start-up failure's box opened before the window: it stays in front,
-    // once the window system has made the window the active one.
-    QTimer::singleShot(0, this, [] { errorbox::raiseOpen(); });
 }
 
 void StoryWindow::setWindowColour(const QColor &colour) { setBackground(this, colour); }
