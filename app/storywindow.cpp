@@ -373,10 +373,11 @@ void StoryWindow::closeEvent(QCloseEvent *event)
         m_waitingReset.reset();
         if (m_resetPhase == ResetPhase::Asking) {
             qInfo("mokemoke: closing once the question is answered");
-        } else {
+        } else if (m_resetPhase == ResetPhase::Writing) {
             qInfo("mokemoke: closing once the player data is written");
             showClosing();
         }
+        // While the boxes that tell how it went are open, they are the sign.
         event->ignore();
         return;
     }
