@@ -88,11 +88,12 @@ bench_start_pipewire() {
   for tool in pipewire wireplumber pipewire-pulse dbus-daemon; do command -v "$tool" >/dev/null || return 1; done
   export XDG_RUNTIME_DIR=$bench_scratch/pipewire-runtime
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-  export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
   unset SDL_AUDIODRIVER
-  dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$bench_scratch/dbus.log" 2>&1 &
-  bench_pids+=($!)
-  for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/bus ]] && break; sleep 0.1; done
+  local pids=()
+  start_private_session_bus "$XDG_RUNTIME_DIR" ||
+    { echo "bench: the private session bus did not start" >&2; cat "$XDG_RUNTIME_DIR/dbus.log" >&2; bench_pids+=("${pids[@]}"); exit 1; }
+  bench_pids+=("${pids[@]}")
   HOME=$bench_scratch pipewire >"$bench_scratch/pipewire.log" 2>&1 &
   bench_server=$!
   bench_pids+=($bench_server)
