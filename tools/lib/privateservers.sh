@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 #
-# A sound server, an X display and a window manager of a script's own, which
-# never meet the user's or those of another run at the same time. Sourced by
+# A sound server, an X display, a window manager, a session bus and a Wayland
+# compositor of a script's own, which never meet the user's or those of
+# another run at the same time. Sourced by
 # every script that drives the real program (test.sh, tools/desktops.sh,
 # tools/screenshot.sh, tools/screenreader-check.sh, tools/windows/wine-check.sh,
 # bench/benchenv.sh); the C++ tests start theirs through the same recipes in
