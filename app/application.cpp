@@ -18,6 +18,7 @@
 #include "app/heldkeyfilter.h"
 #include "session/paths.h"
 #include "folders/seeding.h"
+#include "playerdata/leftovers.h"
 #include "app/storywindow.h"
 
 Application::Application(int &argc, char **argv)
@@ -99,6 +100,9 @@ folders::ProgramFolder Application::prepareFolder(const std::filesystem::path &p
         // missing file as it always does, and this box said why it is missing.
         errorbox::show(QString::fromUtf8(e.what()));
     }
+    for (const std::filesystem::path &removed : playerdata::removeLeftovers(folder, userData))
+        qInfo("mokemoke: removed %s, left by a save or a first start that was cut short",
+              qUtf8Printable(paths::toQString(removed)));
     return folder;
 }
 

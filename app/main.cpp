@@ -14,6 +14,7 @@
 #include "session/startupfiles.h"
 #include "session/storysession.h"
 #include "app/storywindow.h"
+#include "app/terminationsignals.h"
 
 int main(int argc, char **argv)
 {
@@ -33,6 +34,11 @@ int main(int argc, char **argv)
     DisplayGuard noDisplay;
     Application app(argc, argv);
     noDisplay.end();
+    // A signal to end closes the windows, as their close buttons would: the
+    // story's window stays until a reset being written is written. From here
+    // on, so that a box shown at the start is closed by one too.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationAsked, &app, &Application::closeAllWindows);
 
     // The sound output starts only now: connecting to the display changes
     // the environment (DESKTOP_STARTUP_ID goes), which the sound server's
@@ -55,9 +61,17 @@ int main(int argc, char **argv)
         // Only the mixer can keep the story from being told: without sound
         // output the program cannot start.
         errorbox::showFailure(std::current_exception());
-        return 1;
+        return termination.finish(1);
     }
-    StoryWindow window(std::move(session));
-    window.show();
-    return Application::exec();
+    int exitCode = 0;
+    {
+        StoryWindow window(std::move(session));
+        // Asked to end while a box of the start was shown: the window never
+        // opens.
+        if (!termination.caught()) {
+            window.show();
+            exitCode = Application::exec();
+        }
+    }  // the window's session ends here, once its writing is on the disk
+    return termination.finish(exitCode);
 }

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <filesystem>
+#include <vector>
+
 #include "playerdata/fileaccess.h"
 
 namespace playerdata {
@@ -16,5 +19,11 @@ public:
     bool placeAtFreeName(const std::filesystem::path &source, const std::filesystem::path &target) override;
     void removeFile(const std::filesystem::path &file) noexcept override;
 };
+
+// Removes the temporary files that saves to target left beside it when they
+// were cut short (a killed process, a power loss), as every save does before
+// it writes: only those that no running save, of any copy of the program,
+// holds. Returns the files removed.
+std::vector<std::filesystem::path> removeSaveLeftovers(const std::filesystem::path &target) noexcept;
 
 }  // namespace playerdata

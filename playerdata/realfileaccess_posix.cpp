@@ -189,6 +189,16 @@ private:
 // Never removes a folder; a link goes, not what it points to.
 bool realfs::removePlainFile(const std::filesystem::path &file) noexcept { return ::unlink(file.c_str()) == 0; }
 
+std::vector<std::filesystem::path> removeSaveLeftovers(const std::filesystem::path &target) noexcept
+{
+    // The same exclusive lock as a save's cleanup: granted only while no save
+    // holds the folder, released as this returns.
+    const UniqueFd folder(openFile(folderOf(target), O_RDONLY | O_DIRECTORY));
+    if (!folder.valid() || !lockFolder(folder.get(), LOCK_EX | LOCK_NB))
+        return {};
+    return removeLeftovers(target);
+}
+
 std::unique_ptr<InputFile> RealFileAccess::openForReading(const std::filesystem::path &file)
 {
     folders::PlainFile plain(file);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace playerdata::realfs {
 
@@ -21,8 +22,9 @@ std::filesystem::path folderOf(const std::filesystem::path &file);
 // Removes what saves to target left in its folder when they were cut short
 // (a killed process, a power loss): plain files of the temporary-name pattern
 // for target, never a folder, a link or a file of any other name. The caller
-// makes sure that no running save still writes one of them.
-void removeLeftovers(const std::filesystem::path &target) noexcept;
+// makes sure that no running save still writes one of them. Returns the
+// files removed.
+std::vector<std::filesystem::path> removeLeftovers(const std::filesystem::path &target) noexcept;
 // Removes a plain file, never a folder; false if it could not (each system's own).
 bool removePlainFile(const std::filesystem::path &file) noexcept;
 
