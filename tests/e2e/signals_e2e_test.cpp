@@ -78,8 +78,7 @@ protected:
     void slowDisk(bool slow)
     {
 #ifdef MOKEMOKE_SLOWSYNC
-        program->setEnvironment(QStringLiteral("LD_PRELOAD"),
-                                slow ? QStringLiteral(MOKEMOKE_SLOWSYNC) : QString());
+        program->setEnvironment(QStringLiteral("LD_PRELOAD"), slow ? QStringLiteral(MOKEMOKE_SLOWSYNC) : QString());
         program->setEnvironment(QStringLiteral("MOKEMOKE_TEST_SYNC_DELAY_MS"),
                                 slow ? QString::number(kSyncDelayMs) : QString());
 #endif
@@ -167,8 +166,7 @@ TEST_F(EndsBySignal, DuringAResetTheProgramEndsOnceBothFilesAreWritten)
              return program->read(kPlayerFile) == defaults && program->read(kResultsName).isNull()
                  && !temporaryOf(kResultsName);
          }},
-        {"SIGHUP while the results file's temporary is synced", SIGHUP,
-         [this] { return temporaryOf(kResultsName); }},
+        {"SIGHUP while the results file's temporary is synced", SIGHUP, [this] { return temporaryOf(kResultsName); }},
     };
     for (const Moment &m : moments) {
         SCOPED_TRACE(m.what);
@@ -180,8 +178,7 @@ TEST_F(EndsBySignal, DuringAResetTheProgramEndsOnceBothFilesAreWritten)
             slowDisk(true);
         }
         ASSERT_NO_FATAL_FAILURE(startAReset());
-        ASSERT_TRUE(QTest::qWaitFor(m.reached, kWrittenTimeoutMs))
-            << "the reset's writing never came to that step";
+        ASSERT_TRUE(QTest::qWaitFor(m.reached, kWrittenTimeoutMs)) << "the reset's writing never came to that step";
         program->sendSignal(m.signal);
 
         ASSERT_TRUE(program->waitForExit(kWrittenTimeoutMs)) << "the program did not end";
@@ -209,8 +206,8 @@ TEST_F(EndsBySignal, ASecondSignalEndsItAtOnceAndTheNextStartRemovesWhatItLeft)
     const QStringList left = temporaries();
     program->sendSignal(SIGTERM);
     // Two of one signal sent before the program takes the first are one.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program->output().contains(QStringLiteral("signal 15")); },
-                                kAtOnceTimeoutMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return program->output().contains(QStringLiteral("signal 15")); }, kAtOnceTimeoutMs))
         << "the program did not take the signal";
     program->sendSignal(SIGTERM);
     ASSERT_TRUE(program->waitForExit(kAtOnceTimeoutMs)) << "the second signal did not end the program at once";
@@ -227,7 +224,8 @@ TEST_F(EndsBySignal, ASecondSignalEndsItAtOnceAndTheNextStartRemovesWhatItLeft)
     EXPECT_FALSE(QFileInfo::exists(seeding)) << "the seeding's folder stayed";
     const QString printed = program->output();
     for (const QString &gone : left + QStringList{seeding})
-        EXPECT_TRUE(printed.contains(QStringLiteral("removed ") + gone)) << "not named as removed: " << gone.toStdString();
+        EXPECT_TRUE(printed.contains(QStringLiteral("removed ") + gone))
+            << "not named as removed: " << gone.toStdString();
     EXPECT_TRUE(program->read(kPlayerFile) == played) << "the player data was changed";
     program->sendSignal(SIGTERM);
     ASSERT_TRUE(program->waitForExit(kAtOnceTimeoutMs)) << "the program did not end";

@@ -41,6 +41,7 @@ protected:
     fs::path home() const { return root.path() / "share"; }
     fs::path userData() const { return home() / "mokemoke"; }
     folders::ProgramFolder folder() const { return folders::ProgramFolder::portable(program()); }
+    fs::path placeOf(const struct Entry &e) const;
 
     std::set<fs::path> removeNow() const
     {
@@ -51,6 +52,12 @@ protected:
     TempFolder root;
 };
 
+enum class Where {
+    Data,  // dat/, beside my.dat
+    Program,  // beside 成績.txt
+    Home,  // beside the user's data folder
+};
+
 enum class Kind {
     File,
     Folder,
@@ -58,37 +65,43 @@ enum class Kind {
 };
 
 struct Entry {
-    const char *where;  // "dat", "program" or "home"
-    const char *name;
+    Where where;
+    const char8_t *name;  // UTF-8 on every system
     Kind kind;
     bool removed;
 };
 
 // The names that saves and seedings give, and every near miss of them.
 constexpr Entry kEntries[] = {
-    {"dat", "my.dat.mokemoke-save-0123456789abcdef.tmp", Kind::File, true},
-    {"dat", "my.dat.mokemoke-save-fedcba9876543210.tmp", Kind::File, true},
-    {"program", "成績.txt.mokemoke-save-00000000ffffffff.tmp", Kind::File, true},
-    {"home", "mokemoke.new-00112233aabbccdd", Kind::Folder, true},
+    {Where::Data, u8"my.dat.mokemoke-save-0123456789abcdef.tmp", Kind::File, true},
+    {Where::Data, u8"my.dat.mokemoke-save-fedcba9876543210.tmp", Kind::File, true},
+    {Where::Program, u8"成績.txt.mokemoke-save-00000000ffffffff.tmp", Kind::File, true},
+    {Where::Home, u8"mokemoke.new-00112233aabbccdd", Kind::Folder, true},
     // Not the program's own names: someone else's files.
-    {"dat", "my.dat.mokemoke-save-0123456789ABCDEF.tmp", Kind::File, false},
-    {"dat", "my.dat.mokemoke-save-0123.tmp", Kind::File, false},
-    {"dat", "my.dat.mokemoke-save-0123456789abcdef.tmp.old", Kind::File, false},
-    {"dat", "name.dat.mokemoke-save-0123456789abcdef.tmp", Kind::File, false},
-    {"dat", "notes.tmp", Kind::File, false},
-    {"program", "my.dat.mokemoke-save-0123456789abcdef.tmp", Kind::File, false},
-    {"home", "mokemoke.new-0011", Kind::Folder, false},
-    {"home", "mokemoke.new-00112233aabbccdd.old", Kind::Folder, false},
-    {"home", "other.new-00112233aabbccdd", Kind::Folder, false},
+    {Where::Data, u8"my.dat.mokemoke-save-0123456789ABCDEF.tmp", Kind::File, false},
+    {Where::Data, u8"my.dat.mokemoke-save-0123.tmp", Kind::File, false},
+    {Where::Data, u8"my.dat.mokemoke-save-0123456789abcdef.tmp.old", Kind::File, false},
+    {Where::Data, u8"name.dat.mokemoke-save-0123456789abcdef.tmp", Kind::File, false},
+    {Where::Data, u8"notes.tmp", Kind::File, false},
+    {Where::Program, u8"my.dat.mokemoke-save-0123456789abcdef.tmp", Kind::File, false},
+    {Where::Home, u8"mokemoke.new-0011", Kind::Folder, false},
+    {Where::Home, u8"mokemoke.new-00112233aabbccdd.old", Kind::Folder, false},
+    {Where::Home, u8"other.new-00112233aabbccdd", Kind::Folder, false},
     // The right name on the wrong kind of thing: nothing a save or a
     // seeding makes.
-    {"dat", "my.dat.mokemoke-save-aaaaaaaaaaaaaaaa.tmp", Kind::Folder, false},
-    {"home", "mokemoke.new-aaaaaaaaaaaaaaaa", Kind::File, false},
+    {Where::Data, u8"my.dat.mokemoke-save-aaaaaaaaaaaaaaaa.tmp", Kind::Folder, false},
+    {Where::Home, u8"mokemoke.new-aaaaaaaaaaaaaaaa", Kind::File, false},
 #ifndef _WIN32
-    {"dat", "my.dat.mokemoke-save-bbbbbbbbbbbbbbbb.tmp", Kind::Link, false},
-    {"home", "mokemoke.new-bbbbbbbbbbbbbbbb", Kind::Link, false},
+    {Where::Data, u8"my.dat.mokemoke-save-bbbbbbbbbbbbbbbb.tmp", Kind::Link, false},
+    {Where::Home, u8"mokemoke.new-bbbbbbbbbbbbbbbb", Kind::Link, false},
 #endif
 };
+
+fs::path Leftovers::placeOf(const Entry &e) const
+{
+    const fs::path folders[] = {program() / "dat", program(), home()};
+    return folders[static_cast<int>(e.where)] / fs::path(e.name);
+}
 
 TEST_F(Leftovers, OnlyTheProgramsOwnLeftoversAreRemovedAndNamed)
 {
@@ -97,10 +110,7 @@ TEST_F(Leftovers, OnlyTheProgramsOwnLeftoversAreRemovedAndNamed)
     writeBytes(target / "data", "a link's target");
     std::set<fs::path> expected;
     for (const Entry &e : kEntries) {
-        const fs::path at = (e.where == std::string("dat")    ? program() / "dat"
-                             : e.where == std::string("home") ? home()
-                                                              : program())
-            / fs::u8path(e.name);
+        const fs::path at = placeOf(e);
         switch (e.kind) {
         case Kind::File:
             writeBytes(at, "half a save");
@@ -119,11 +129,8 @@ TEST_F(Leftovers, OnlyTheProgramsOwnLeftoversAreRemovedAndNamed)
 
     EXPECT_EQ(removeNow(), expected);
     for (const Entry &e : kEntries) {
-        SCOPED_TRACE(e.name);
-        const fs::path at = (e.where == std::string("dat")    ? program() / "dat"
-                             : e.where == std::string("home") ? home()
-                                                              : program())
-            / fs::u8path(e.name);
+        SCOPED_TRACE(reinterpret_cast<const char *>(e.name));
+        const fs::path at = placeOf(e);
         std::error_code ignored;
         EXPECT_EQ(fs::exists(fs::symlink_status(at, ignored)), !e.removed);
     }

@@ -28,8 +28,7 @@ long delayMs()
 void waitForTheDisk()
 {
     timespec left{delayMs() / 1000, (delayMs() % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) { }
 }
 
 template <class Function>
