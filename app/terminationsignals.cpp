@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
 // touch nothing else (set before the handlers, cleared after them).
 int gSignalWriteEnd = -1;
 int gSignalReadEnd = -1;
+// The handlers the signals had, given back at the end.
+std::array<struct sigaction, kSignals.size()> gHandlersBefore{};
 
 // The handler may run on any thread, between any two instructions: it only
 // writes one byte, which is safe there. A full pipe (signals faster than they
@@ -79,9 +82,10 @@ TerminationSignals::TerminationSignals(QObject *parent)
     }
     m_notifier = new QSocketNotifier(gSignalReadEnd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::takeSignals);
-    for (const int signal : kSignals) {
-        struct sigaction had { };
-        if (::sigaction(signal, nullptr, &had) == 0 && had.sa_handler == SIG_IGN)
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        const int signal = kSignals[i];
+        struct sigaction &had = gHandlersBefore[i];
+        if (::sigaction(signal, nullptr, &had) != 0 || had.sa_handler == SIG_IGN)
             continue;
         struct sigaction noted { };
         noted.sa_handler = noteSignal;
@@ -97,10 +101,10 @@ TerminationSignals::~TerminationSignals()
 {
     if (!m_notifier)
         return;
-    for (const int signal : kSignals) {
-        struct sigaction had { };
-        if (::sigaction(signal, nullptr, &had) == 0 && had.sa_handler == noteSignal)
-            std::signal(signal, SIG_DFL);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        struct sigaction now { };
+        if (::sigaction(kSignals[i], nullptr, &now) == 0 && now.sa_handler == noteSignal)
+            ::sigaction(kSignals[i], &gHandlersBefore[i], nullptr);
     }
     ::close(std::exchange(gSignalWriteEnd, -1));
     ::close(std::exchange(gSignalReadEnd, -1));

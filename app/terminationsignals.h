@@ -17,9 +17,12 @@ class QSocketNotifier;
 // program was started with ignored (nohup) stays ignored.
 //
 // Only one may exist at a time: the system's handlers are the process's own.
-// On Windows there are no such signals for a program with a window (it is
-// asked to end through the window, which the toolkit closes): this does
-// nothing there.
+//
+// On Windows a program with a window gets none of these signals: it is asked
+// to end through its window, and this does nothing there. FIXME: at a log-off
+// or shutdown the toolkit ends its loop on WM_ENDSESSION and the system may
+// end the process soon after; a reset being written then may not reach the
+// disk (the old files stay whole, and the next start removes the temporary).
 class TerminationSignals final : public QObject {
     Q_OBJECT
 public:

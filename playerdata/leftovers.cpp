@@ -3,7 +3,9 @@
 
 #include "playerdata/leftovers.h"
 
+#include <cstdint>
 #include <system_error>
+#include <utility>
 
 #include "folders/folderlock.h"
 #include "folders/seeding.h"
