@@ -7,9 +7,10 @@
 namespace folders {
 
 // An advisory lock on a folder, held by every copy of the program that makes
-// something in it which must not be taken for a leftover meanwhile (shared),
-// and by the one that removes leftovers there (exclusive): a leftover is
-// removed only while nobody makes one. Released as it goes. On systems
+// something in it which must not be taken for a leftover meanwhile (shared: a
+// save's temporary file, a seeding's folder), and by the one that removes
+// leftovers there (exclusive): a leftover is removed only while nobody makes
+// one. Released as it goes. On systems
 // without such locks (Windows) none is ever held: a shared one is a no-op and
 // an exclusive one is never granted, so nothing there is taken for a
 // leftover on its account.

@@ -7,20 +7,18 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "folders/folderlock.h"
 #include "folders/newfile.h"
 #include "folders/plainfile.h"
 #include "playerdata/realfileaccess_shared.h"
@@ -107,40 +105,17 @@ private:
 
 constexpr mode_t kPermissionBits = 0777;
 
-// Another save's cleanup takes a few milliseconds.
-constexpr int kSharedLockAttempts = 100;
-constexpr std::chrono::milliseconds kSharedLockWait{10};
-
-bool lockFolder(int fd, int operation)
-{
-    int result;
-    do
-        result = ::flock(fd, operation);
-    while (result != 0 && errno == EINTR);
-    return result == 0;
-}
-
 // The folder of target, locked so that a save never removes another running
 // save's temporary file. Every save holds the folder shared from before it
 // makes its temporary until after it is in place; leftovers are removed only
 // under an exclusive lock, which no running save then holds. A folder that
 // cannot be opened or locked gets no cleanup, and the save goes on.
-UniqueFd lockFolderAndRemoveLeftovers(const std::filesystem::path &target)
+folders::FolderLock lockFolderAndRemoveLeftovers(const std::filesystem::path &target)
 {
-    UniqueFd folder(openFile(folderOf(target), O_RDONLY | O_DIRECTORY));
-    if (!folder.valid())
-        return folder;
-    if (lockFolder(folder.get(), LOCK_EX | LOCK_NB))
-        removeLeftovers(target);
-    // Turning the lock shared may let another save clean up first; this save
-    // has no temporary yet, so that is harmless. Waiting is bounded, so that
-    // a stranger's lock on the folder cannot hang the save.
-    for (int attempt = 0; attempt < kSharedLockAttempts; ++attempt) {
-        if (lockFolder(folder.get(), LOCK_SH | LOCK_NB) || errno != EWOULDBLOCK)
-            break;
-        std::this_thread::sleep_for(kSharedLockWait);
-    }
-    return folder;
+    removeSaveLeftovers(target);
+    // Taken after the exclusive lock is given up, which may let another save
+    // clean up first; this save has no temporary yet, so that is harmless.
+    return folders::FolderLock::shared(folderOf(target));
 }
 
 // The temporary gets the mode and, where this process may, the group of the
@@ -158,7 +133,7 @@ void takeOverAccess(int fd, const std::filesystem::path &target)
 
 class PosixOutputFile final : public OutputFile {
 public:
-    PosixOutputFile(folders::NewFile file, std::filesystem::path path, UniqueFd folderLock)
+    PosixOutputFile(folders::NewFile file, std::filesystem::path path, folders::FolderLock folderLock)
         : m_folderLock(std::move(folderLock))
         , m_file(std::move(file))
         , m_path(std::move(path))
@@ -180,24 +155,23 @@ public:
     }
 
 private:
-    UniqueFd m_folderLock;  // released last, once the file is in place or given up
+    folders::FolderLock m_folderLock;  // released last, once the file is in place or given up
     folders::NewFile m_file;
     std::filesystem::path m_path;
 };
 }  // namespace
 
-// Never removes a folder; a link goes, not what it points to.
-bool realfs::removePlainFile(const std::filesystem::path &file) noexcept { return ::unlink(file.c_str()) == 0; }
-
 std::vector<std::filesystem::path> removeSaveLeftovers(const std::filesystem::path &target) noexcept
 {
-    // The same exclusive lock as a save's cleanup: granted only while no save
-    // holds the folder, released as this returns.
-    const UniqueFd folder(openFile(folderOf(target), O_RDONLY | O_DIRECTORY));
-    if (!folder.valid() || !lockFolder(folder.get(), LOCK_EX | LOCK_NB))
+    // Granted only while no save holds the folder; released as this returns.
+    const folders::FolderLock noSave = folders::FolderLock::exclusiveIfFree(folderOf(target));
+    if (!noSave.held())
         return {};
     return removeLeftovers(target);
 }
+
+// Never removes a folder; a link goes, not what it points to.
+bool realfs::removePlainFile(const std::filesystem::path &file) noexcept { return ::unlink(file.c_str()) == 0; }
 
 std::unique_ptr<InputFile> RealFileAccess::openForReading(const std::filesystem::path &file)
 {
@@ -209,7 +183,7 @@ std::unique_ptr<InputFile> RealFileAccess::openForReading(const std::filesystem:
 
 std::unique_ptr<OutputFile> RealFileAccess::createTemporary(const std::filesystem::path &target)
 {
-    UniqueFd folderLock = lockFolderAndRemoveLeftovers(target);
+    folders::FolderLock folderLock = lockFolderAndRemoveLeftovers(target);
     for (int attempt = 0;; ++attempt) {
         std::filesystem::path name = temporaryNameFor(target);
         folders::NewFile file(name);
