@@ -16,9 +16,9 @@
 #include "app/appicon.h"
 #include "app/errorbox.h"
 #include "app/heldkeyfilter.h"
-#include "session/paths.h"
+#include "files/qtpaths.h"
+#include "folders/leftovers.h"
 #include "folders/seeding.h"
-#include "playerdata/leftovers.h"
 #include "app/storywindow.h"
 
 Application::Application(int &argc, char **argv)
@@ -82,7 +82,7 @@ folders::ProgramFolder Application::programFolder()
     // (a Japanese archive unpacked with its Shift-JIS names) comes out empty.
     std::filesystem::path programDir = folders::runningProgramFolder();
     if (programDir.empty())
-        programDir = paths::fromQString(applicationDirPath());
+        programDir = files::fromQString(applicationDirPath());
     return prepareFolder(programDir, userDataFolder());
 }
 
@@ -100,9 +100,9 @@ folders::ProgramFolder Application::prepareFolder(const std::filesystem::path &p
         // missing file as it always does, and this box said why it is missing.
         errorbox::show(QString::fromUtf8(e.what()));
     }
-    for (const std::filesystem::path &removed : playerdata::removeLeftovers(folder, userData))
+    for (const std::filesystem::path &removed : folders::removeLeftovers(folder, userData))
         qInfo("mokemoke: removed %s, left by a save or a first start that was cut short",
-              qUtf8Printable(paths::toQString(removed)));
+              qUtf8Printable(files::toQString(removed)));
     return folder;
 }
 
@@ -115,7 +115,7 @@ std::filesystem::path Application::userDataFolder()
     const std::filesystem::path home = folders::userDataHome(folders::currentUserEnvironment());
 #else
     const std::filesystem::path home
-        = paths::fromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+        = files::fromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 #endif
     if (home.empty())
         return {};

@@ -60,18 +60,23 @@ int main(int argc, char **argv)
     } catch (...) {
         // Only the mixer can keep the story from being told: without sound
         // output the program cannot start.
-        errorbox::showFailure(std::current_exception());
-        return termination.finish(1);
+        errorbox::showFailure(std::current_exception(), [] { QCoreApplication::exit(1); });
+        return termination.finish(Application::exec());
     }
     int exitCode = 0;
     {
         StoryWindow window(std::move(session));
-        // Asked to end while a box of the start was shown: the window never
-        // opens.
-        if (!termination.caught()) {
-            window.show();
-            exitCode = Application::exec();
-        }
+        // A start-up failure's box comes before the window, as the reader has
+        // always seen it: the window opens once it is closed. Asked to end
+        // while a box of the start was shown (the signal closed it): the
+        // window never opens.
+        errorbox::afterBoxes([&window, &termination] {
+            if (termination.caught())
+                QCoreApplication::quit();
+            else
+                window.show();
+        });
+        exitCode = Application::exec();
     }  // the window's session ends here, once its writing is on the disk
     return termination.finish(exitCode);
 }

@@ -12,11 +12,11 @@
 #include <utility>
 
 #include "folders/diskfull.h"
-#include "folders/folderlock.h"
-#include "folders/newfile.h"
-#include "folders/pathtext.h"
-#include "folders/plainfile.h"
-#include "folders/uniquename.h"
+#include "files/folderlock.h"
+#include "files/newfile.h"
+#include "files/pathtext.h"
+#include "files/plainfile.h"
+#include "files/uniquename.h"
 
 namespace folders {
 
@@ -47,7 +47,7 @@ constexpr std::size_t kFillingDigits = 16;
 
 std::string seedingFailed(const std::filesystem::path &folder, const std::string &reason)
 {
-    return "ﾌﾟﾚｲﾔｰﾃﾞｰﾀのﾌｫﾙﾀﾞ " + utf8Text(folder) + " を用意できません (" + reason + ")";
+    return "ﾌﾟﾚｲﾔｰﾃﾞｰﾀのﾌｫﾙﾀﾞ " + files::utf8Text(folder) + " を用意できません (" + reason + ")";
 }
 
 // Runs one step of seeding; a refusal becomes the reader's error for folder.
@@ -69,12 +69,12 @@ void copySmallFile(const std::filesystem::path &from, const std::filesystem::pat
     std::filesystem::copy_file(from, to);
 #else
     // Only a plain file is copied: a pipe in its place would never end.
-    PlainFile input(from);
+    files::PlainFile input(from);
     std::string bytes;
     if (!input.isOpen() || !input.readAll(bytes, bytes.max_size()))
         throw std::filesystem::filesystem_error(
             "cannot read", from, std::error_code(input.isOpen() ? errno : input.error(), std::generic_category()));
-    NewFile copy(to);
+    files::NewFile copy(to);
     if (!copy.isOpen() || !copy.write(bytes) || !copy.commit())
         throw std::filesystem::filesystem_error("cannot write", to,
                                                 std::error_code(copy.error(), std::generic_category()));
@@ -90,7 +90,7 @@ UserDataError::UserDataError(const std::filesystem::path &folder, std::error_cod
 }
 
 UserDataError::UserDataError(const std::filesystem::path &folder, const std::filesystem::path &missingBundled)
-    : std::runtime_error(seedingFailed(folder, "同梱のﾌｧｲﾙ " + utf8Text(missingBundled) + " がありません"))
+    : std::runtime_error(seedingFailed(folder, "同梱のﾌｧｲﾙ " + files::utf8Text(missingBundled) + " がありません"))
 {
 }
 
@@ -110,7 +110,7 @@ std::string UserDataError::reasonFor(std::error_code code)
 bool isSeedingFolderOf(const std::filesystem::path &name, const std::filesystem::path &userData)
 {
     using Native = std::filesystem::path::string_type;
-    const Native prefix = siblingWithSuffix(userData, kFillingMarker).filename().native();
+    const Native prefix = files::siblingWithSuffix(userData, kFillingMarker).filename().native();
     const Native &text = name.native();
     if (text.size() != prefix.size() + kFillingDigits || !text.starts_with(prefix))
         return false;
@@ -151,11 +151,11 @@ void seedUserData(const ProgramFolder &folder)
     // Filled beside its final place and renamed into it: a start that is cut
     // short leaves no half-seeded folder that the next start would take for
     // the user's own.
-    const std::filesystem::path filling = uniqueSibling(target, kFillingMarker);
+    const std::filesystem::path filling = files::uniqueSibling(target, kFillingMarker);
     step(target, [&] { std::filesystem::create_directories(target.parent_path()); });
     // Held until the filling folder is in place or gone: meanwhile no start
     // takes it for one that a cut-off seeding left (see isSeedingFolderOf).
-    const FolderLock seeding = FolderLock::shared(target.parent_path());
+    const files::FolderLock seeding = files::FolderLock::shared(target.parent_path());
     step(target, [&] { std::filesystem::create_directory(filling); });
     try {
         step(target, [&] {

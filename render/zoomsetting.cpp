@@ -17,11 +17,12 @@
 #include <system_error>
 #include <vector>
 
-#include "playerdata/fileaccess.h"
-#include "playerdata/inouterror.h"
-#include "folders/plainfile.h"
+#include "files/fileaccess.h"
+#include "files/fileerror.h"
+#include "files/plainfile.h"
+#include "files/qtpaths.h"
+#include "files/safewrite.h"
 #include "folders/programfolder.h"
-#include "playerdata/safewrite.h"
 
 namespace render {
 
@@ -37,23 +38,7 @@ constexpr std::size_t kLargestFile = 64 * 1024;
 constexpr int kLargestStoredZoom = 64;
 
 // The settings file's name as the system spells it, and back for messages.
-std::filesystem::path nativePath(const QString &file)
-{
-#ifdef _WIN32
-    return std::filesystem::path(file.toStdU16String());
-#else
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
-#endif
-}
-
-[[maybe_unused]] QString shownPath(const std::filesystem::path &file)
-{
-#ifdef _WIN32
-    return QString::fromStdU16String(file.u16string());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(file.native()));
-#endif
-}
+std::filesystem::path nativePath(const QString &file) { return files::fromQString(file); }
 
 std::string_view trimmed(std::string_view text)
 {
@@ -136,7 +121,7 @@ struct FileText {
 FileText readFile(const QString &file)
 {
     FileText read;
-    folders::PlainFile plain(nativePath(file));
+    files::PlainFile plain(nativePath(file));
     if (plain.notPlain()) {
         read.exists = true;
         read.problem = QStringLiteral("%1 is not a plain file").arg(file);
@@ -172,7 +157,7 @@ QString ZoomSetting::userFile()
     const std::filesystem::path home = folders::configHome(folders::currentUserEnvironment());
     if (home.empty())
         return {};
-    return shownPath(home / "mokemoke" / "mokemoke.conf");
+    return files::toQString(home / "mokemoke" / "mokemoke.conf");
 #else
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
         .filePath(QStringLiteral("mokemoke/mokemoke.conf"));
@@ -230,9 +215,10 @@ QString ZoomSetting::store(int zoom) const
     if (error)
         return QStringLiteral("cannot make the folder of %1: %2").arg(m_file, QString::fromStdString(error.message()));
     try {
-        playerdata::writeFileSafely(playerdata::FileAccess::real(), file, settings.withZoom(zoom));
-    } catch (const playerdata::InOutError &e) {
-        return QStringLiteral("cannot write %1: %2").arg(m_file, QString::fromStdString(e.detail()));
+        files::writeFileSafely(files::FileAccess::real(), file, settings.withZoom(zoom));
+    } catch (const files::FileError &e) {
+        return QStringLiteral("cannot write %1: %2")
+            .arg(m_file, QString::fromStdString(files::utf8Text(e.file()) + ": " + e.reason()));
     }
     return {};
 }

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "playerdata/gamedefaults.h"
-#include "session/paths.h"
+#include "files/qtpaths.h"
 #include "render/picturefile.h"
 #include "render/scene.h"
 #include "story/storyscript.h"
@@ -25,7 +25,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-QString shownPath(const std::filesystem::path &file) { return QDir::toNativeSeparators(paths::toQString(file)); }
+QString shownPath(const std::filesystem::path &file) { return QDir::toNativeSeparators(files::toQString(file)); }
 
 QString descriptionText(std::string_view description)
 {
@@ -66,6 +66,10 @@ void StorySession::start()
     // is reported: a reset then still keeps what the file held.
     m_playerData = std::move(read.data);
     m_playerFile = read.playerFile;
+    if (m_playerFile.readWithLineFeeds)
+        qInfo("mokemoke: %s ends its lines in LF alone (a copy whose CR LF a tool converted): read as CR LF, "
+              "as a reset writes it",
+              qUtf8Printable(shownPath(m_folder.playerFile())));
     loadTitlePicture(read.title);
     if (read.dataFailure)
         std::rethrow_exception(read.dataFailure);
@@ -229,7 +233,7 @@ void StorySession::setColours(story::Colour colour)
 
 std::filesystem::path StorySession::picturePath(std::string_view file) const
 {
-    return m_folder.pictures() / paths::fromUtf8(file);
+    return m_folder.pictures() / files::fromUtf8(file);
 }
 
 void StorySession::wantFrames()

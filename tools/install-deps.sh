@@ -16,7 +16,10 @@ if [[ "${1:-}" == "--test" ]]; then
              weston qt6-wayland
              at-spi2-core python3-pyatspi
              clang libclang-rt-dev
-             dpkg-dev file desktop-file-utils appstream lintian)
+             dpkg-dev file desktop-file-utils appstream lintian
+             locales)
+  # locales: the sources from which the command line's test builds a
+  # Japanese EUC-JP locale of its own.
   # tools/debian13-check.sh: the suite again in a fresh Debian 13 root.
   packages+=(debootstrap)
 fi
