@@ -5,11 +5,13 @@
 // on a slow disk (every sync waits 1.5 s, see tests/support/slowsync.cpp):
 // it ends as a closed window does, once both files are written, with the
 // status of a program ended by that signal. A second signal ends it at once,
-// and the next start removes what that left.
+// and the next start removes what that left. One while a box of the start is
+// shown ends the program before its window opens.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -18,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "tests/e2e/programonx.h"
@@ -230,6 +233,58 @@ TEST_F(EndsBySignal, ASecondSignalEndsItAtOnceAndTheNextStartRemovesWhatItLeft)
     program->sendSignal(SIGTERM);
     ASSERT_TRUE(program->waitForExit(kAtOnceTimeoutMs)) << "the program did not end";
     EXPECT_EQ(program->shellStatus(), 128 + SIGTERM);
+}
+
+// A signal while a box of the start is shown (before the story's window
+// opens) closes the box as its button would, and the program ends by the
+// signal: the window never opens, and the end is not the box's own.
+TEST_F(EndsBySignal, WhileABoxOfTheStartIsShownTheWindowNeverOpens)
+{
+    struct Case {
+        const char *what;
+        const char *audioDriver;
+        bool removePlayerFile;
+    };
+    const Case cases[] = {
+        // The window would open once the box is closed.
+        {"my.dat missing", "pulseaudio", true},
+        // The program would end with 1 once the box is closed.
+        {"no sound output", "mokemoke_no_such_driver", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            program = std::make_unique<ProgramRun>(display);
+            ASSERT_TRUE(program->error().isEmpty()) << program->error().toStdString();
+        }
+        slowDisk(false);
+        if (c.removePlayerFile) {
+            ASSERT_TRUE(QFile::remove(program->path(kPlayerFile)));
+        }
+        const QByteArray playerData = program->read(kPlayerFile);
+        program->start(QString::fromLatin1(c.audioDriver));
+        const std::optional<WindowId> box = waitForWindow(kTitle, kStartTimeoutMs);
+        ASSERT_TRUE(box) << "no box appeared";
+
+        program->sendSignal(SIGTERM);
+        // Every window of the program's title seen until it ends: the box alone.
+        std::set<WindowId> seen{*box};
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                for (const XDisplay::TopLevel &w : x->shownWindows())
+                    if (w.title == kTitle)
+                        seen.insert(w.id);
+                return !program->running();
+            },
+            kAtOnceTimeoutMs);
+        ASSERT_TRUE(ended) << "the program did not end";
+        EXPECT_EQ(program->shellStatus(), 128 + SIGTERM) << "the program did not end as that signal ends one";
+        EXPECT_EQ(seen.size(), 1u) << "the story's window opened";
+        EXPECT_TRUE(program->read(kPlayerFile) == playerData) << "the player data was changed";
+        EXPECT_TRUE(program->read(kResultsName).isNull()) << "the results file was written";
+        if (HasFailure())
+            std::cerr << "The program printed:\n" << program->output().toStdString() << std::endl;
+    }
 }
 
 }  // namespace
