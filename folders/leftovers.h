@@ -18,6 +18,8 @@ namespace folders {
 // - the folder that a seeding of userData fills before it takes userData's
 //   place ("mokemoke.new-3f9c02a1b7d4e650"), held while its seeding holds
 //   the lock of the folder around it.
+//   Where folders have no locks (Windows), no start can tell it from one
+//   that another copy is filling, and it stays.
 // Nothing of another name and nothing held is touched. userData may be empty
 // (no user data folder). Returns what was removed, for the log.
 std::vector<std::filesystem::path> removeLeftovers(const ProgramFolder &folder,

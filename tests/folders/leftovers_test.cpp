@@ -71,14 +71,23 @@ struct Entry {
     bool removed;
 };
 
-// The names that saves and seedings give, and every near miss of them.
+// Without folder locks (Windows) a seeding's folder cannot be told from one
+// that another copy is filling: it stays.
+#ifdef _WIN32
+constexpr bool kSeedingLeftoversGo = false;
+#else
+constexpr bool kSeedingLeftoversGo = true;
+#endif
+
+// The names that saves and seedings give, and every near miss of them. No two
+// differ only in case, which some file systems do not tell apart.
 constexpr Entry kEntries[] = {
     {Where::Data, u8"my.dat.mokemoke-save-0123456789abcdef.tmp", Kind::File, true},
     {Where::Data, u8"my.dat.mokemoke-save-fedcba9876543210.tmp", Kind::File, true},
     {Where::Program, u8"成績.txt.mokemoke-save-00000000ffffffff.tmp", Kind::File, true},
-    {Where::Home, u8"mokemoke.new-00112233aabbccdd", Kind::Folder, true},
+    {Where::Home, u8"mokemoke.new-00112233aabbccdd", Kind::Folder, kSeedingLeftoversGo},
     // Not the program's own names: someone else's files.
-    {Where::Data, u8"my.dat.mokemoke-save-0123456789ABCDEF.tmp", Kind::File, false},
+    {Where::Data, u8"my.dat.mokemoke-save-89ABCDEF01234567.tmp", Kind::File, false},
     {Where::Data, u8"my.dat.mokemoke-save-0123.tmp", Kind::File, false},
     {Where::Data, u8"my.dat.mokemoke-save-0123456789abcdef.tmp.old", Kind::File, false},
     {Where::Data, u8"name.dat.mokemoke-save-0123456789abcdef.tmp", Kind::File, false},
