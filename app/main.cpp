@@ -13,10 +13,12 @@
 #include "sound/sdlaudio.h"
 #include "session/startupfiles.h"
 #include "session/storysession.h"
+#include "app/startuptrace.h"
 #include "app/storywindow.h"
 
 int main(int argc, char **argv)
 {
+    startuptrace::mark("main");
     if (const auto exitCode = commandline::handle(argc, argv))
         return *exitCode;
 
@@ -33,6 +35,7 @@ int main(int argc, char **argv)
     DisplayGuard noDisplay;
     Application app(argc, argv);
     noDisplay.end();
+    startuptrace::mark("application");
 
     // The sound output starts only now: connecting to the display changes
     // the environment (DESKTOP_STARTUP_ID goes), which the sound server's
@@ -41,12 +44,14 @@ int main(int argc, char **argv)
     std::future<std::unique_ptr<sound::Mixer>> mixer = std::async(std::launch::async, [] {
         auto started = std::make_unique<sound::Mixer>();
         started->setActivated(true);
+        startuptrace::mark("sound output open (its own thread)");
         return started;
     });
 
     const folders::ProgramFolder folder = Application::programFolder();
     // Read while the window is built; the window reports what was read.
     std::future<session::StartupFiles> startupFiles = session::StartupFiles::readAhead(folder);
+    startuptrace::mark("folders prepared");
 
     std::unique_ptr<session::StorySession> session;
     try {
@@ -57,7 +62,11 @@ int main(int argc, char **argv)
         errorbox::showFailure(std::current_exception());
         return 1;
     }
+    startuptrace::mark("session started");
     StoryWindow window(std::move(session));
+    startuptrace::mark("window built");
     window.show();
+    startuptrace::watchFirstFrame(window.windowHandle());
+    startuptrace::mark("window shown");
     return Application::exec();
 }

@@ -1,0 +1,22 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+class QWindow;
+
+// Start-up by phase, for whoever wants to see where its milliseconds go: with
+// MOKEMOKE_STARTUP_TRACE set (to anything but 0), each phase's end is written
+// to standard error as "startup: <ms since exec> <phase>", and nothing
+// otherwise. The time since exec is read once from the system (on Linux, in
+// the kernel's clock ticks, so that one line says how long the loader and the
+// libraries took before main) and every later line from a fine clock.
+namespace startuptrace {
+
+// Writes the line for a phase that has just ended.
+void mark(const char *phase);
+
+// Marks the window's first expose, the end of its first paint and the first
+// event-loop turn after it: the first picture's way onto the screen.
+void watchFirstFrame(QWindow *window);
+
+}  // namespace startuptrace
