@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "app/accessibility.h"
-#include "app/appicon.h"
 #include "app/apptitle.h"
 #include "app/captionstrip.h"
 #include "app/confirmbox.h"
@@ -22,6 +21,7 @@
 #include "app/keyaction.h"
 #include "app/keysoverlay.h"
 #include "app/picturebox.h"
+#include "app/startuptrace.h"
 
 namespace {
 
@@ -90,7 +90,9 @@ StoryWindow::StoryWindow(std::unique_ptr<session::StorySession> session, QWidget
     , m_session(std::move(session))
 {
     installAccessibility();
+    startuptrace::mark("accessibility");
     buildControls();
+    startuptrace::mark("controls");
     m_session->setObserver(this);
     start();
 }
@@ -100,7 +102,6 @@ StoryWindow::~StoryWindow() { m_session->setObserver(nullptr); }
 void StoryWindow::buildControls()
 {
     setWindowTitle(kAppTitle);
-    setWindowIcon(appIcon());
     setFont(designFont());
     setWindowColour(palette().color(QPalette::Button));
     m_geometry.loadStoredZoom();
