@@ -9,7 +9,6 @@
 #include "app/displayguard.h"
 #include "app/apptitle.h"
 #include "app/errorbox.h"
-#include "app/fontsahead.h"
 #include "sound/mixer.h"
 #include "sound/sdlaudio.h"
 #include "session/startupfiles.h"
@@ -53,9 +52,6 @@ int main(int argc, char **argv)
     // Read while the window is built; the window reports what was read.
     std::future<session::StartupFiles> startupFiles = session::StartupFiles::readAhead(folder);
     startuptrace::mark("folders prepared");
-    // The wait for the sound output below is spent on the first frame's letters.
-    fontsahead::drawFirstCaption();
-    startuptrace::mark("first caption drawn ahead");
 
     std::unique_ptr<session::StorySession> session;
     try {

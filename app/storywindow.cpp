@@ -31,7 +31,7 @@ constexpr QColor kCaptionText{128, 128, 128};
 constexpr int kFontPixelHeight = 15;
 // Where the controls lie in the window's design, at 1x.
 constexpr QRect kPictureRect{0, 0, 300, 200};
-constexpr QRect kCaptionRect{QPoint(0, 200), StoryWindow::kCaptionSize};
+constexpr QRect kCaptionRect{0, 200, 301, 33};
 constexpr QRect kBulletRect{304, 216, 17, 15};
 // One notch of a mouse wheel, in eighths of a degree.
 constexpr int kWheelNotch = 120;
@@ -46,17 +46,13 @@ int takeNotches(int &angle, int turn)
     return notches;
 }
 
-}  // namespace
-
-QFont StoryWindow::designFont(int zoom)
+QFont designFont(int zoom = 1)
 {
     QFont font(StoryWindow::kDesignFontFamily);
     font.setPixelSize(kFontPixelHeight * zoom);
     font.setBold(true);
     return font;
 }
-
-namespace {
 
 void setBackground(QWidget *widget, const QColor &colour)
 {
@@ -114,7 +110,7 @@ void StoryWindow::buildControls()
     m_stage = new SceneStage(this);
     m_stage->setObjectName(QStringLiteral("stage"));
 
-    m_caption = new CaptionStrip(kFirstCaption, m_stage);
+    m_caption = new CaptionStrip(QStringLiteral("CLICK  > START"), m_stage);
     m_caption->setObjectName(QStringLiteral("caption"));
     m_caption->setFont(designFont());
     m_caption->setTextFormat(Qt::PlainText);
