@@ -53,20 +53,22 @@ int main(int argc, char **argv)
     std::future<session::StartupFiles> startupFiles = session::StartupFiles::readAhead(folder);
     startuptrace::mark("folders prepared");
 
-    std::unique_ptr<session::StorySession> session;
+    // The window's controls are built while the sound output opens; the
+    // session, which needs the output, comes after them.
+    std::unique_ptr<StoryWindow> window;
     try {
-        session = std::make_unique<session::StorySession>(folder, mixer.get(), std::move(startupFiles));
+        window = std::make_unique<StoryWindow>([&] {
+            return std::make_unique<session::StorySession>(folder, mixer.get(), std::move(startupFiles));
+        });
     } catch (...) {
         // Only the mixer can keep the story from being told: without sound
-        // output the program cannot start.
+        // output the program cannot start (and its window is never shown).
         errorbox::showFailure(std::current_exception());
         return 1;
     }
-    startuptrace::mark("session started");
-    StoryWindow window(std::move(session));
     startuptrace::mark("window built");
-    window.show();
-    startuptrace::watchFirstFrame(window.windowHandle());
+    window->show();
+    startuptrace::watchFirstFrame(window->windowHandle());
     startuptrace::mark("window shown");
     return Application::exec();
 }

@@ -84,15 +84,21 @@ QList<QKeySequence> withAnyModifiers(std::initializer_list<Qt::Key> keys)
 }  // namespace
 
 StoryWindow::StoryWindow(std::unique_ptr<session::StorySession> session, QWidget *parent)
+    : StoryWindow([&session] { return std::move(session); }, parent)
+{
+}
+
+StoryWindow::StoryWindow(const SessionStart &startSession, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_session(std::move(session))
 {
     installAccessibility();
     startuptrace::mark("accessibility");
     buildControls();
     startuptrace::mark("controls");
+    m_session = startSession();
+    startuptrace::mark("session started");
     m_session->setObserver(this);
     start();
 }
@@ -427,7 +433,8 @@ void StoryWindow::layOut(int zoom, const QRect &stage)
     m_caption->setZoom(zoom);
     m_bullet->setGeometry(render::zoomed(kBulletRect, zoom));
     m_bullet->setFont(designFont(zoom));
-    if (m_session->history().isOpen())
+    // (The controls are laid out once before the window has its session.)
+    if (m_session && m_session->history().isOpen())
         showHistory();
     if (m_keysOverlay->isVisible())
         showKeys();

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,11 @@ public:
     // a start-up failure is shown in the error box, and the window stays at
     // its designed size and colour with the story still playing.
     explicit StoryWindow(std::unique_ptr<session::StorySession> session, QWidget *parent = nullptr);
+    // The same with the session taken from `startSession` once the controls
+    // are built: what it waits for (the sound output) is waited for beside
+    // them. What it throws leaves the constructor, and the window is never shown.
+    using SessionStart = std::function<std::unique_ptr<session::StorySession>()>;
+    explicit StoryWindow(const SessionStart &startSession, QWidget *parent = nullptr);
     ~StoryWindow() override;
 
 protected:
