@@ -9,6 +9,7 @@
 #include "app/displayguard.h"
 #include "app/apptitle.h"
 #include "app/errorbox.h"
+#include "app/fontsahead.h"
 #include "sound/mixer.h"
 #include "sound/sdlaudio.h"
 #include "session/startupfiles.h"
@@ -39,14 +40,19 @@ int main(int argc, char **argv)
 
     // The sound output starts only now: connecting to the display changes
     // the environment (DESKTOP_STARTUP_ID goes), which the sound server's
-    // client libraries read. It opens while the folders are prepared and the
-    // start-up files are read ahead, which take milliseconds of their own.
+    // client libraries read. It opens (SDL loaded first) while the folders
+    // are prepared, the start-up files are read ahead and the window's
+    // controls are built, which take milliseconds of their own.
     std::future<std::unique_ptr<sound::Mixer>> mixer = std::async(std::launch::async, [] {
         auto started = std::make_unique<sound::Mixer>();
         started->setActivated(true);
         startuptrace::mark("sound output open (its own thread)");
         return started;
     });
+
+    // Beside it, the first lookup of the window's font, which its first
+    // paint would otherwise wait for.
+    const std::future<void> fontLookedUp = fontsahead::lookUpTheWindowsFont();
 
     const folders::ProgramFolder folder = Application::programFolder();
     // Read while the window is built; the window reports what was read.

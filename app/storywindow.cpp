@@ -46,13 +46,17 @@ int takeNotches(int &angle, int turn)
     return notches;
 }
 
-QFont designFont(int zoom = 1)
+}  // namespace
+
+QFont StoryWindow::designFont(int zoom)
 {
     QFont font(StoryWindow::kDesignFontFamily);
     font.setPixelSize(kFontPixelHeight * zoom);
     font.setBold(true);
     return font;
 }
+
+namespace {
 
 void setBackground(QWidget *widget, const QColor &colour)
 {

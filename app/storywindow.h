@@ -32,6 +32,8 @@ public:
     static constexpr QSize kClientSize{302, 235};
     // The picture and the caption strip under it: what full screen centres.
     static constexpr QSize kSceneSize{301, 233};
+    // The window's font (the captions' too) at a zoom.
+    static QFont designFont(int zoom = 1);
 
     // Builds the controls, starts the frame timer, then starts the session:
     // a start-up failure is shown in the error box, and the window stays at

@@ -14,7 +14,7 @@ build=${1:-build/test}
 program_build=${2:-$build}
 runs=${RUNS:-7}
 
-bench_prepare "$build" "$program_build"
+bench_prepare "$build" "$program_build" mapped_probe
 bench_start_display
 bench_start_sound_server
 
