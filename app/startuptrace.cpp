@@ -38,9 +38,20 @@ bool enabled()
 }
 
 // Milliseconds from exec to the first call: what the loader, the libraries'
-// own initialisers and the first lines of main took.
+// own initialisers and the first lines of main took. A starter that knows the
+// moment it started the program gives it as the variable's value, in seconds
+// since the epoch with a fraction (bash's $EPOCHREALTIME); without it the
+// system's own record of the start is read, in the kernel's clock ticks.
 double sinceExecAtFirstCall()
 {
+    const char *value = std::getenv("MOKEMOKE_STARTUP_TRACE");
+    char *end = nullptr;
+    const double startedAt = value ? std::strtod(value, &end) : 0;
+    // Any time after 2001 is such a moment, not a mere "1".
+    if (end && *end == '\0' && startedAt > 1e9) {
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        return (now - startedAt) * 1000.0;
+    }
 #if defined(__linux__)
     // Field 22 of /proc/self/stat: the process's start in clock ticks since
     // boot, on the clock that CLOCK_BOOTTIME reads.

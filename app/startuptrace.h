@@ -7,9 +7,10 @@ class QWindow;
 // Start-up by phase, for whoever wants to see where its milliseconds go: with
 // MOKEMOKE_STARTUP_TRACE set (to anything but 0), each phase's end is written
 // to standard error as "startup: <ms since exec> <phase>", and nothing
-// otherwise. The time since exec is read once from the system (on Linux, in
-// the kernel's clock ticks, so that one line says how long the loader and the
-// libraries took before main) and every later line from a fine clock.
+// otherwise. The time since exec comes from the starter when it sets the
+// variable to the moment it started the program (bash: MOKEMOKE_STARTUP_TRACE=
+// $EPOCHREALTIME), otherwise from the system's record of the start (on Linux,
+// in the kernel's clock ticks of 10 ms); every later line from a fine clock.
 namespace startuptrace {
 
 // Writes the line for a phase that has just ended.

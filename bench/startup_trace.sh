@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The mokemoke developers
 # SPDX-License-Identifier: MIT
 #
-# Start-up by phase: the program's own timestamps (MOKEMOKE_STARTUP_TRACE=1)
+# Start-up by phase: the program's own timestamps (MOKEMOKE_STARTUP_TRACE)
 # on a private Xvfb display and PulseAudio server, RUNS times (default 7) after
 # one warm-up run; for each phase the median of the milliseconds since exec at
 # its end. Each run is stopped once its first frame is flushed.
@@ -22,7 +22,8 @@ declare -A figures
 phases=()
 for run in $(seq 0 "$runs"); do
   log=$bench_scratch/trace.$run
-  MOKEMOKE_STARTUP_TRACE=1 "$bench_program" 2>"$log" &
+  # The moment of the start, to the microsecond, without a process of its own.
+  MOKEMOKE_STARTUP_TRACE=$EPOCHREALTIME "$bench_program" 2>"$log" &
   pid=$!
   for _ in $(seq 300); do grep -q 'first frame flushed' "$log" && break; sleep 0.01; done
   kill "$pid" 2>/dev/null || true
