@@ -233,7 +233,8 @@ QIcon appIcon()
 {
     // Drawn once for the program (the application's icon, which the boxes
     // show) and the window. The sizes a window manager picks from; the
-    // largest take a millisecond or two to draw, on the way to the window.
+    // largest take a millisecond or two to draw, so the windows get them
+    // only after their first frame (app/windowicon.cpp).
     static const QIcon icon = [] {
         QIcon sizes;
         for (int size : {16, 32, 48, 64, 128})

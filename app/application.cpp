@@ -13,26 +13,31 @@
 #include <langinfo.h>
 #endif
 
-#include "app/appicon.h"
 #include "app/errorbox.h"
 #include "app/heldkeyfilter.h"
 #include "files/qtpaths.h"
 #include "folders/leftovers.h"
 #include "folders/seeding.h"
+#include "app/startuptrace.h"
 #include "app/storywindow.h"
+#include "app/windowicon.h"
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    startuptrace::mark("toolkit");
     // Here, after the toolkit took the locale from the environment and
     // before any window has a title.
     useUtf8CharacterType();
     // Only the name: a display name would be appended to every window's
     // title on some platforms, and the boxes' captions must stand alone.
     setApplicationName(QStringLiteral("mokemoke"));
-    // Every window's icon, the boxes' too (they have no parent window).
-    setWindowIcon(appIcon());
+    // Every window's icon, the boxes' too (they have no parent window): the
+    // sizes a window maps with now, the rest after the first frame.
+    windowicon::setUp(*this);
+    startuptrace::mark("icon");
     installFontSubstitutions();
+    startuptrace::mark("fonts");
     // Only a fresh key press counts, anywhere in the program.
     installEventFilter(new HeldKeyFilter(this));
 }

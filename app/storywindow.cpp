@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "app/accessibility.h"
-#include "app/appicon.h"
 #include "app/apptitle.h"
 #include "app/captionstrip.h"
 #include "app/confirmbox.h"
@@ -23,6 +22,7 @@
 #include "app/keyaction.h"
 #include "app/keysoverlay.h"
 #include "app/picturebox.h"
+#include "app/startuptrace.h"
 
 namespace {
 
@@ -47,13 +47,17 @@ int takeNotches(int &angle, int turn)
     return notches;
 }
 
-QFont designFont(int zoom = 1)
+}  // namespace
+
+QFont StoryWindow::designFont(int zoom)
 {
     QFont font(StoryWindow::kDesignFontFamily);
     font.setPixelSize(kFontPixelHeight * zoom);
     font.setBold(true);
     return font;
 }
+
+namespace {
 
 void setBackground(QWidget *widget, const QColor &colour)
 {
@@ -85,13 +89,21 @@ QList<QKeySequence> withAnyModifiers(std::initializer_list<Qt::Key> keys)
 }  // namespace
 
 StoryWindow::StoryWindow(std::unique_ptr<session::StorySession> session, QWidget *parent)
+    : StoryWindow([&session] { return std::move(session); }, parent)
+{
+}
+
+StoryWindow::StoryWindow(const SessionStart &startSession, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_session(std::move(session))
 {
     installAccessibility();
+    startuptrace::mark("accessibility");
     buildControls();
+    startuptrace::mark("controls");
+    m_session = startSession();
+    startuptrace::mark("session started");
     m_session->setObserver(this);
     start();
 }
@@ -101,7 +113,6 @@ StoryWindow::~StoryWindow() { m_session->setObserver(nullptr); }
 void StoryWindow::buildControls()
 {
     setWindowTitle(kAppTitle);
-    setWindowIcon(appIcon());
     setFont(designFont());
     setWindowColour(palette().color(QPalette::Button));
     m_geometry.loadStoredZoom();
@@ -464,7 +475,8 @@ void StoryWindow::layOut(int zoom, const QRect &stage)
     m_caption->setZoom(zoom);
     m_bullet->setGeometry(render::zoomed(kBulletRect, zoom));
     m_bullet->setFont(designFont(zoom));
-    if (m_session->history().isOpen())
+    // (The controls are laid out once before the window has its session.)
+    if (m_session && m_session->history().isOpen())
         showHistory();
     if (m_keysOverlay->isVisible())
         showKeys();

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,11 +35,18 @@ public:
     // The title while a close waits for the player data to be written; %1 is
     // the program's title.
     static inline const QString kClosingTitle = QStringLiteral("%1 (ﾌﾟﾚｲﾔｰﾃﾞｰﾀを保存しています…)");
+    // The window's font (the captions' too) at a zoom.
+    static QFont designFont(int zoom = 1);
 
     // Builds the controls, starts the frame timer, then starts the session:
     // a start-up failure is shown in the error box, and the window stays at
     // its designed size and colour with the story still playing.
     explicit StoryWindow(std::unique_ptr<session::StorySession> session, QWidget *parent = nullptr);
+    // The same with the session taken from `startSession` once the controls
+    // are built: what it waits for (the sound output) is waited for beside
+    // them. What it throws leaves the constructor, and the window is never shown.
+    using SessionStart = std::function<std::unique_ptr<session::StorySession>()>;
+    explicit StoryWindow(const SessionStart &startSession, QWidget *parent = nullptr);
     ~StoryWindow() override;
 
 protected:

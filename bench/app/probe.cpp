@@ -38,16 +38,19 @@ double msBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-Child::Child(const std::string &program)
+Child::Child(const std::string &program, const std::vector<std::string> &arguments)
 {
-    char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
     // The probe's own output carries its figures: the program's goes nowhere.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     m_startedAt = Clock::now();
-    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
         m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
@@ -147,8 +150,15 @@ std::vector<std::uint8_t> XSession::pixels(std::uint32_t window) const
     auto g = xcbReply(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
     if (!g)
         return {};
+    return pixels(window, 0, 0, g->width, g->height);
+}
+
+std::vector<std::uint8_t> XSession::pixels(std::uint32_t window, int x, int y, int width, int height) const
+{
     auto image = xcbReply(xcb_get_image_reply(
-        m_connection, xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, g->width, g->height, ~0u),
+        m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, std::int16_t(x), std::int16_t(y),
+                      std::uint16_t(width), std::uint16_t(height), ~0u),
         nullptr));
     if (!image)
         return {};

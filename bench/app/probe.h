@@ -24,12 +24,13 @@ class Child {
 public:
     // Starts the executable with the probe's own environment, its output
     // silenced, and stamps the moment just before the process is made.
-    explicit Child(const std::string &program);
+    explicit Child(const std::string &program, const std::vector<std::string> &arguments = {});
     ~Child();
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
 
     bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     Clock::time_point startedAt() const { return m_startedAt; }
     // SIGTERM, then SIGKILL if it is still there after a while.
     void stop();
@@ -69,6 +70,9 @@ public:
     // The window's pixels as the X server holds them (empty if it cannot be
     // read): compared before and after a click to see when the screen changed.
     std::vector<std::uint8_t> pixels(std::uint32_t window) const;
+    // The same for a rectangle of the window: 4 bytes a pixel (blue, green,
+    // red, unused) on a 24-bit display such as Xvfb's.
+    std::vector<std::uint8_t> pixels(std::uint32_t window, int x, int y, int width, int height) const;
 
     // Moves the pointer there and presses and releases the left button.
     // Returns the moment the press was handed to the server.

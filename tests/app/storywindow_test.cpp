@@ -16,6 +16,8 @@
 #include <string>
 
 #include "app/errorbox.h"
+#include "sound/mixererror.h"
+#include "tests/support/recordedsession.h"
 #include "tests/support/frameclock.h"
 #include "tests/app/modalbox.h"
 #include "files/qtpaths.h"
@@ -57,6 +59,37 @@ TEST_F(WindowTest, OpensWithTheTitlePictureAndStartCaption)
     // The bullet lies beyond the client area's right edge.
     EXPECT_GE(bullet(*form).x(), form->width());
     EXPECT_EQ(form.session->story().step(), 0);
+}
+
+// The session (which needs the sound output) is asked for once the controls
+// are built, so that the output opens beside them; a session that cannot start
+// (no sound output) leaves no window behind, shown or not.
+TEST_F(WindowTest, TheControlsAreBuiltBeforeTheSessionIsAskedFor)
+{
+    const auto storyWindows = [] {
+        int count = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            count += qobject_cast<StoryWindow *>(widget) != nullptr;
+        return count;
+    };
+    const int before = storyWindows();
+    RecordedSession made = makeRecordedSession(folder.programFolder(), [this] { return now; }, {});
+    bool controlsWereThere = false;
+    StoryWindow form([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *building = qobject_cast<StoryWindow *>(widget))
+                controlsWereThere = controlsWereThere || building->findChild<CaptionStrip *>(QStringLiteral("caption"));
+        return std::move(made.session);
+    });
+    EXPECT_TRUE(controlsWereThere) << "the session was asked for before the controls were built";
+    EXPECT_EQ(caption(form).text(), kStartCaption);
+    EXPECT_EQ(form.size(), QSize(302, 235));
+
+    EXPECT_THROW(StoryWindow([]() -> std::unique_ptr<session::StorySession> {
+                     throw sound::MixerError("no sound output");
+                 }),
+                 sound::MixerError);
+    EXPECT_EQ(storyWindows(), before + 1) << "a window whose session failed was left behind";
 }
 
 TEST_F(WindowTest, DesignFontHasAJapaneseStandIn)

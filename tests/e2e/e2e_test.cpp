@@ -842,6 +842,35 @@ TEST_F(EndToEnd, TheLegacyTitleIsRightUnderAnyLocale)
     }
 }
 
+// The icon the desktop shows, as _NET_WM_ICON lists it (width, height, then
+// the pixels of each size): the title bar's and the task bar's sizes from the
+// moment the window is there, the task switcher's and the dock's soon after.
+TEST_F(EndToEnd, TheWindowsIconHasEverySizeSoonAndTheSmallOnesAtOnce)
+{
+    const auto sizesOf = [&](WindowId window) {
+        const std::vector<std::uint32_t> icon = x->numbers(window, "_NET_WM_ICON");
+        std::vector<std::uint32_t> sizes;
+        for (std::size_t at = 0; at + 2 <= icon.size(); at += 2 + std::size_t(icon[at]) * icon[at + 1]) {
+            EXPECT_EQ(icon[at], icon[at + 1]) << "a size that is not square";
+            sizes.push_back(icon[at]);
+        }
+        std::sort(sizes.begin(), sizes.end());
+        return sizes;
+    };
+    const auto hasSmallOnes = [](const std::vector<std::uint32_t> &sizes) {
+        return std::find(sizes.begin(), sizes.end(), 16u) != sizes.end()
+            && std::find(sizes.begin(), sizes.end(), 32u) != sizes.end();
+    };
+    const WindowId window = open();
+    ASSERT_NE(window, 0u);
+    const std::vector<std::uint32_t> first = sizesOf(window);
+    EXPECT_TRUE(hasSmallOnes(first)) << "the window came without its 16 and 32 pixel icons";
+    const std::vector<std::uint32_t> every{16, 32, 48, 64, 128};
+    std::vector<std::uint32_t> later;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (later = sizesOf(window)) == every; }, kScreenTimeoutMs))
+        << "the icon's sizes stayed " << ::testing::PrintToString(later);
+}
+
 // ---------------------------------------------------------------------------
 // No sound output: the program cannot start.
 

@@ -152,8 +152,12 @@ QRect XDisplay::geometry(WindowId window) const
 std::vector<std::uint32_t> XDisplay::numbers(WindowId window, const char *property) const
 {
     std::vector<std::uint32_t> values;
+    // Enough for the largest property read here: an icon of several sizes
+    // (_NET_WM_ICON), tens of thousands of numbers.
+    constexpr std::uint32_t kMostNumbers = 1u << 20;
     auto r = xcbReply(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        m_connection,
+        xcb_get_property(m_connection, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, kMostNumbers),
         nullptr));
     if (!r || r->format != 32)
         return values;

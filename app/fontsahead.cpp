@@ -1,0 +1,23 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+
+#include "app/fontsahead.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+
+#include "app/storywindow.h"
+
+namespace fontsahead {
+
+std::future<void> lookUpTheWindowsFont()
+{
+    return std::async(std::launch::async, [] {
+        // What the caption strip asks as it is first drawn: the face that the
+        // design font resolves to, and that face's styles.
+        const QString family = QFontInfo(StoryWindow::designFont()).family();
+        QFontDatabase::styles(family);
+    });
+}
+
+}  // namespace fontsahead

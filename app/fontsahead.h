@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <future>
+
+// The window's font looked up ahead, on a thread of its own, while the window
+// is being built: the first lookup of a font reads the system's font
+// configuration and the toolkit's font database, milliseconds that the
+// window's first paint would otherwise spend before its caption. Both are
+// shared by every thread; what the window's thread then does itself is only
+// to open the font it was told of.
+namespace fontsahead {
+
+// Starts the lookup; needs the application object. The future is ready once
+// it is done (nothing waits for it but the end of the program).
+[[nodiscard]] std::future<void> lookUpTheWindowsFont();
+
+}  // namespace fontsahead
