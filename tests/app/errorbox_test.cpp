@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/boxshield.h"
 #include "app/errorbox.h"
 #include "playerdata/playerdata.h"
 #include "tests/app/modalbox.h"
@@ -61,7 +62,7 @@ TEST(ErrorBox, BoxesOpenAndReturnAndFollowEachOtherInOrder)
     };
     errorbox::show(QStringLiteral("first"), [&] { closed.push_back(QStringLiteral("first")); });
     // Open, and this call has returned.
-    auto *open = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    auto *open = qobject_cast<QMessageBox *>(boxshield::openBox());
     ASSERT_NE(open, nullptr) << "show() did not leave its box open";
     EXPECT_EQ(open->text(), QStringLiteral("first."));
     errorbox::inform(QStringLiteral("second"), [&] { closed.push_back(QStringLiteral("second")); });
