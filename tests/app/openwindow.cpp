@@ -92,6 +92,5 @@ bool waitForReset(const OpenWindow &form)
 {
     // The question is answered from the event loop, and the boxes after the
     // writing too: the reset is over when none is open and nothing is written.
-    return QTest::qWaitFor([&] { return !form.session->resetBeingWritten() && !boxshield::openBox(); },
-                           10'000);
+    return QTest::qWaitFor([&] { return !form.session->resetBeingWritten() && !boxshield::openBox(); }, 10'000);
 }

@@ -182,27 +182,24 @@ TEST_F(ResetKeys, TheQuestionsAndTheirBox)
         bool boxActiveAgain = false;
         std::optional<decltype(behind())> before;
         std::optional<decltype(behind())> after;
-        const auto seen = pressAndAnswer(form, c.key, ModalBoxWatcher::pressButton(kNo), Qt::NoModifier,
-                                         [&](QMessageBox &box) {
-                                             askedOverTheWindow = box.windowHandle()->transientParent()
-                                                 == form->windowHandle();
-                                             before = behind();
-                                             activate(*form);
-                                             for (const QKeyCombination key :
-                                                  {QKeyCombination(Qt::Key_Space), QKeyCombination(Qt::Key_Right),
-                                                   Qt::CTRL | Qt::Key_Plus, QKeyCombination(Qt::Key_F11),
-                                                   QKeyCombination(Qt::Key_F1), QKeyCombination(Qt::Key_Up),
-                                                   QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_F12)})
-                                                 QTest::keyClick(form.get(), key.key(), key.keyboardModifiers());
-                                             wheel(*form, QPointF(150, 100), 120, Qt::NoModifier);
-                                             wheel(*form, QPointF(150, 100), 120, Qt::ControlModifier);
-                                             QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {},
-                                                                QPoint(150, 100));
-                                             // A press behind brings the question back to the front.
-                                             click(*form);
-                                             boxActiveAgain = QTest::qWaitForWindowActive(&box);
-                                             after = behind();
-                                         });
+        const auto seen
+            = pressAndAnswer(form, c.key, ModalBoxWatcher::pressButton(kNo), Qt::NoModifier, [&](QMessageBox &box) {
+                  askedOverTheWindow = box.windowHandle()->transientParent() == form->windowHandle();
+                  before = behind();
+                  activate(*form);
+                  for (const QKeyCombination key :
+                       {QKeyCombination(Qt::Key_Space), QKeyCombination(Qt::Key_Right), Qt::CTRL | Qt::Key_Plus,
+                        QKeyCombination(Qt::Key_F11), QKeyCombination(Qt::Key_F1), QKeyCombination(Qt::Key_Up),
+                        QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_F12)})
+                      QTest::keyClick(form.get(), key.key(), key.keyboardModifiers());
+                  wheel(*form, QPointF(150, 100), 120, Qt::NoModifier);
+                  wheel(*form, QPointF(150, 100), 120, Qt::ControlModifier);
+                  QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, QPoint(150, 100));
+                  // A press behind brings the question back to the front.
+                  click(*form);
+                  boxActiveAgain = QTest::qWaitForWindowActive(&box);
+                  after = behind();
+              });
         // One question: the reset keys pressed behind it asked nothing more.
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_TRUE(askedOverTheWindow);
