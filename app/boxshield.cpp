@@ -67,11 +67,11 @@ class Shield : public QObject {
 public:
     void add(QWidget &box)
     {
+        prune();
         m_boxes.erase(std::remove(m_boxes.begin(), m_boxes.end(), &box), m_boxes.end());
         m_boxes.emplace_back(&box);
         box.installEventFilter(this);
-        if (m_boxes.size() == 1)
-            qApp->installEventFilter(this);
+        qApp->installEventFilter(this);
     }
 
     QWidget *top()
@@ -84,7 +84,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type == QEvent::Hide || type == QEvent::Destroy) {
+        if (type == QEvent::Hide) {
             if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
                 forget(watched);
             return false;
