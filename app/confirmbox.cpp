@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/boxicon.h"
+#include "app/boxshield.h"
 #include "app/firstlookfilter.h"
 #include "app/screen.h"
 
@@ -24,9 +25,6 @@ void ask(const QString &question, QObject *context, std::function<void(bool yes)
     box->setAttribute(Qt::WA_DeleteOnClose);
     boxicon::set(*box, QMessageBox::Question);
     box->setTextFormat(Qt::PlainText);
-    // Shown, not opened: QDialog::open() would make it modal to its parent
-    // window, and it has none.
-    box->setWindowModality(Qt::ApplicationModal);
     QPushButton *yes = box->addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton *no = box->addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box->setDefaultButton(yes);
@@ -44,7 +42,10 @@ void ask(const QString &question, QObject *context, std::function<void(bool yes)
     box->adjustSize();
     centreOnScreen(*box);
     QTimer::singleShot(0, box, [box] { centreOnScreen(*box); });
-    box->show();
+    // Over the story window, which takes no input meanwhile; not modal, so
+    // that a close of that window asked meanwhile reaches it and is done
+    // after the answer.
+    boxshield::show(*box);
 }
 
 }  // namespace confirmbox

@@ -10,7 +10,8 @@ class QObject;
 
 namespace confirmbox {
 
-// Opens a yes/no question in a modal box centred on the screen and returns
+// Opens a yes/no question in a box centred on the screen, over the story
+// window, which takes no input while it is open (boxshield), and returns
 // at once; answered(yes) runs once, when the box closes, unless `context`
 // is gone by then. Enter, Y or a click on Yes answers Yes once the box has
 // been on screen for FirstLookFilter::kFirstLook; Escape and N answer No at

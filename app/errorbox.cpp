@@ -13,6 +13,7 @@
 
 #include "app/apptitle.h"
 #include "app/boxicon.h"
+#include "app/boxshield.h"
 #include "playerdata/playerdata.h"
 #include "files/qtpaths.h"
 
@@ -67,10 +68,6 @@ private:
         auto *box = new QMessageBox(QMessageBox::NoIcon, kAppTitle, spec.text, QMessageBox::Ok);
         box->setAttribute(Qt::WA_DeleteOnClose);
         boxicon::set(*box, spec.icon);
-        // Before the main window is shown there is nothing to be modal to but
-        // the application itself. Shown, not opened: QDialog::open() would
-        // make it modal to its parent window, and it has none.
-        box->setWindowModality(Qt::ApplicationModal);
         box->setTextFormat(Qt::PlainText);
         m_open = box;
         QObject::connect(box, &QDialog::finished, box, [this, closed = std::move(closed)] {
@@ -79,7 +76,10 @@ private:
                 closed();
             next();
         });
-        box->show();
+        // Over the story window, if it is shown yet, which takes no input
+        // meanwhile; not modal, so that a close of that window asked
+        // meanwhile reaches it.
+        boxshield::show(*box);
     }
 
     std::deque<Pending> m_waiting;

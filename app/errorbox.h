@@ -25,9 +25,10 @@ QString failureText(const std::exception_ptr &failure);
 // The program's boxes open and answer by signals: each call returns at once,
 // and `closed`, if given, runs once its box is closed. They never stack: a
 // box asked for while another is open (or waiting) opens once that one is
-// closed, in the order asked. Window thread only.
+// closed, in the order asked. While one is open, the other windows take no
+// input (boxshield). Window thread only.
 
-// The program's modal error box: the program's title as caption, a stop
+// The program's error box: the program's title as caption, a stop
 // icon, one OK button, the message with its period.
 void show(const QString &message, std::function<void()> closed = {});
 
@@ -35,7 +36,7 @@ void show(const QString &message, std::function<void()> closed = {});
 // carries go to the log as well.
 void showFailure(const std::exception_ptr &failure, std::function<void()> closed = {});
 
-// The program's modal notice box: the program's title as caption, an
+// The program's notice box: the program's title as caption, an
 // information icon, one OK button. For what the reader must know but is no
 // failure.
 void inform(const QString &message, std::function<void()> closed = {});

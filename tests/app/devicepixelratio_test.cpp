@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/boxshield.h"
 #include "app/application.h"
 #include "app/confirmbox.h"
 #include "app/errorbox.h"
@@ -148,7 +149,7 @@ TEST(ScaledDesktop, TheBoxesIconsAreDrawnInTheScreensPixels)
         // The box opens and returns: it is looked at, and closed, from a timer.
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<QMessageBox *>(boxshield::openBox());
             if (!box || !box->isVisible())
                 return;
             shown = box->iconPixmap();
@@ -158,7 +159,7 @@ TEST(ScaledDesktop, TheBoxesIconsAreDrawnInTheScreensPixels)
         });
         look.start(5);
         c.open();
-        EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10'000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !boxshield::openBox(); }, 10'000));
         look.stop();
         ASSERT_FALSE(shown.isNull()) << "the box showed no icon";
         EXPECT_DOUBLE_EQ(shown.devicePixelRatio(), ratio);

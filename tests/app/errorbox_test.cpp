@@ -3,14 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
 #include <QDir>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
+#include "app/boxshield.h"
 #include "app/errorbox.h"
 #include "playerdata/playerdata.h"
 #include "tests/app/modalbox.h"
@@ -61,7 +68,7 @@ TEST(ErrorBox, BoxesOpenAndReturnAndFollowEachOtherInOrder)
     };
     errorbox::show(QStringLiteral("first"), [&] { closed.push_back(QStringLiteral("first")); });
     // Open, and this call has returned.
-    auto *open = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    auto *open = qobject_cast<QMessageBox *>(boxshield::openBox());
     ASSERT_NE(open, nullptr) << "show() did not leave its box open";
     EXPECT_EQ(open->text(), QStringLiteral("first."));
     errorbox::inform(QStringLiteral("second"), [&] { closed.push_back(QStringLiteral("second")); });
@@ -119,5 +126,80 @@ TEST(ErrorBox, AFailedSaveNamesItsFileAndReason)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(errorbox::failureText(c.failure).toStdString(), c.text.toStdString());
+    }
+}
+
+namespace {
+
+// A window that counts the input it takes, and a key of its own.
+class CountingWindow : public QWidget {
+public:
+    CountingWindow()
+    {
+        auto *action = new QAction(this);
+        action->setShortcut(QKeySequence(Qt::Key_F11));
+        QObject::connect(action, &QAction::triggered, [this] { ++taken; });
+        addAction(action);
+        resize(200, 100);
+    }
+    int taken = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++taken; }
+    void mouseReleaseEvent(QMouseEvent *) override { ++taken; }
+    void mouseDoubleClickEvent(QMouseEvent *) override { ++taken; }
+    void wheelEvent(QWheelEvent *) override { ++taken; }
+    void keyPressEvent(QKeyEvent *) override { ++taken; }
+};
+
+}  // namespace
+
+// The error and notice boxes are no modal windows (a modal one would make Qt
+// drop a close of the window behind), yet the window behind takes no input
+// while one is open, as behind a modal box: not even when it was made the
+// active one. A press on it brings the box back to the front; once the box is
+// closed, the window takes input again.
+TEST(ErrorBox, TheWindowBehindTakesNoInputWhileABoxIsOpen)
+{
+    CountingWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto poke = [&] {
+        QTest::keyClick(&window, Qt::Key_F11);
+        QTest::keyClick(&window, Qt::Key_A);
+        QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+        QWheelEvent turn(QPointF(50, 50), window.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&window, &turn);
+    };
+    // What the window takes of it with no box open.
+    poke();
+    const int withoutABox = window.taken;
+    ASSERT_GT(withoutABox, 0);
+    for (const auto &open : {std::function<void()>([] { errorbox::show(QStringLiteral("読めません")); }),
+                             std::function<void()>([] { errorbox::inform(QStringLiteral("初期化しました")); })}) {
+        window.taken = 0;
+        bool overTheWindow = false;
+        bool activeAgain = false;
+        ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
+        boxes.whileOpen = [&](QMessageBox &box) {
+            EXPECT_EQ(box.windowModality(), Qt::NonModal);
+            overTheWindow = box.windowHandle()->transientParent() == window.windowHandle();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            poke();
+            activeAgain = QTest::qWaitForWindowActive(&box);
+        };
+        open();
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_TRUE(overTheWindow);
+        EXPECT_TRUE(activeAgain) << "a press behind did not bring the box back";
+        EXPECT_EQ(window.taken, 0) << "the window behind the box took input";
+        // The box is closed: the window takes input again.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        poke();
+        EXPECT_EQ(window.taken, withoutABox);
     }
 }

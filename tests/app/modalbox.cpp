@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
+#include "app/boxshield.h"
 #include "tests/app/modalbox.h"
 
 #include <QAbstractButton>
@@ -41,7 +42,7 @@ ModalBoxWatcher::~ModalBoxWatcher() = default;
 
 void ModalBoxWatcher::poll()
 {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    auto *box = qobject_cast<QMessageBox *>(boxshield::openBox());
     if (!box || !box->isVisible())
         return;
     if (box == m_last) {
@@ -67,7 +68,6 @@ void ModalBoxWatcher::poll()
         s.defaultButton = box->defaultButton()->text();
     if (box->escapeButton())
         s.escapeButton = box->escapeButton()->text();
-    s.applicationModal = box->windowModality() == Qt::ApplicationModal;
     m_seen.push_back(s);
     if (whileOpen)
         whileOpen(*box);
@@ -77,7 +77,7 @@ void ModalBoxWatcher::poll()
 
 bool ModalBoxWatcher::noBoxOpen()
 {
-    return QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 2 * kAnswerTimeoutMs);
+    return QTest::qWaitFor([] { return !boxshield::openBox(); }, 2 * kAnswerTimeoutMs);
 }
 
 const std::vector<ModalBoxWatcher::Seen> &ModalBoxWatcher::seen()

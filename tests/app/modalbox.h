@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
-// Watches for the program's modal boxes while a test runs something that opens
-// them: records what each box showed, then answers it the way the test says.
+// Watches for the program's boxes (the one taking input: boxshield::openBox)
+// while a test runs something that opens them: records what each box showed, then answers it the way the test says.
 class ModalBoxWatcher {
 public:
     struct Seen {
@@ -22,7 +22,6 @@ public:
         QStringList buttons;
         QString defaultButton;
         QString escapeButton;
-        bool applicationModal = false;
     };
     using Answer = std::function<void(QMessageBox &)>;
 

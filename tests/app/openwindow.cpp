@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
+#include "app/boxshield.h"
 #include "tests/app/openwindow.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ void activate(QWidget &window)
 void showActive(QWidget &window)
 {
     window.show();
-    if (!QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10'000))
+    if (!QTest::qWaitFor([] { return !boxshield::openBox(); }, 10'000))
         throw std::runtime_error("a box over the window was never answered");
     activate(window);
 }
@@ -91,6 +92,5 @@ bool waitForReset(const OpenWindow &form)
 {
     // The question is answered from the event loop, and the boxes after the
     // writing too: the reset is over when none is open and nothing is written.
-    return QTest::qWaitFor([&] { return !form.session->resetBeingWritten() && !QApplication::activeModalWidget(); },
-                           10'000);
+    return QTest::qWaitFor([&] { return !form.session->resetBeingWritten() && !boxshield::openBox(); }, 10'000);
 }

@@ -168,17 +168,49 @@ TEST_F(ResetKeys, TheQuestionsAndTheirBox)
         Qt::Key key;
         QString text;
     };
+    // What the window shows of the input it took: the story's caption and
+    // sounds, its size (the zoom), full screen, the history and the key list.
+    const auto behind = [&] {
+        return std::tuple(caption(*form).text(), form->size(), form->isFullScreen(), historyView(*form).isVisible(),
+                          form->findChild<QWidget *>(QStringLiteral("keys"))->isVisible(), form.mixer->plays);
+    };
     for (const Case &c : {Case{Qt::Key_Return, kGameResetQuestion}, Case{Qt::Key_Enter, kGameResetQuestion},
                           Case{Qt::Key_F12, kFullResetQuestion}}) {
-        const auto seen = pressAndAnswer(form, c.key, ModalBoxWatcher::pressButton(kNo));
+        // The window behind the question takes no input, as behind a modal
+        // box: not even once the reader has made it the active one.
+        bool askedOverTheWindow = false;
+        bool boxActiveAgain = false;
+        std::optional<decltype(behind())> before;
+        std::optional<decltype(behind())> after;
+        const auto seen
+            = pressAndAnswer(form, c.key, ModalBoxWatcher::pressButton(kNo), Qt::NoModifier, [&](QMessageBox &box) {
+                  askedOverTheWindow = box.windowHandle()->transientParent() == form->windowHandle();
+                  before = behind();
+                  activate(*form);
+                  for (const QKeyCombination key :
+                       {QKeyCombination(Qt::Key_Space), QKeyCombination(Qt::Key_Right), Qt::CTRL | Qt::Key_Plus,
+                        QKeyCombination(Qt::Key_F11), QKeyCombination(Qt::Key_F1), QKeyCombination(Qt::Key_Up),
+                        QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_F12)})
+                      QTest::keyClick(form.get(), key.key(), key.keyboardModifiers());
+                  wheel(*form, QPointF(150, 100), 120, Qt::NoModifier);
+                  wheel(*form, QPointF(150, 100), 120, Qt::ControlModifier);
+                  QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, QPoint(150, 100));
+                  // A press behind brings the question back to the front.
+                  click(*form);
+                  boxActiveAgain = QTest::qWaitForWindowActive(&box);
+                  after = behind();
+              });
+        // One question: the reset keys pressed behind it asked nothing more.
         ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(askedOverTheWindow);
+        EXPECT_TRUE(boxActiveAgain);
+        EXPECT_TRUE(before == after) << "the window behind the question took input";
         EXPECT_EQ(seen[0].title, QStringLiteral("確認"));
         EXPECT_EQ(seen[0].text, c.text);
         EXPECT_EQ(seen[0].icon, QMessageBox::Question);
         EXPECT_EQ(seen[0].buttons, (QStringList{kYes, kNo}));
         EXPECT_EQ(seen[0].defaultButton, kYes);
         EXPECT_EQ(seen[0].escapeButton, kNo);
-        EXPECT_TRUE(seen[0].applicationModal);
     }
 }
 

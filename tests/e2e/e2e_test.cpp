@@ -641,6 +641,99 @@ TEST_F(EndToEnd, ResetKeysAskFirstAndWriteOnlyOnYes)
 }
 
 // ---------------------------------------------------------------------------
+// The window manager's close of the story window while the question is open:
+// the question stays, and the program ends once it is answered.
+
+TEST_F(EndToEnd, AWindowManagersCloseDuringTheQuestionIsDoneAfterItsAnswer)
+{
+    struct Case {
+        const char *what;
+        const char *answer;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"answered No", "Escape", false},
+        {"answered Yes", "Return", true},
+    };
+    const QByteArray defaults = program->read(kPlayerFile);
+    const QByteArray played = playedGame(defaults);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        program->write(kPlayerFile, played);
+        QFile::remove(program->path(kResultsName));
+        const WindowId window = open();
+        ASSERT_NE(window, 0u);
+
+        QTest::qWait(kPaceMs);
+        const QImage before = wholeScreen();
+        person->key(window, QStringLiteral("Return"));
+        const auto box = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
+        ASSERT_TRUE(box) << "no question appeared";
+        // Kept above the story window as its transient.
+        EXPECT_EQ(x->numbers(box->id, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{window});
+        readTheQuestion(box->id, before);
+
+        // The close button of the story window, behind the question.
+        x->requestClose(window);
+        QTest::qWait(4 * kPaceMs);
+        EXPECT_TRUE(program->running()) << "the close did not wait for the answer";
+        ASSERT_EQ(shownWindows(kConfirmTitle).size(), 1u) << "the question went with the close";
+        EXPECT_TRUE(program->read(kPlayerFile) == played) << "the player data file was changed";
+        EXPECT_TRUE(program->read(kResultsName).isNull()) << "a results file was written";
+
+        person->key(box->id, QString::fromLatin1(c.answer));
+        ASSERT_TRUE(program->waitForExit(kFileTimeoutMs)) << "the close was dropped: the program went on";
+        EXPECT_FALSE(program->crashed());
+        EXPECT_EQ(program->exitCode(), 0);
+        if (c.confirmed) {
+            EXPECT_TRUE(program->read(kPlayerFile) == defaults) << "the player data was not reset and rewritten";
+            EXPECT_TRUE(program->read(kResultsName) == kResultsFile)
+                << "the results file holds " << program->read(kResultsName).toHex(' ').toStdString();
+        } else {
+            EXPECT_TRUE(program->read(kPlayerFile) == played) << "the player data file was changed";
+            EXPECT_TRUE(program->read(kResultsName).isNull()) << "a results file was written";
+        }
+    }
+}
+
+// The same close while the box that tells of a failed reset is open: the
+// program ends once the box is closed.
+TEST_F(EndToEnd, AWindowManagersCloseDuringTheFailureBoxIsDoneAfterIt)
+{
+    const QByteArray defaults = program->read(kPlayerFile);
+    program->write(kPlayerFile, playedGame(defaults));
+    // A folder where the results file goes: my.dat is written, 成績.txt fails.
+    QFile::remove(program->path(kResultsName));
+    ASSERT_TRUE(QDir().mkpath(program->path(kResultsName + QStringLiteral("/in the way"))));
+    const WindowId window = open();
+    ASSERT_NE(window, 0u);
+
+    QTest::qWait(kPaceMs);
+    const QImage before = wholeScreen();
+    person->key(window, QStringLiteral("Return"));
+    const auto question = waitForWindow(kConfirmTitle, kBoxTimeoutMs);
+    ASSERT_TRUE(question) << "no question appeared";
+    readTheQuestion(question->id, before);
+    person->key(question->id, QStringLiteral("Return"));
+    // The failure box has the program's title, as the story window has.
+    const auto failure = waitForWindow(kTitle, kBoxTimeoutMs, window);
+    ASSERT_TRUE(failure) << "no failure box appeared";
+    EXPECT_EQ(x->numbers(failure->id, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{window});
+
+    x->requestClose(window);
+    QTest::qWait(4 * kPaceMs);
+    EXPECT_TRUE(program->running()) << "the close did not wait for the box";
+    EXPECT_FALSE(waitForWindowGone(failure->id, 0)) << "the failure box went with the close";
+
+    person->key(failure->id, QStringLiteral("Return"));
+    ASSERT_TRUE(program->waitForExit(kFileTimeoutMs)) << "the close was dropped: the program went on";
+    EXPECT_FALSE(program->crashed());
+    EXPECT_EQ(program->exitCode(), 0);
+    EXPECT_TRUE(program->read(kPlayerFile) == defaults) << "the player data was not reset and rewritten";
+    QDir(program->path(kResultsName)).removeRecursively();
+}
+
+// ---------------------------------------------------------------------------
 // A reset key held down: one question, and its repeats answer nothing.
 
 TEST_F(EndToEnd, AHeldResetKeyAsksOnceAndAnswersNothing)
