@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: MIT
 
 #include <exception>
-#include <future>
+#include <memory>
 
 #include "app/application.h"
 #include "app/commandline.h"
 #include "app/displayguard.h"
 #include "app/apptitle.h"
 #include "app/errorbox.h"
+#include "offthread/job.h"
 #include "sound/mixer.h"
 #include "sound/sdlaudio.h"
 #include "session/startupfiles.h"
@@ -38,7 +39,7 @@ int main(int argc, char **argv)
     // the environment (DESKTOP_STARTUP_ID goes), which the sound server's
     // client libraries read. It opens while the folders are prepared and the
     // start-up files are read ahead, which take milliseconds of their own.
-    std::future<std::unique_ptr<sound::Mixer>> mixer = std::async(std::launch::async, [] {
+    auto mixer = offthread::start([] {
         auto started = std::make_unique<sound::Mixer>();
         started->setActivated(true);
         return started;
@@ -46,11 +47,11 @@ int main(int argc, char **argv)
 
     const folders::ProgramFolder folder = Application::programFolder();
     // Read while the window is built; the window reports what was read.
-    std::future<session::StartupFiles> startupFiles = session::StartupFiles::readAhead(folder);
+    offthread::Job<session::StartupFiles> startupFiles = session::StartupFiles::readAhead(folder);
 
     std::unique_ptr<session::StorySession> session;
     try {
-        session = std::make_unique<session::StorySession>(folder, mixer.get(), std::move(startupFiles));
+        session = std::make_unique<session::StorySession>(folder, mixer.wait(), std::move(startupFiles));
     } catch (...) {
         // Only the mixer can keep the story from being told: without sound
         // output the program cannot start.

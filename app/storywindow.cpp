@@ -318,15 +318,13 @@ void StoryWindow::confirmReset(session::Reset reset, const QString &question)
 {
     if (!confirmbox::ask(question))
         return;
-    // Written on the session's thread while the frames and the story go on;
+    // Written off the window's thread while the frames and the story go on;
     // the window hears of the end on its own thread.
-    m_session->startReset(
-        reset, [this] { QMetaObject::invokeMethod(this, &StoryWindow::resetWritten, Qt::QueuedConnection); });
+    m_session->startReset(reset, [this](const session::ResetOutcome &outcome) { resetWritten(outcome); });
 }
 
-void StoryWindow::resetWritten()
+void StoryWindow::resetWritten(const session::ResetOutcome &outcome)
 {
-    const session::ResetOutcome outcome = m_session->finishReset();
     if (!outcome.keptCopyNotice.isEmpty())
         errorbox::inform(outcome.keptCopyNotice);
     if (outcome.failure)

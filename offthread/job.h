@@ -85,9 +85,12 @@ public:
     bool pending() const { return m_state && !m_state->handedOver; }
 
     // Waits here for the work to end and takes its result (throwing what the
-    // work threw); done is then not called. Only while pending.
+    // work threw); done is then not called. Throws std::future_error when
+    // nothing is pending.
     Result wait()
     {
+        if (!pending())
+            throw std::future_error(std::future_errc::no_state);
         const std::shared_ptr<State> state = std::exchange(m_state, nullptr);
         state->finish();
         state->handedOver = true;
