@@ -84,8 +84,7 @@ void WindowGeometry::zoomBy(render::ZoomStep step)
     if (zoom == inForce)
         return;
     m_chosenZoom = zoom;
-    if (const QString why = m_setting.store(m_chosenZoom); !why.isEmpty())
-        qWarning("mokemoke: the zoom is not kept for the next start: %s", qUtf8Printable(why));
+    m_setting.keep(m_chosenZoom);
     const QRect frame = m_window.frameGeometry();
     const QSize margins = frame.size() - m_window.size();
     apply();

@@ -19,6 +19,7 @@
 #include "tests/support/filebytes.h"
 #include "app/firstlookfilter.h"
 #include "tests/support/heldfileaccess.h"
+#include "tests/support/logcapture.h"
 #include "tests/app/modalbox.h"
 #include "playerdata/playerfile.h"
 #include "tests/support/testprogramfolder.h"
@@ -623,32 +624,6 @@ std::vector<ModalBoxWatcher::Seen> confirmedResetErrors(const OpenWindow &form)
                                               watcher.seen.end());
     return errors;
 }
-
-// Collects the program's log lines while it lives.
-class LogCapture {
-public:
-    LogCapture()
-        : m_previous(qInstallMessageHandler(&LogCapture::take))
-    {
-        s_lines = &m_lines;
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList &lines() const { return m_lines; }
-
-private:
-    static void take(QtMsgType, const QMessageLogContext &, const QString &text)
-    {
-        if (s_lines)
-            s_lines->push_back(text);
-    }
-    static inline QStringList *s_lines = nullptr;
-    QtMessageHandler m_previous;
-    QStringList m_lines;
-};
 
 TEST_F(ResetKeys, MissingDataFolderIsReportedAndNoResultsFileWritten)
 {
