@@ -183,8 +183,7 @@ void ZoomSetting::startWriting()
         return;
     }
     m_writing = offthread::Job<QString>::start(
-        [writer = m_writer, file = m_file, zoom = m_toKeep] { return writer(file, zoom); },
-        tellNotKept);
+        [writer = m_writer, file = m_file, zoom = m_toKeep] { return writer(file, zoom); }, tellNotKept);
 }
 
 void ZoomSetting::finishWriting()

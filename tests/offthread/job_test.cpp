@@ -46,7 +46,8 @@ struct Told {
 void handlePosted()
 {
     bool reached = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reached; }, 10'000));
 }
 
@@ -55,7 +56,7 @@ const char *runnerName(const ::testing::TestParamInfo<Runner> &info)
     return info.param == Runner::Thread ? "Thread" : "EventLoop";
 }
 
-class EachRunner : public ::testing::TestWithParam<Runner> {};
+class EachRunner : public ::testing::TestWithParam<Runner> { };
 
 TEST_P(EachRunner, TheResultArrivesOnTheWindowsThreadAtALaterTurnOfItsLoop)
 {
@@ -136,9 +137,9 @@ TEST_P(EachRunner, AResultThatCannotBeCopiedAndAFailureTravelByValue)
     EXPECT_EQ(*moved.wait(), "only one");
 
     std::unique_ptr<std::string> told;
-    auto job = offthread::start(
-        [text = std::make_unique<std::string>("taken along")]() mutable { return std::move(text); },
-        [&told](std::unique_ptr<std::string> text) { told = std::move(text); }, GetParam());
+    auto job
+        = offthread::start([text = std::make_unique<std::string>("taken along")]() mutable { return std::move(text); },
+                           [&told](std::unique_ptr<std::string> text) { told = std::move(text); }, GetParam());
     ASSERT_TRUE(QTest::qWaitFor([&] { return told != nullptr; }, 10'000));
     EXPECT_EQ(*told, "taken along");
 
@@ -160,15 +161,12 @@ TEST(OnAThread, ASlowWorkDoesNotHoldUpTheEventLoop)
     std::promise<void> loopRan;
     std::shared_future<void> ran = loopRan.get_future().share();
     bool told = false;
-    auto job = offthread::start(
-        [ran] {
-            return ran.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-        },
-        [&told](bool sawTheLoop) {
-            EXPECT_TRUE(sawTheLoop) << "the event loop was held up while the work ran";
-            told = true;
-        },
-        Runner::Thread);
+    auto job = offthread::start([ran] { return ran.wait_for(std::chrono::seconds(10)) == std::future_status::ready; },
+                                [&told](bool sawTheLoop) {
+                                    EXPECT_TRUE(sawTheLoop) << "the event loop was held up while the work ran";
+                                    told = true;
+                                },
+                                Runner::Thread);
     QTimer::singleShot(0, [&loopRan] { loopRan.set_value(); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return told; }, 20'000));
 }

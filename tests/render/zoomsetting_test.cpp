@@ -350,7 +350,10 @@ TEST_F(ZoomKeeping, AFileQtCannotReadIsLeftByteForByteAndNamedInTheLog)
             render::ZoomSetting setting(file());
             setting.keep(3);
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return log.has({file(), QStringLiteral("is no settings file of this program")}); }, 10'000))
+                [&] {
+                    return log.has({file(), QStringLiteral("is no settings file of this program")});
+                },
+                10'000))
                 << log.lines().join('\n').toStdString();
         }
         EXPECT_EQ(readBytes(path()), c.bytes);
