@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/shapepainter.h"
+
 namespace {
 
 constexpr int kDesignSize = 16;  // the sprite: the task bar shows the icon at this size
@@ -83,7 +85,7 @@ struct Stop {
 };
 
 struct Shape {
-    std::vector<QPointF> outline;  // a closed polygon
+    shapes::Outline outline;  // a closed polygon
     QRgb fill = 0;  // ARGB, when there is no gradient
     // A radial gradient: its centre, radius and stops; empty for a plain fill.
     QPointF lightAt{};
@@ -97,22 +99,19 @@ constexpr qreal kOutlineWidth = 7;
 const std::vector<Stop> kFur{{0, 0xffffdba6}, {0.5, 0xfff2a65e}, {1, 0xffc46f33}};
 const std::vector<Stop> kFace{{0, 0xfffff8ec}, {0.75, 0xfffff8ec}, {1, 0xffecd3b2}};
 
+constexpr int kEllipsePoints = 180;  // a point every two degrees
+
 // A fluffy ellipse, as the pictures draw fur: each tuft bulges out a little.
-std::vector<QPointF> fluffy(QPointF centre, qreal rx, qreal ry, int tufts, qreal puff)
+shapes::Outline fluffy(QPointF centre, qreal rx, qreal ry, int tufts, qreal puff)
 {
-    constexpr int kPoints = 180;
-    std::vector<QPointF> points;
-    for (int i = 0; i < kPoints; ++i) {
-        const qreal angle = 2 * M_PI * i / kPoints;
-        const qreal k = 1 + puff * std::pow(std::abs(std::sin(angle * tufts / 2)), 0.7);
-        points.emplace_back(centre.x() + rx * k * std::cos(angle), centre.y() + ry * k * std::sin(angle));
-    }
-    return points;
+    return shapes::around(centre, rx, ry, kEllipsePoints, [tufts, puff](qreal angle) {
+        return 1 + puff * std::pow(std::abs(std::sin(angle * tufts / 2)), 0.7);
+    });
 }
 
-std::vector<QPointF> ellipse(QPointF centre, qreal rx, qreal ry) { return fluffy(centre, rx, ry, 0, 0); }
+shapes::Outline ellipse(QPointF centre, qreal rx, qreal ry) { return shapes::around(centre, rx, ry, kEllipsePoints); }
 
-const std::vector<Shape> &shapes()
+const std::vector<Shape> &shapeTable()
 {
     static const std::vector<Shape> table{
         // His shadow on the ground.
@@ -157,22 +156,13 @@ QBrush brushOf(const Shape &shape, qreal scale)
 
 QImage drawnIcon(int size)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
     const qreal scale = size / kCanvas;
-    for (const Shape &shape : shapes()) {
-        QPolygonF polygon;
-        for (const QPointF &point : shape.outline)
-            polygon << point * scale;
-        painter.setBrush(brushOf(shape, scale));
-        painter.setPen(shape.outlined ? QPen(QColor::fromRgba(kOutline), std::max(1.0, kOutlineWidth * scale),
-                                             Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
-                                      : QPen(Qt::NoPen));
-        painter.drawPolygon(polygon);
-    }
-    painter.end();
+    const QPen outline = shapes::roundPen(QColor::fromRgba(kOutline), std::max(1.0, kOutlineWidth * scale));
+    const QImage image = shapes::drawnImage(QSize(size, size), [&](QPainter &painter) {
+        for (const Shape &shape : shapeTable())
+            shapes::drawShape(painter, shape.outline, scale, brushOf(shape, scale),
+                              shape.outlined ? outline : QPen(Qt::NoPen));
+    });
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -187,7 +177,7 @@ QByteArray appIconSvg()
     QString defs;
     QString body;
     int gradients = 0;
-    for (const Shape &shape : shapes()) {
+    for (const Shape &shape : shapeTable()) {
         QStringList points;
         for (const QPointF &point : shape.outline)
             points << QStringLiteral("%1,%2").arg(point.x(), 0, 'f', 1).arg(point.y(), 0, 'f', 1);

@@ -16,7 +16,7 @@
 #include "app/appicon.h"
 #include "app/errorbox.h"
 #include "app/heldkeyfilter.h"
-#include "session/paths.h"
+#include "files/qtpaths.h"
 #include "folders/seeding.h"
 #include "app/storywindow.h"
 
@@ -81,7 +81,7 @@ folders::ProgramFolder Application::programFolder()
     // (a Japanese archive unpacked with its Shift-JIS names) comes out empty.
     std::filesystem::path programDir = folders::runningProgramFolder();
     if (programDir.empty())
-        programDir = paths::fromQString(applicationDirPath());
+        programDir = files::fromQString(applicationDirPath());
     return prepareFolder(programDir, userDataFolder());
 }
 
@@ -111,7 +111,7 @@ std::filesystem::path Application::userDataFolder()
     const std::filesystem::path home = folders::userDataHome(folders::currentUserEnvironment());
 #else
     const std::filesystem::path home
-        = paths::fromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+        = files::fromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 #endif
     if (home.empty())
         return {};

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <vector>
 
+#include "app/shapepainter.h"
+
 namespace boxicon {
 
 namespace {
@@ -31,7 +33,7 @@ constexpr qreal kMarkWidth = 3.6;  // the mark's strokes: bold enough to read at
 constexpr QRgb kMarkColour = 0xffffffff;
 
 struct Mark {
-    std::vector<std::vector<QPointF>> strokes;  // drawn with round ends
+    std::vector<shapes::Outline> strokes;  // drawn with round ends
     std::vector<QPointF> dots;
     qreal dotRadius = 2.2;
 };
@@ -40,29 +42,24 @@ struct Sign {
     QMessageBox::Icon kind;
     QStyle::StandardPixmap standard;  // the style's icon, whose size the box shows
     const char *themeName;  // the desktop icon theme's name for it
-    std::vector<QPointF> outline;  // a closed polygon
+    shapes::Outline outline;  // a closed polygon
     qreal cornerRound;  // a pen of the sign's colour that rounds the outline's corners; 0 for none
     QRgb colour;
     Mark mark;
 };
 
-std::vector<QPointF> disc(QPointF centre, qreal radius)
+shapes::Outline disc(QPointF centre, qreal radius)
 {
     constexpr int kPoints = 96;  // at 3x the sides stray from the circle by a fortieth of a pixel
-    std::vector<QPointF> points;
-    for (int i = 0; i < kPoints; ++i) {
-        const qreal angle = 2 * M_PI * i / kPoints;
-        points.emplace_back(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
-    }
-    return points;
+    return shapes::around(centre, radius, radius, kPoints);
 }
 
 // Part of a circle from one angle to another (degrees, counted
 // anticlockwise from the right as on paper; y grows downwards).
-std::vector<QPointF> arc(QPointF centre, qreal radius, qreal from, qreal to)
+shapes::Outline arc(QPointF centre, qreal radius, qreal from, qreal to)
 {
     constexpr int kPoints = 24;
-    std::vector<QPointF> points;
+    shapes::Outline points;
     for (int i = 0; i <= kPoints; ++i) {
         const qreal angle = (from + (to - from) * i / kPoints) * M_PI / 180;
         points.emplace_back(centre.x() + radius * std::cos(angle), centre.y() - radius * std::sin(angle));
@@ -71,9 +68,9 @@ std::vector<QPointF> arc(QPointF centre, qreal radius, qreal from, qreal to)
 }
 
 // The question mark: a hook over the top, then straight down to above its dot.
-std::vector<QPointF> questionHook()
+shapes::Outline questionHook()
 {
-    std::vector<QPointF> points = arc({16, 12.2}, 4.8, 165, -50);
+    shapes::Outline points = arc({16, 12.2}, 4.8, 165, -50);
     points.push_back({16, 18.2});
     points.push_back({16, 19.6});
     return points;
@@ -120,7 +117,7 @@ const std::vector<Sign> &signs()
 // mapped onto the nearest box of whole pixels.
 QTransform onGrid(const Sign &sign, qreal scale)
 {
-    QRectF bounds = QPolygonF(QList<QPointF>(sign.outline.begin(), sign.outline.end())).boundingRect();
+    QRectF bounds = shapes::polygon(sign.outline).boundingRect();
     bounds.adjust(-sign.cornerRound / 2, -sign.cornerRound / 2, sign.cornerRound / 2, sign.cornerRound / 2);
     const QRectF exact(bounds.topLeft() * scale, bounds.size() * scale);
     const QRectF grid(QPointF(std::round(exact.left()), std::round(exact.top())),
@@ -142,30 +139,24 @@ qreal markWidth(int deviceWidth, qreal scale)
 
 QPixmap drawn(const Sign &sign, QSize device)
 {
-    QImage image(device, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal scale = device.width() / kCanvas;
-    const QColor colour = QColor::fromRgba(sign.colour);
-    painter.setTransform(onGrid(sign, scale));
-    painter.setBrush(colour);
-    painter.setPen(sign.cornerRound > 0 ? QPen(colour, sign.cornerRound, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
-                                        : QPen(Qt::NoPen));
-    painter.drawPolygon(QPolygonF(QList<QPointF>(sign.outline.begin(), sign.outline.end())));
-    // The mark on the square's own scale: its stems lie on the middle line.
-    painter.setTransform(QTransform::fromScale(scale, scale));
-    const QColor white = QColor::fromRgba(kMarkColour);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(white, markWidth(device.width(), scale) / scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (const std::vector<QPointF> &stroke : sign.mark.strokes)
-        painter.drawPolyline(QPolygonF(QList<QPointF>(stroke.begin(), stroke.end())));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(white);
-    for (const QPointF &dot : sign.mark.dots)
-        painter.drawEllipse(dot, sign.mark.dotRadius, sign.mark.dotRadius);
-    painter.end();
-    return QPixmap::fromImage(image);
+    return QPixmap::fromImage(shapes::drawnImage(device, [&](QPainter &painter) {
+        const qreal scale = device.width() / kCanvas;
+        const QColor colour = QColor::fromRgba(sign.colour);
+        painter.setTransform(onGrid(sign, scale));
+        shapes::drawShape(painter, sign.outline, 1, colour,
+                          sign.cornerRound > 0 ? shapes::roundPen(colour, sign.cornerRound) : QPen(Qt::NoPen));
+        // The mark on the square's own scale: its stems lie on the middle line.
+        painter.setTransform(QTransform::fromScale(scale, scale));
+        const QColor white = QColor::fromRgba(kMarkColour);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(shapes::roundPen(white, markWidth(device.width(), scale) / scale));
+        for (const shapes::Outline &stroke : sign.mark.strokes)
+            painter.drawPolyline(shapes::polygon(stroke));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(white);
+        for (const QPointF &dot : sign.mark.dots)
+            painter.drawEllipse(dot, sign.mark.dotRadius, sign.mark.dotRadius);
+    }));
 }
 
 // The desktop icon theme's own image (GNOME's, KDE's), when it has one of

@@ -7,11 +7,11 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 
 #include <algorithm>
 
 #include "app/backdrop.h"
+#include "render/captionpainter.h"
 #include "story/captionhistory.h"
 
 namespace {
@@ -19,31 +19,8 @@ namespace {
 // The scroll bar's width at 1x: slim, and still a handle a reader can see.
 constexpr int kScrollBarWidth = 3;
 
-struct BrokenLine {
-    int start;
-    int length;
-};
-
-// A caption broken as the strip breaks it: in the design font at 1x at the
-// strip's own width (see CaptionStrip::paintEvent).
-QList<BrokenLine> breakLikeTheStrip(const QString &text, const QFont &font, int width)
-{
-    QTextLayout layout(text, font);
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    QList<BrokenLine> lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lines.append({line.textStart(), line.textLength()});
-    }
-    layout.endLayout();
-    return lines;
-}
-
-// Draws each entry as the strip draws its caption: broken at 1x, each line
-// drawn in the font at the zoomed size.
+// Draws each entry as the strip draws its caption, through the same painter:
+// broken in the design font at 1x at the strip's own width, drawn at the zoom.
 class StripLineDelegate : public QStyledItemDelegate {
 public:
     explicit StripLineDelegate(const HistoryView &view)
@@ -61,7 +38,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         const QString text = index.data().toString();
-        const auto lines = std::max<qsizetype>(1, breakLikeTheStrip(text, m_font, m_breakWidth).size());
+        const auto lines = std::max<qsizetype>(1, render::breakCaption(text, m_font, m_breakWidth).size());
         // The gap under each entry keeps a wrapped line apart from the next
         // caption.
         // No width of its own: each entry takes the viewport's, whatever the
@@ -71,31 +48,12 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const QString text = index.data().toString();
-        QFont zoomed = m_font;
-        zoomed.setPixelSize(m_font.pixelSize() * m_zoom);
         painter->save();
-        painter->setFont(zoomed);
         painter->setPen(option.palette.color(QPalette::Text));
-        const QFontMetrics metrics(m_font);
-        const QFontMetricsF zoomedMetrics(zoomed);
-        int y = 0;
-        for (const BrokenLine &line : breakLikeTheStrip(text, m_font, m_breakWidth)) {
-            const QString part = text.mid(line.start, line.length);
-            const QPointF at(option.rect.left(), option.rect.top() + (y + metrics.ascent()) * m_zoom);
-            // The strip is a little wider than the room inside the margins:
-            // a line that filled it is drawn a few per cent narrower rather
-            // than broken elsewhere or cut.
-            const qreal room = option.rect.width();
-            const qreal width = zoomedMetrics.horizontalAdvance(part);
-            painter->save();
-            painter->translate(at);
-            if (width > room)
-                painter->scale(room / width, 1.0);
-            painter->drawText(QPointF(0, 0), part);
-            painter->restore();
-            y += metrics.height();
-        }
+        // The strip is a little wider than the room inside the margins.
+        render::CaptionPainter(*painter, m_font, m_zoom)
+            .drawCaption(option.rect.topLeft(), render::breakCaption(index.data().toString(), m_font, m_breakWidth),
+                         option.rect.width());
         painter->restore();
     }
 

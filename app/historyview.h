@@ -12,9 +12,10 @@ class CaptionHistory;
 // strip below no longer shows, one item each, in the caption's own font and
 // colours on a backdrop through which the picture shows dimmed, the line the
 // history is scrolled to at the bottom, just above the strip. Each line
-// breaks where it broke in the strip, whole lines only are shown (the top
-// line is never cut), and a slim scroll bar in the caption's colours tells
-// where the reader is. A list to a screen reader, so each line can be walked.
+// breaks where it broke in the strip and is drawn as the strip drew it (one
+// painter draws both), whole lines only are shown (the top line is never
+// cut), and a slim scroll bar in the caption's colours tells where the
+// reader is. A list to a screen reader, so each line can be walked.
 // It takes neither presses nor the focus: the window handles both and tells
 // it what to show.
 class HistoryView : public QListWidget {

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/backdrop.h"
+#include "render/captionpainter.h"
 
 namespace {
 
@@ -105,10 +106,12 @@ void KeysOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), backdropOf(m_background));
-    QFont zoomed = m_font;
-    zoomed.setPixelSize(kFontPixelHeight * m_zoom);
-    painter.setFont(zoomed);
     painter.setPen(m_text);
+    // In the caption's font, drawn at the zoom as the caption is. Its bold is
+    // the font renderer's: the list's letters are smaller than the caption's,
+    // and drawn twice a whole pixel apart at 1x their strokes would come out
+    // blurred, hardly a pixel of them in the solid grey.
+    const render::CaptionPainter caption(painter, m_font, m_zoom, render::CaptionPainter::MissingBold::Emboldened);
 
     // Laid out at 1x, drawn at the zoom: the same place for every row at
     // every zoom, and the letters drawn at their own size.
@@ -118,13 +121,13 @@ void KeysOverlay::paintEvent(QPaintEvent *)
         keysWidth = std::max(keysWidth, metrics.horizontalAdvance(row.keys));
     const int lineHeight = metrics.height();
     const int textX = kMargin + keysWidth + kColumnGap;
-    const auto at = [&](int x, int y) { return m_scene.topLeft() + QPoint(x, y) * m_zoom; };
+    const auto at = [&](int x, int y) { return QPointF(m_scene.topLeft() + QPoint(x, y) * m_zoom); };
     int y = kMargin + metrics.ascent();
-    painter.drawText(at(kMargin, y), kTitle);
+    caption.drawLine(at(kMargin, y), kTitle);
     y += lineHeight + lineHeight / 3;
     for (const Row &row : std::as_const(m_rows)) {
-        painter.drawText(at(kMargin, y), row.keys);
-        painter.drawText(at(textX, y), row.text);
+        caption.drawLine(at(kMargin, y), row.keys);
+        caption.drawLine(at(textX, y), row.text);
         y += lineHeight;
     }
 }

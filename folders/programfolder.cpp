@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "folders/uniquename.h"
+#include "files/uniquename.h"
 
 #ifdef _WIN32
-#include "folders/windowsapi.h"
+#include "files/windowsapi.h"
 
 #include <shlobj.h>
 #else
@@ -36,7 +36,7 @@ bool isWritableFolder(const std::filesystem::path &folder)
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 #else
     // Windows marks no folder as read-only: only a real write tells.
-    const std::filesystem::path probe = uniqueSibling(folder / ".mokemoke", "-probe-");
+    const std::filesystem::path probe = files::uniqueSibling(folder / ".mokemoke", "-probe-");
     const bool written = static_cast<bool>(std::ofstream(probe, std::ios::binary));
     std::error_code ignored;
     std::filesystem::remove(probe, ignored);

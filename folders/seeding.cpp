@@ -11,10 +11,10 @@
 #include <utility>
 
 #include "folders/diskfull.h"
-#include "folders/newfile.h"
-#include "folders/pathtext.h"
-#include "folders/plainfile.h"
-#include "folders/uniquename.h"
+#include "files/newfile.h"
+#include "files/pathtext.h"
+#include "files/plainfile.h"
+#include "files/uniquename.h"
 
 namespace folders {
 
@@ -40,7 +40,7 @@ constexpr std::array<Reason, 9> kReasons{{
 
 std::string seedingFailed(const std::filesystem::path &folder, const std::string &reason)
 {
-    return "ﾌﾟﾚｲﾔｰﾃﾞｰﾀのﾌｫﾙﾀﾞ " + utf8Text(folder) + " を用意できません (" + reason + ")";
+    return "ﾌﾟﾚｲﾔｰﾃﾞｰﾀのﾌｫﾙﾀﾞ " + files::utf8Text(folder) + " を用意できません (" + reason + ")";
 }
 
 // Runs one step of seeding; a refusal becomes the reader's error for folder.
@@ -62,12 +62,12 @@ void copySmallFile(const std::filesystem::path &from, const std::filesystem::pat
     std::filesystem::copy_file(from, to);
 #else
     // Only a plain file is copied: a pipe in its place would never end.
-    PlainFile input(from);
+    files::PlainFile input(from);
     std::string bytes;
     if (!input.isOpen() || !input.readAll(bytes, bytes.max_size()))
         throw std::filesystem::filesystem_error(
             "cannot read", from, std::error_code(input.isOpen() ? errno : input.error(), std::generic_category()));
-    NewFile copy(to);
+    files::NewFile copy(to);
     if (!copy.isOpen() || !copy.write(bytes) || !copy.commit())
         throw std::filesystem::filesystem_error("cannot write", to,
                                                 std::error_code(copy.error(), std::generic_category()));
@@ -83,7 +83,7 @@ UserDataError::UserDataError(const std::filesystem::path &folder, std::error_cod
 }
 
 UserDataError::UserDataError(const std::filesystem::path &folder, const std::filesystem::path &missingBundled)
-    : std::runtime_error(seedingFailed(folder, "同梱のﾌｧｲﾙ " + utf8Text(missingBundled) + " がありません"))
+    : std::runtime_error(seedingFailed(folder, "同梱のﾌｧｲﾙ " + files::utf8Text(missingBundled) + " がありません"))
 {
 }
 
@@ -133,7 +133,7 @@ void seedUserData(const ProgramFolder &folder)
     // Filled beside its final place and renamed into it: a start that is cut
     // short leaves no half-seeded folder that the next start would take for
     // the user's own.
-    const std::filesystem::path filling = uniqueSibling(target, ".new-");
+    const std::filesystem::path filling = files::uniqueSibling(target, ".new-");
     step(target, [&] {
         std::filesystem::create_directories(target.parent_path());
         std::filesystem::create_directory(filling);

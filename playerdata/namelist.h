@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "files/inputfile.h"
+
 namespace playerdata {
 
-class InputFile;
+using files::InputFile;
 
 // The earlier game's list of names (dat/name.dat): raw bytes in the system
 // code page, one entry per line, never converted and never written.

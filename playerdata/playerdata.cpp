@@ -11,16 +11,20 @@
 #include <string>
 #include <system_error>
 
-#include "folders/pathtext.h"
+#include "files/fileerror.h"
+#include "files/pathtext.h"
 #include "playerdata/playerfile.h"
 #include "folders/programfolder.h"
-#include "playerdata/safewrite.h"
+#include "files/safewrite.h"
 #include "playerdata/systemerror.h"
-#include "folders/uniquename.h"
+#include "files/uniquename.h"
 
 namespace playerdata {
 
 namespace {
+
+using files::followLinks;
+using files::OutputFile;
 
 // "★ソルベーナ ver1.0" CR LF CR LF CR LF in Shift-JIS, as bytes: the second
 // byte of ソ is 5C, which a text literal would take for a backslash.
@@ -35,15 +39,29 @@ constexpr std::array<unsigned char, 25> kResultsFile{
     0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A,  // the line's end and two empty lines
 };
 
+// What step does, with a failure of the file layer turned into the player
+// data's error, with the code users know for it.
+template <class Step>
+auto withCodes(Step step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const files::FileError &e) {
+        throw systemIoError(e);
+    }
+}
+
 // Opens file, lets read take what it needs, and closes the file before any
 // error leaves. A text too long for memory (a garbage file of absurd size)
 // is the file's error, not the end of the program.
 template <class Read>
 void readWith(FileAccess &files, const std::filesystem::path &file, Read read)
 {
-    const std::unique_ptr<InputFile> input = files.openForReading(file);
+    const std::unique_ptr<InputFile> input = withCodes([&] { return files.openForReading(file); });
     try {
         read(*input);
+    } catch (const files::FileError &e) {
+        throw systemIoError(e);
     } catch (const std::bad_alloc &) {
         throw outOfMemoryIoError(file);
     } catch (const std::length_error &) {
@@ -89,7 +107,7 @@ std::filesystem::path keepUnreadFile(FileAccess &files, const std::filesystem::p
     try {
         if (readsWhole(files, target))
             return {};
-        input = files.openForReading(target);
+        input = withCodes([&] { return files.openForReading(target); });
     } catch (const InOutError &e) {
         if (e.code() == InOutError::kFileNotFound)
             return {};
@@ -106,7 +124,7 @@ std::filesystem::path keepUnreadFile(FileAccess &files, const std::filesystem::p
         // save takes the temporary for a leftover.
         std::filesystem::path kept;
         for (int n = 1; n <= kMostKeptCopies; ++n) {
-            kept = folders::siblingWithSuffix(target, ".unread-" + std::to_string(n));
+            kept = files::siblingWithSuffix(target, ".unread-" + std::to_string(n));
             if (files.placeAtFreeName(copyPath, kept))
                 return kept;
         }
@@ -141,7 +159,7 @@ void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, Play
     } catch (const InOutError &e) {
         if (e.code() != InOutError::kInvalidNumber)
             throw;
-        throw InOutError(e.code(), folders::utf8Text(playerFile) + ", " + e.detail());
+        throw InOutError(e.code(), files::utf8Text(playerFile) + ", " + e.detail());
     }
     state.readWhole = whole;
     readWith(files, folder.nameFile(), [&](InputFile &file) { readNameList(file, data.names); });
@@ -159,10 +177,10 @@ void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data
 {
     state.keptCopy.clear();
     if (!state.readWhole)
-        state.keptCopy = keepUnreadFile(files, folder.playerFile());
-    writeFileSafely(files, folder.playerFile(), writePlayerFile(data));
+        state.keptCopy = withCodes([&] { return keepUnreadFile(files, folder.playerFile()); });
+    withCodes([&] { writeFileSafely(files, folder.playerFile(), writePlayerFile(data)); });
     state.readWhole = true;
-    writeFileSafely(files, folder.resultsFile(), resultsFileBytes());
+    withCodes([&] { writeFileSafely(files, folder.resultsFile(), resultsFileBytes()); });
 }
 
 void resetGameData(PlayerData &data) { applyGameDefaults(data.record); }

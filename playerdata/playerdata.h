@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "playerdata/inouterror.h"
-#include "playerdata/fileaccess.h"
+#include "files/fileaccess.h"
 #include "playerdata/gamedefaults.h"
 #include "playerdata/namelist.h"
 #include "playerdata/playerrecord.h"
@@ -17,6 +17,10 @@ class ProgramFolder;
 }  // namespace folders
 
 namespace playerdata {
+
+// The player data reads and writes through the file layer's seam, which tests
+// replace; its failures reach callers as InOutError, with the codes users know.
+using files::FileAccess;
 
 // The earlier game's player data that the program carries. A value-initialised
 // PlayerData is the start state: every number 0, every text empty.

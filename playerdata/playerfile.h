@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "files/inputfile.h"
+
 namespace playerdata {
 
-class InputFile;
+using files::InputFile;
 struct PlayerData;
 
 // dat/my.dat: the record and extraValue as text, one value per line, in an

@@ -8,10 +8,10 @@
 #include <string>
 #include <system_error>
 
-#include "folders/pathtext.h"
+#include "files/pathtext.h"
 
 #ifdef _WIN32
-#include "folders/windowsapi.h"
+#include "files/windowsapi.h"
 #else
 #include <cerrno>
 #endif
@@ -88,8 +88,10 @@ int ioCodeFromSystem(int nativeError, const std::filesystem::path &file)
 InOutError systemIoError(int nativeError, const std::filesystem::path &file)
 {
     return InOutError(ioCodeFromSystem(nativeError, file),
-                      folders::utf8Text(file) + ": " + std::system_category().message(nativeError));
+                      files::utf8Text(file) + ": " + std::system_category().message(nativeError));
 }
+
+InOutError systemIoError(const files::FileError &error) { return systemIoError(error.systemError(), error.file()); }
 
 InOutError outOfMemoryIoError(const std::filesystem::path &file)
 {

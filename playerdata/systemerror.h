@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "files/fileerror.h"
 #include "playerdata/inouterror.h"
 
 namespace playerdata {
@@ -17,6 +18,8 @@ int ioCodeFromSystem(int nativeError, const std::filesystem::path &file);
 
 // The error to throw for nativeError met on file.
 InOutError systemIoError(int nativeError, const std::filesystem::path &file);
+// The same for a failure of the file layer, which knows the system's error.
+InOutError systemIoError(const files::FileError &error);
 
 // The error to throw when what was read from file does not fit in memory.
 InOutError outOfMemoryIoError(const std::filesystem::path &file);

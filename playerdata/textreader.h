@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "playerdata/inputfile.h"
+#include "files/inputfile.h"
 
 namespace playerdata {
+
+using files::BytesInput;
+using files::InputFile;
 
 // Reads values one per line from the bytes of a data file, with the rules the
 // earlier game's files were written for:

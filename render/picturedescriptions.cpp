@@ -3,10 +3,11 @@
 
 #include "render/picturedescriptions.h"
 
-#include <cerrno>
+#include <optional>
+#include <string>
 
-#include "folders/pathtext.h"
-#include "folders/plainfile.h"
+#include "files/fileerror.h"
+#include "files/plainfile.h"
 
 namespace render {
 
@@ -129,33 +130,15 @@ PictureDescriptions parsePictureDescriptions(std::string_view text)
 
 PictureDescriptions readPictureDescriptions(const std::filesystem::path &file)
 {
+    // No file (or no pictures folder): the pictures have no descriptions.
     PictureDescriptions none;
-    const std::string name = folders::utf8Text(file);
-    folders::PlainFile plain(file);
-    if (!plain.isOpen()) {
-        // No file (or no pictures folder): the pictures have no descriptions.
-        if (plain.error() == ENOENT || plain.error() == ENOTDIR)
-            return none;
-        none.problems.push_back(plain.notPlain() ? name + " is not a plain file"
-                                                 : name + " cannot be opened (" + plain.why() + ")");
+    try {
+        const std::optional<std::string> text = files::readSmallFile(file, kMostDescriptionBytes);
+        return text ? parsePictureDescriptions(*text) : none;
+    } catch (const files::FileError &e) {
+        none.problems.push_back(e.what());
         return none;
     }
-    if (plain.size() > kMostDescriptionBytes) {
-        none.problems.push_back(name + " is " + std::to_string(plain.size()) + " bytes, more than the "
-                                + std::to_string(kMostDescriptionBytes) + " a description file can be");
-        return none;
-    }
-    std::string text;
-    if (!plain.readAll(text, kMostDescriptionBytes)) {
-        none.problems.push_back(name + " could not be read to its end");
-        return none;
-    }
-    if (text.size() > kMostDescriptionBytes) {
-        none.problems.push_back(name + " grew past " + std::to_string(kMostDescriptionBytes)
-                                + " bytes while it was read");
-        return none;
-    }
-    return parsePictureDescriptions(text);
 }
 
 }  // namespace render

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "folders/plainfile.h"
+#include "files/plainfile.h"
 
 namespace render {
 
@@ -48,7 +48,7 @@ PictureFile failed(PictureFile::Failure failure, std::string why)
 // Opens the file for reading if it is a plain file; otherwise says why not.
 std::string openPlainFile(const std::filesystem::path &path, QFile &file)
 {
-    folders::PlainFile plain(path);
+    files::PlainFile plain(path);
     if (!plain.isOpen())
         return plain.why();
     if (!file.open(plain.descriptor(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))

@@ -3,19 +3,17 @@
 
 #include "render/zoomsetting.h"
 
-#include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
 
-#include "folders/plainfile.h"
+#include "files/plainfile.h"
+#include "files/qtpaths.h"
 #include "folders/programfolder.h"
 
 namespace render {
@@ -30,42 +28,23 @@ constexpr std::size_t kLargestFile = 64 * 1024;
 // stored number is a damaged file, not a choice.
 constexpr int kLargestStoredZoom = 64;
 
-// The settings file's name as the system spells it, and back for messages.
-std::filesystem::path nativePath(const QString &file)
-{
-#ifdef _WIN32
-    return std::filesystem::path(file.toStdU16String());
-#else
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
-#endif
-}
-
-[[maybe_unused]] QString shownPath(const std::filesystem::path &file)
-{
-#ifdef _WIN32
-    return QString::fromStdU16String(file.u16string());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(file.native()));
-#endif
-}
-
 // Why the file cannot be given to QSettings, which opens it by name and
 // reads it whole: a pipe or a device in its place would hold up whoever
 // reads it until someone wrote into it, so its kind is asked of what was
 // opened. Empty when it can, and when it is not there.
 QString notReadable(const QString &file)
 {
-    folders::PlainFile plain(nativePath(file));
+    files::PlainFile plain(files::fromQString(file));
     if (plain.notPlain())
         return QStringLiteral("%1 is not a plain file").arg(file);
     if (!plain.isOpen()) {
-        if (plain.error() == ENOENT)
+        if (plain.missing())
             return {};
         return QStringLiteral("cannot read %1: %2").arg(file, QString::fromStdString(plain.why()));
     }
     std::string text;
     if (!plain.readAll(text, kLargestFile))
-        return QStringLiteral("cannot read %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+        return QStringLiteral("cannot read %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(plain.error())));
     if (text.size() > kLargestFile)
         return QStringLiteral("%1 is too large for a settings file: %2 > %3 bytes")
             .arg(file)
@@ -127,7 +106,7 @@ QString ZoomSetting::userFile()
     const std::filesystem::path home = folders::configHome(folders::currentUserEnvironment());
     if (home.empty())
         return {};
-    return shownPath(home / "mokemoke" / "mokemoke.conf");
+    return files::toQString(home / "mokemoke" / "mokemoke.conf");
 #else
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
         .filePath(QStringLiteral("mokemoke/mokemoke.conf"));

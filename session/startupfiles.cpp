@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "session/paths.h"
+#include "files/qtpaths.h"
 #include "render/scene.h"
 
 namespace session {
@@ -13,7 +13,7 @@ namespace session {
 StartupFiles StartupFiles::read(const folders::ProgramFolder &folder)
 {
     StartupFiles files;
-    files.title = render::readScenePicture(folder.pictures() / paths::fromUtf8(kTitlePicture));
+    files.title = render::readScenePicture(folder.pictures() / files::fromUtf8(kTitlePicture));
     files.descriptions = render::readPictureDescriptions(folder.pictures() / render::kDescriptionsFile);
     // Large (thousands of fields): kept off the reading thread's stack.
     files.data = std::make_unique<playerdata::PlayerData>();

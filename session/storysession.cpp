@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "playerdata/gamedefaults.h"
-#include "session/paths.h"
+#include "files/qtpaths.h"
 #include "render/picturefile.h"
 #include "render/scene.h"
 #include "story/storyscript.h"
@@ -25,7 +25,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-QString shownPath(const std::filesystem::path &file) { return QDir::toNativeSeparators(paths::toQString(file)); }
+QString shownPath(const std::filesystem::path &file) { return QDir::toNativeSeparators(files::toQString(file)); }
 
 QString descriptionText(std::string_view description)
 {
@@ -236,7 +236,7 @@ void StorySession::setColours(story::Colour colour)
 
 std::filesystem::path StorySession::picturePath(std::string_view file) const
 {
-    return m_folder.pictures() / paths::fromUtf8(file);
+    return m_folder.pictures() / files::fromUtf8(file);
 }
 
 void StorySession::wantFrames()

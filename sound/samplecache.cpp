@@ -10,7 +10,7 @@
 
 #include "sound/freedmemory.h"
 #include "sound/mixqueues.h"
-#include "folders/pathtext.h"
+#include "files/pathtext.h"
 #include "sound/wavefile.h"
 
 namespace sound {
@@ -22,7 +22,7 @@ SampleCache::SampleCache(const MixQueues &queues)
 
 WaveHandle SampleCache::open(const std::filesystem::path &file)
 {
-    const std::string name = folders::utf8Text(file);
+    const std::string name = files::utf8Text(file);
     // The same file, unchanged since it was converted, is not read again:
     // a new handle shares the samples that are still held. Unchanged since
     // what it holds was refused, it is refused again without being read.

@@ -10,8 +10,8 @@
 #include <string>
 #include <system_error>
 
-#include "folders/pathtext.h"
-#include "folders/plainfile.h"
+#include "files/pathtext.h"
+#include "files/plainfile.h"
 #include "sound/mixererror.h"
 
 namespace sound::wavefile {
@@ -149,10 +149,10 @@ PcmView parse(std::span<const std::uint8_t> bytes, std::string_view name)
 
 std::vector<std::uint8_t> readSoundBytes(const std::filesystem::path &file)
 {
-    const std::string name = folders::utf8Text(file);
+    const std::string name = files::utf8Text(file);
     // A folder cannot be read, and a pipe or a device could block the window's
     // thread for ever or never end: only a plain file is a sound.
-    folders::PlainFile plain(file);
+    files::PlainFile plain(file);
     if (plain.notPlain())
         cannotRead(name, "cannot read the file (" + plain.why() + ")");
     if (!plain.isOpen())
@@ -160,15 +160,8 @@ std::vector<std::uint8_t> readSoundBytes(const std::filesystem::path &file)
     // Reads into bytes until it holds `most` of them or the file ends.
     std::vector<std::uint8_t> bytes;
     const auto readUpTo = [&](std::size_t most) {
-        std::uint8_t buf[16384];
-        while (bytes.size() < most) {
-            const std::ptrdiff_t n = plain.read(buf, std::min(sizeof buf, most - bytes.size()));
-            if (n < 0)
-                cannotRead(name, std::string("cannot read the file (") + std::strerror(errno) + ")");
-            if (n == 0)
-                return;
-            bytes.insert(bytes.end(), buf, buf + n);
-        }
+        if (!plain.appendUpTo(bytes, most))
+            cannotRead(name, "cannot read the file (" + plain.why() + ")");
     };
     // The header says how much of the file is the sound; nothing past that
     // is read, and nothing at all of a file that is no sound or claims more

@@ -22,6 +22,7 @@
 
 #include "tests/support/filebytes.h"
 #include "tests/support/frameclock.h"
+#include "tests/support/pixels.h"
 #include "app/historyview.h"
 #include "tests/app/modalbox.h"
 #include "app/picturebox.h"
@@ -273,6 +274,122 @@ TEST_F(History, LooksLikeTheCaptionStripAtEveryZoom)
                 grey = shot.pixelColor(x, y) == QColor(128, 128, 128);
         EXPECT_TRUE(grey);
         key(*form, Qt::Key_Escape);
+    }
+}
+
+// What a control draws, on a plain ground of the strip's colour: its text
+// alone, without the backdrop through which the history shows the picture.
+QImage textOf(QWidget &control, QColor ground)
+{
+    QImage image(control.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(ground);
+    control.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+// The rows of an image that hold a line of text: each run of rows with
+// anything on them but the ground, bounded by the runs' own ends.
+struct Band {
+    int top;
+    int bottom;  // inclusive
+    int right = -1;  // the rightmost column with anything on it
+    double ink = 0;  // the darkness added to the ground, summed
+};
+
+QList<Band> bandsOf(const QImage &image, QColor ground)
+{
+    QList<Band> bands;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int right = -1;
+        double ink = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (p == ground.rgba())
+                continue;
+            right = x;
+            ink += std::max(0, qGray(ground.rgb()) - qGray(p));
+        }
+        if (right < 0) {
+            inBand = false;
+            continue;
+        }
+        if (!inBand)
+            bands.append({y, y});
+        inBand = true;
+        Band &band = bands.back();
+        band.bottom = y;
+        band.right = std::max(band.right, right);
+        band.ink += ink;
+    }
+    return bands;
+}
+
+// The history draws each line as the strip drew it, to the pixel, at 1x and
+// 2x: the same font, the same bold (the regular face drawn twice), the same
+// place on its baseline. Only a line that filled the strip, a few pixels
+// wider than the room inside the history's margins, is drawn that much
+// narrower, as bold as ever.
+TEST_F(History, DrawsEachLineAsTheStripDrewIt)
+{
+    struct Case {
+        const char *name;
+        int step;  // the line shown in the strip; the next step moves it into the history
+        int lines;
+        int tooWide;  // of them, the lines wider than the room inside the history's margins
+    };
+    // In the story's order: one window walks them all.
+    const Case cases[] = {
+        {"a short line", 2, 1, 0},
+        {"two lines, the first wider than the history", 6, 2, 1},
+        {"a line nearly as wide as the history", 8, 1, 0},
+    };
+    for (const int zoom : {1, 2}) {
+        auto form = open();
+        if (zoom == 2)
+            QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+        ASSERT_EQ(picture(*form).zoom(), zoom);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << zoom << "x");
+            stepTo(form, c.step);
+            const QColor ground = caption(*form).palette().color(QPalette::Window);
+            const QImage strip = textOf(caption(*form), ground);
+            const QString line = caption(*form).text();
+            click(*form);
+            key(*form, Qt::Key_Up);
+            ASSERT_TRUE(historyShown(*form));
+            HistoryView &view = historyView(*form);
+            ASSERT_EQ(view.currentItem()->text(), line);
+            const QRect entry = view.visualItemRect(view.currentItem());
+            ASSERT_TRUE(view.viewport()->rect().contains(entry));
+            const QImage history = textOf(*view.viewport(), ground).copy(entry);
+
+            const QList<Band> stripLines = bandsOf(strip, ground);
+            ASSERT_EQ(stripLines.size(), c.lines);
+            int tooWide = 0;
+            for (const Band &band : stripLines) {
+                SCOPED_TRACE(testing::Message() << "the line at rows " << band.top << " to " << band.bottom);
+                ASSERT_LT(band.bottom, entry.height());
+                const QRect rows(0, band.top, entry.width(), band.bottom - band.top + 1);
+                const QImage drawn = history.copy(rows);
+                if (band.right < entry.width()) {
+                    // It fits (all of its ink within the history's width):
+                    // the very pixels of the strip.
+                    EXPECT_EQ(differingPixels(drawn, strip.copy(rows)), 0);
+                    continue;
+                }
+                // Too wide: squeezed into the room, its ink lessened by the
+                // squeeze alone, neither thinner nor bolder than the strip's.
+                const QList<Band> squeezed = bandsOf(drawn, ground);
+                ASSERT_EQ(squeezed.size(), 1);
+                EXPECT_LT(squeezed.front().right, entry.width());
+                const double squeeze = double(entry.width()) / (band.right + 1);
+                EXPECT_NEAR(squeezed.front().ink / (band.ink * squeeze), 1.0, 0.04);
+                ++tooWide;
+            }
+            EXPECT_EQ(tooWide, c.tooWide);
+            key(*form, Qt::Key_Escape);
+        }
     }
 }
 

@@ -18,7 +18,7 @@
 #include "app/errorbox.h"
 #include "tests/support/frameclock.h"
 #include "tests/app/modalbox.h"
-#include "session/paths.h"
+#include "files/qtpaths.h"
 #include "tests/support/testprogramfolder.h"
 #include "tests/app/openwindow.h"
 #include "tests/app/windowfixture.h"
@@ -75,7 +75,7 @@ TEST_F(WindowTest, MissingTitlePictureIsReportedAndTheStoryStillPlays)
     auto form = open();
 
     ASSERT_EQ(boxes.seen.size(), 1u);
-    const QString path = QDir::toNativeSeparators(paths::toQString(folder.cg("00.bmp")));
+    const QString path = QDir::toNativeSeparators(files::toQString(folder.cg("00.bmp")));
     EXPECT_EQ(boxes.seen[0].text, QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(path));
     EXPECT_EQ(boxes.seen[0].title, QStringLiteral("もけもけねふ"));
     EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);

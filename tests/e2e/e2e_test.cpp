@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/support/filebytes.h"
+#include "tests/support/pixels.h"
 #include "tests/e2e/person.h"
 #include "tests/e2e/programonx.h"
 #include "tests/support/programrun.h"
@@ -101,18 +102,6 @@ constexpr double kMostEnergyLost = 0.4;
 constexpr double kMostEnergyAdded = 0.15;
 
 int ms(Clock::duration d) { return int(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); }
-
-// Pixels that differ between two pictures (all of them if the sizes differ).
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return std::max(a.width() * a.height(), b.width() * b.height());
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differ += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
-    return differ;
-}
 
 int pixelsOfColour(const QImage &image, QRgb colour)
 {

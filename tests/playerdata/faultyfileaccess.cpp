@@ -5,12 +5,11 @@
 
 #include <algorithm>
 
-#include "playerdata/systemerror.h"
+#include "files/fileerror.h"
 
-using playerdata::FileAccess;
-using playerdata::InputFile;
-using playerdata::OutputFile;
-using playerdata::systemIoError;
+using files::FileAccess;
+using files::InputFile;
+using files::OutputFile;
 
 namespace {
 
@@ -55,7 +54,7 @@ public:
             // The part that fits reaches the file, as on a disk that fills up.
             m_real->write(bytes.substr(0, *m_writeLimit - m_written));
             m_written = *m_writeLimit;
-            throw systemIoError(m_writeError, path());
+            throw files::FileError("write", path(), m_writeError);
         }
         m_real->write(bytes);
         m_written += bytes.size();
@@ -64,7 +63,7 @@ public:
     void commit() override
     {
         if (m_commitError)
-            throw systemIoError(*m_commitError, path());
+            throw files::FileError("write", path(), *m_commitError);
         m_real->commit();
     }
 
@@ -96,7 +95,7 @@ std::unique_ptr<OutputFile> FaultyFileAccess::createTemporary(const std::filesys
         return std::make_unique<FaultyOutputFile>(FileAccess::real().createTemporary(target), std::nullopt, writeError,
                                                   std::nullopt, largestWrite);
     if (createError)
-        throw systemIoError(*createError, target);
+        throw files::FileError("create", target, *createError);
     return std::make_unique<FaultyOutputFile>(FileAccess::real().createTemporary(target), writeLimit, writeError,
                                               commitError, largestWrite);
 }
@@ -104,7 +103,7 @@ std::unique_ptr<OutputFile> FaultyFileAccess::createTemporary(const std::filesys
 void FaultyFileAccess::replaceFile(const std::filesystem::path &source, const std::filesystem::path &target)
 {
     if (hits(target) && replaceError)
-        throw systemIoError(*replaceError, target);
+        throw files::FileError("replace", target, *replaceError);
     FileAccess::real().replaceFile(source, target);
 }
 

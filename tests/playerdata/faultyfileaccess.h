@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "playerdata/fileaccess.h"
+#include "files/fileaccess.h"
 
 // System errors as this system spells them, for injected faults.
 #ifdef _WIN32
@@ -24,7 +24,7 @@ inline constexpr int kSystemDiskFull = ENOSPC;
 // The real files, except that chosen steps fail with a chosen system error,
 // as they would if the disk filled up or the folder turned read-only. It also
 // records which files were read, and how far.
-class FaultyFileAccess final : public playerdata::FileAccess {
+class FaultyFileAccess final : public files::FileAccess {
 public:
     // Faults hit only writes whose target is this file; empty: every target.
     std::filesystem::path faultyTarget;
@@ -38,8 +38,8 @@ public:
     std::map<std::filesystem::path, std::uintmax_t> bytesRead;  // bytes handed out, per file
     std::size_t largestWrite = 0;  // the most bytes any one write was given, to any file
 
-    std::unique_ptr<playerdata::InputFile> openForReading(const std::filesystem::path &file) override;
-    std::unique_ptr<playerdata::OutputFile> createTemporary(const std::filesystem::path &target) override;
+    std::unique_ptr<files::InputFile> openForReading(const std::filesystem::path &file) override;
+    std::unique_ptr<files::OutputFile> createTemporary(const std::filesystem::path &target) override;
     void replaceFile(const std::filesystem::path &source, const std::filesystem::path &target) override;
     bool placeAtFreeName(const std::filesystem::path &source, const std::filesystem::path &target) override;
     void removeFile(const std::filesystem::path &file) noexcept override;

@@ -4,7 +4,7 @@
 // What a save keeps of the file it replaces, and what it clears away of the
 // saves before it that were cut short.
 
-#include "playerdata/safewrite.h"
+#include "files/safewrite.h"
 
 #include <gtest/gtest.h>
 
@@ -357,7 +357,7 @@ TEST_F(SafeSave, AFileThatCannotBeKeptIsNotWrittenOver)
 // given up without being removed.
 std::vector<std::string> interruptedSaves(const std::vector<std::filesystem::path> &targets)
 {
-    std::vector<std::unique_ptr<OutputFile>> running;
+    std::vector<std::unique_ptr<files::OutputFile>> running;
     for (const auto &target : targets) {
         running.push_back(FileAccess::real().createTemporary(target));
         running.back()->write(std::string(5000, '7'));

@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "tests/support/filebytes.h"
-#include "session/paths.h"
+#include "files/qtpaths.h"
 #include "tests/support/pipefile.h"
 #include "tests/session/sessionfixture.h"
 
@@ -29,7 +29,7 @@ std::string failureOf(const std::function<void()> &run)
     return {};
 }
 
-QString shown(const std::filesystem::path &file) { return QDir::toNativeSeparators(paths::toQString(file)); }
+QString shown(const std::filesystem::path &file) { return QDir::toNativeSeparators(files::toQString(file)); }
 
 TEST_F(SessionTest, StartsOnTheTitlePictureWithEverySlotFilled)
 {

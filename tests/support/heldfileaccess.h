@@ -7,12 +7,12 @@
 #include <map>
 #include <mutex>
 
-#include "playerdata/fileaccess.h"
+#include "files/fileaccess.h"
 
 // The real files, except that a save's first step (making a file's temporary
 // twin) waits while the test holds it: a save as slow as the test wants, on
 // whatever thread writes. It counts the writes begun, per file.
-class HeldFileAccess final : public playerdata::FileAccess {
+class HeldFileAccess final : public files::FileAccess {
 public:
     // Let go at the end, so that no writer waits for ever on a test that failed.
     ~HeldFileAccess() override { release(); }
@@ -38,11 +38,11 @@ public:
         return found == m_begun.end() ? 0 : found->second;
     }
 
-    std::unique_ptr<playerdata::InputFile> openForReading(const std::filesystem::path &file) override
+    std::unique_ptr<files::InputFile> openForReading(const std::filesystem::path &file) override
     {
         return real().openForReading(file);
     }
-    std::unique_ptr<playerdata::OutputFile> createTemporary(const std::filesystem::path &target) override
+    std::unique_ptr<files::OutputFile> createTemporary(const std::filesystem::path &target) override
     {
         {
             std::unique_lock lock(m_mutex);

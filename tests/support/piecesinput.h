@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <string_view>
 
-#include "playerdata/inputfile.h"
+#include "files/inputfile.h"
 
 // Bytes handed out a few at a time, as a real file may come: a reader must
 // get the same values whatever the pieces' size.
-class PiecesInput final : public playerdata::InputFile {
+class PiecesInput final : public files::InputFile {
 public:
     PiecesInput(std::string_view bytes, std::size_t pieceSize)
         : m_bytes(bytes)

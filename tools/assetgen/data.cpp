@@ -13,7 +13,8 @@
 #include "playerdata/playerdata.h"
 #include "playerdata/playerfile.h"
 #include "folders/programfolder.h"
-#include "playerdata/safewrite.h"
+#include "files/fileerror.h"
+#include "files/safewrite.h"
 
 using namespace playerdata;
 
@@ -76,8 +77,8 @@ void write(const std::filesystem::path &file, std::string_view bytes)
 {
     try {
         writeFileSafely(FileAccess::real(), file, bytes);
-    } catch (const InOutError &e) {
-        throw std::runtime_error("cannot write " + file.string() + ": " + e.what());
+    } catch (const files::FileError &e) {
+        throw std::runtime_error("cannot write " + file.string() + ": " + e.reason());
     }
 }
 

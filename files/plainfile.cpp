@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "folders/plainfile.h"
+#include "files/plainfile.h"
 
 #include <sys/stat.h>
 
@@ -10,17 +10,19 @@
 #include <cstring>
 #include <utility>
 
+#include "files/fileerror.h"
+
 #ifdef _WIN32
 #include <io.h>
 #include <fcntl.h>
 
-#include "folders/windowsapi.h"
+#include "files/windowsapi.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
 
-namespace folders {
+namespace files {
 namespace {
 
 #ifdef _WIN32
@@ -46,7 +48,6 @@ struct Status {
 bool statusOf(int fd, Status &s) { return ::_fstat64(fd, &s.st) == 0; }
 bool isPlain(const Status &s) { return (s.st.st_mode & _S_IFMT) == _S_IFREG; }
 bool isFolder(const Status &s) { return (s.st.st_mode & _S_IFMT) == _S_IFDIR; }
-void closeFd(int fd) { ::_close(fd); }
 // The C library keeps the system's code of its last failure beside errno.
 int lastSystemError() { return int(_doserrno); }
 std::ptrdiff_t readFd(int fd, void *into, std::size_t bytes)
@@ -56,11 +57,7 @@ std::ptrdiff_t readFd(int fd, void *into, std::size_t bytes)
 #else
 int openForReading(const std::filesystem::path &path)
 {
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    return fd;
+    return openFd(path, O_RDONLY | O_NONBLOCK | O_NOCTTY).release();
 }
 // A folder opens for reading here; its kind is asked of what was opened.
 bool refusedAsFolder(const std::filesystem::path &, int) { return false; }
@@ -70,7 +67,6 @@ struct Status {
 bool statusOf(int fd, Status &s) { return ::fstat(fd, &s.st) == 0; }
 bool isPlain(const Status &s) { return S_ISREG(s.st.st_mode); }
 bool isFolder(const Status &s) { return S_ISDIR(s.st.st_mode); }
-void closeFd(int fd) { ::close(fd); }
 int lastSystemError() { return errno; }
 std::ptrdiff_t readFd(int fd, void *into, std::size_t bytes)
 {
@@ -86,8 +82,8 @@ std::ptrdiff_t readFd(int fd, void *into, std::size_t bytes)
 
 PlainFile::PlainFile(const std::filesystem::path &path)
 {
-    const int fd = openForReading(path);
-    if (fd < 0) {
+    UniqueFd fd(openForReading(path));
+    if (!fd.valid()) {
         m_error = errno;
         m_systemError = lastSystemError();
         if (refusedAsFolder(path, m_error))
@@ -95,18 +91,16 @@ PlainFile::PlainFile(const std::filesystem::path &path)
         return;
     }
     Status status{};
-    if (!statusOf(fd, status)) {
+    if (!statusOf(fd.get(), status)) {
         m_error = errno;
         m_systemError = lastSystemError();
-        closeFd(fd);
         return;
     }
     if (!isPlain(status)) {
         refuseNotPlain(isFolder(status) ? EISDIR : EACCES);
-        closeFd(fd);
         return;
     }
-    m_fd = fd;
+    m_fd = std::move(fd);
     m_size = std::uint64_t(status.st.st_size);
 }
 
@@ -121,29 +115,7 @@ void PlainFile::refuseNotPlain(int error)
 #endif
 }
 
-PlainFile::~PlainFile() { close(); }
-
-PlainFile::PlainFile(PlainFile &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-    , m_error(other.m_error)
-    , m_systemError(other.m_systemError)
-    , m_notPlain(other.m_notPlain)
-    , m_size(other.m_size)
-{
-}
-
-PlainFile &PlainFile::operator=(PlainFile &&other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_fd = std::exchange(other.m_fd, -1);
-        m_error = other.m_error;
-        m_systemError = other.m_systemError;
-        m_notPlain = other.m_notPlain;
-        m_size = other.m_size;
-    }
-    return *this;
-}
+bool PlainFile::missing() const { return !m_notPlain && (m_error == ENOENT || m_error == ENOTDIR); }
 
 std::string PlainFile::why() const
 {
@@ -154,35 +126,44 @@ std::string PlainFile::why() const
 
 std::ptrdiff_t PlainFile::read(void *into, std::size_t bytes)
 {
-    if (m_fd < 0) {
+    if (!m_fd.valid()) {
         errno = EBADF;
         return -1;
     }
-    return readFd(m_fd, into, bytes);
+    const std::ptrdiff_t n = readFd(m_fd.get(), into, bytes);
+    if (n < 0) {
+        m_error = errno;
+        m_systemError = lastSystemError();
+    }
+    return n;
 }
 
 bool PlainFile::readAll(std::string &into, std::size_t most)
 {
     into.reserve(into.size() + std::size_t(std::min<std::uint64_t>(m_size, most) + 1));
-    char chunk[16384];
-    for (std::size_t got = 0; got <= most;) {
-        const std::ptrdiff_t n = read(chunk, std::min(sizeof chunk, most - got + 1));
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        into.append(chunk, std::size_t(n));
-        got += std::size_t(n);
-    }
-    return true;
+    return appendUpTo(into, into.size() + most + 1);
 }
 
-int PlainFile::release() { return std::exchange(m_fd, -1); }
-
-void PlainFile::close() noexcept
+std::optional<std::string> readSmallFile(const std::filesystem::path &file, std::size_t most)
 {
-    if (m_fd >= 0)
-        closeFd(std::exchange(m_fd, -1));
+    PlainFile plain(file);
+    if (plain.missing())
+        return std::nullopt;
+    if (!plain.isOpen())
+        throw FileError(plain.notPlain() ? "read" : "open", file, plain.systemError(), plain.why());
+    // The size it has now is known before a byte is read: a far larger file
+    // is not one of ours, and reading it would only cost time.
+    if (plain.size() > most)
+        throw FileError::refused("read", file,
+                                 "it is " + std::to_string(plain.size()) + " bytes, more than the "
+                                     + std::to_string(most) + " it may be");
+    std::string bytes;
+    if (!plain.readAll(bytes, most))
+        throw FileError("read", file, plain.systemError(), std::strerror(plain.error()));
+    if (bytes.size() > most)
+        throw FileError::refused("read", file,
+                                 "it grew past " + std::to_string(most) + " bytes while it was read");
+    return bytes;
 }
 
-}  // namespace folders
+}  // namespace files

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string_view>
 
-namespace playerdata {
+namespace files {
 
-// A new file open for writing. Failures throw InOutError.
+// A new file open for writing. Failures throw FileError.
 class OutputFile {
 public:
     virtual ~OutputFile() = default;  // closes the file if commit() did not
@@ -26,4 +26,4 @@ public:
     virtual void commit() = 0;
 };
 
-}  // namespace playerdata
+}  // namespace files

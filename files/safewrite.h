@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace playerdata {
+namespace files {
 
 class FileAccess;
 
@@ -16,12 +16,12 @@ class FileAccess;
 // one's permissions and, where the process may, its group; temporary files
 // that an interrupted save left behind are removed. A target that is a
 // symbolic link stays one: the file it leads to is replaced. Throws
-// InOutError with the failure's code (a missing folder 3, a read-only one 5,
-// a full disk 112, links in a loop the system's own code).
+// FileError with the system's error (a missing folder, a read-only one, a
+// full disk, links in a loop).
 void writeFileSafely(FileAccess &files, const std::filesystem::path &target, std::string_view bytes);
 
 // The file that file's name leads to through any symbolic links, the last
 // of which may lead nowhere yet; file itself when it is no link.
 std::filesystem::path followLinks(const std::filesystem::path &file);
 
-}  // namespace playerdata
+}  // namespace files

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <utility>
 
-namespace playerdata {
+namespace files {
 
 // A file open for reading, handed out piece by piece, so that a reader holds
 // only the values it takes and never the parts of the file it does not need.
-// Failures throw InOutError.
+// Failures throw FileError.
 class InputFile {
 public:
     virtual ~InputFile() = default;  // closes the file
@@ -37,4 +37,4 @@ private:
     std::string_view m_bytes;
 };
 
-}  // namespace playerdata
+}  // namespace files

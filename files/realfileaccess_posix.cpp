@@ -1,12 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-// The player data's files on Linux, macOS and the other POSIX systems.
+// The files' writing side on Linux, macOS and the other POSIX systems: the
+// folder lock, the temporaries, the moves into place.
 
-#include "playerdata/realfileaccess.h"
+#include "files/realfileaccess.h"
 
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -21,89 +20,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "folders/newfile.h"
-#include "folders/plainfile.h"
-#include "playerdata/realfileaccess_shared.h"
-#include "playerdata/systemerror.h"
+#include "files/fileerror.h"
+#include "files/newfile.h"
+#include "files/uniquefd.h"
 
-namespace playerdata {
+namespace files {
 
 using namespace realfs;
 
 namespace {
 
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~UniqueFd() { close(); }
-    UniqueFd(const UniqueFd &) = delete;
-    UniqueFd &operator=(const UniqueFd &) = delete;
-    UniqueFd(UniqueFd &&other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1))
-    {
-    }
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Closes now and tells whether that worked (errno says why not).
-    bool close()
-    {
-        if (!valid())
-            return true;
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-int openFile(const std::filesystem::path &file, int flags)
-{
-    int fd;
-    do
-        fd = ::open(file.c_str(), flags | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // The new name is on the disk only once the folder is; a file system that
 // cannot sync a folder has nothing more to do here.
 void syncFolderOf(const std::filesystem::path &file)
 {
-    UniqueFd dir(openFile(folderOf(file), O_RDONLY | O_DIRECTORY));
+    UniqueFd dir = openFd(folderOf(file), O_RDONLY | O_DIRECTORY);
     if (dir.valid())
-        folders::syncToDisk(dir.get());
+        syncToDisk(dir.get());
 }
-
-class PosixInputFile final : public InputFile {
-public:
-    PosixInputFile(UniqueFd fd, std::filesystem::path path)
-        : m_fd(std::move(fd))
-        , m_path(std::move(path))
-    {
-    }
-
-    std::string_view read() override
-    {
-        for (;;) {
-            const ssize_t got = ::read(m_fd.get(), m_buffer.data(), m_buffer.size());
-            if (got >= 0)
-                return {m_buffer.data(), static_cast<std::size_t>(got)};
-            if (errno != EINTR)
-                throw systemIoError(errno, m_path);
-        }
-    }
-
-private:
-    UniqueFd m_fd;
-    std::filesystem::path m_path;
-    std::array<char, kReadChunk> m_buffer;
-};
 
 constexpr mode_t kPermissionBits = 0777;
 
@@ -127,7 +61,7 @@ bool lockFolder(int fd, int operation)
 // cannot be opened or locked gets no cleanup, and the save goes on.
 UniqueFd lockFolderAndRemoveLeftovers(const std::filesystem::path &target)
 {
-    UniqueFd folder(openFile(folderOf(target), O_RDONLY | O_DIRECTORY));
+    UniqueFd folder = openFd(folderOf(target), O_RDONLY | O_DIRECTORY);
     if (!folder.valid())
         return folder;
     if (lockFolder(folder.get(), LOCK_EX | LOCK_NB))
@@ -158,7 +92,7 @@ void takeOverAccess(int fd, const std::filesystem::path &target)
 
 class PosixOutputFile final : public OutputFile {
 public:
-    PosixOutputFile(folders::NewFile file, std::filesystem::path path, UniqueFd folderLock)
+    PosixOutputFile(NewFile file, std::filesystem::path path, UniqueFd folderLock)
         : m_folderLock(std::move(folderLock))
         , m_file(std::move(file))
         , m_path(std::move(path))
@@ -170,18 +104,18 @@ public:
     void write(std::string_view bytes) override
     {
         if (!m_file.write(bytes))
-            throw systemIoError(m_file.error(), m_path);
+            throw FileError("write", m_path, m_file.error());
     }
 
     void commit() override
     {
         if (!m_file.commit())
-            throw systemIoError(m_file.error(), m_path);
+            throw FileError("write", m_path, m_file.error());
     }
 
 private:
     UniqueFd m_folderLock;  // released last, once the file is in place or given up
-    folders::NewFile m_file;
+    NewFile m_file;
     std::filesystem::path m_path;
 };
 }  // namespace
@@ -189,26 +123,18 @@ private:
 // Never removes a folder; a link goes, not what it points to.
 bool realfs::removePlainFile(const std::filesystem::path &file) noexcept { return ::unlink(file.c_str()) == 0; }
 
-std::unique_ptr<InputFile> RealFileAccess::openForReading(const std::filesystem::path &file)
-{
-    folders::PlainFile plain(file);
-    if (!plain.isOpen())
-        throw systemIoError(plain.error(), file);
-    return std::make_unique<PosixInputFile>(UniqueFd(plain.release()), file);
-}
-
 std::unique_ptr<OutputFile> RealFileAccess::createTemporary(const std::filesystem::path &target)
 {
     UniqueFd folderLock = lockFolderAndRemoveLeftovers(target);
     for (int attempt = 0;; ++attempt) {
         std::filesystem::path name = temporaryNameFor(target);
-        folders::NewFile file(name);
+        NewFile file(name);
         if (file.isOpen()) {
             takeOverAccess(file.descriptor(), target);
             return std::make_unique<PosixOutputFile>(std::move(file), std::move(name), std::move(folderLock));
         }
         if (file.error() != EEXIST || attempt + 1 == kNameAttempts)
-            throw systemIoError(file.error(), name);
+            throw FileError("create", name, file.error());
     }
 }
 
@@ -216,12 +142,12 @@ void RealFileAccess::replaceFile(const std::filesystem::path &source, const std:
 {
     // A rename would pass over a read-only target; writing over it would not.
     {
-        UniqueFd existing(openFile(target, O_WRONLY | O_NONBLOCK | O_NOCTTY));
+        const UniqueFd existing = openFd(target, O_WRONLY | O_NONBLOCK | O_NOCTTY);
         if (!existing.valid() && errno != ENOENT)
-            throw systemIoError(errno, target);
+            throw FileError("replace", target, errno);
     }
     if (::rename(source.c_str(), target.c_str()) != 0)
-        throw systemIoError(errno, target);
+        throw FileError("replace", target, errno);
     syncFolderOf(target);
 }
 
@@ -236,17 +162,17 @@ bool RealFileAccess::placeAtFreeName(const std::filesystem::path &source, const 
         return false;
     // A file system that cannot refuse to replace in a rename can still link.
     if (errno != EINVAL && errno != ENOSYS)
-        throw systemIoError(errno, target);
+        throw FileError("rename to", target, errno);
 #endif
     // A link never replaces what it finds; once it stands, source goes.
     if (::link(source.c_str(), target.c_str()) != 0) {
         if (errno == EEXIST)
             return false;
-        throw systemIoError(errno, target);
+        throw FileError("rename to", target, errno);
     }
     removePlainFile(source);
     syncFolderOf(target);
     return true;
 }
 
-}  // namespace playerdata
+}  // namespace files

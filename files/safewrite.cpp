@@ -1,18 +1,18 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "playerdata/safewrite.h"
+#include "files/safewrite.h"
 
 #include <memory>
 
-#include "playerdata/fileaccess.h"
-#include "playerdata/systemerror.h"
+#include "files/fileaccess.h"
+#include "files/fileerror.h"
 
 #ifndef _WIN32
 #include <cerrno>
 #endif
 
-namespace playerdata {
+namespace files {
 
 namespace {
 
@@ -30,14 +30,14 @@ std::filesystem::path followLinks(const std::filesystem::path &file)
             return at;
         const std::filesystem::path to = std::filesystem::read_symlink(at, error);
         if (error)
-            throw systemIoError(error.value(), at);
+            throw FileError("follow the link", at, error.value());
         // A relative link is read from the folder that holds it.
         at = to.is_absolute() ? to : at.parent_path() / to;
     }
 #ifdef _WIN32
-    throw systemIoError(1921 /* ERROR_CANT_RESOLVE_FILENAME */, file);
+    throw FileError("follow the links of", file, 1921 /* ERROR_CANT_RESOLVE_FILENAME */);
 #else
-    throw systemIoError(ELOOP, file);
+    throw FileError("follow the links of", file, ELOOP);
 #endif
 }
 
@@ -62,4 +62,4 @@ void writeFileSafely(FileAccess &files, const std::filesystem::path &requested, 
     }
 }
 
-}  // namespace playerdata
+}  // namespace files

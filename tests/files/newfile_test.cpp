@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "folders/newfile.h"
+#include "files/newfile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "tests/support/tempfolder.h"
 #include "tests/support/tmpfsmount.h"
 
-using folders::NewFile;
+using files::NewFile;
 
 namespace {
 

@@ -7,11 +7,12 @@
 #include <QString>
 
 #include <filesystem>
-#include <string_view>
 
-// Conversions that keep non-ASCII file names intact on every system (Windows
-// paths are UTF-16, POSIX ones bytes in the locale's encoding).
-namespace paths {
+#include "files/pathtext.h"
+
+// Paths to and from Qt's strings, for the parts of the program that use Qt;
+// inline, so that the file layer itself needs no Qt.
+namespace files {
 
 // For showing: a POSIX name whose bytes are not in the locale's encoding (a
 // Shift-JIS folder on a UTF-8 system) shows with stand-in characters rather
@@ -34,9 +35,4 @@ inline std::filesystem::path fromQString(const QString &text)
 #endif
 }
 
-inline std::filesystem::path fromUtf8(std::string_view text)
-{
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-}  // namespace paths
+}  // namespace files

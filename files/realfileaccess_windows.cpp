@@ -1,26 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-// The player data's files on Windows.
+// The files' writing side on Windows: the temporaries and the moves into
+// place, through the Win32 API's handles.
 
-#include "playerdata/realfileaccess.h"
+#include "files/realfileaccess.h"
 
 #include <algorithm>
-#include <array>
-#include <chrono>
-#include <cstdlib>
-#include <cstdint>
+#include <cstddef>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 
-#include "folders/plainfile.h"
-#include "playerdata/realfileaccess_shared.h"
-#include "playerdata/systemerror.h"
-#include "folders/windowsapi.h"
+#include "files/fileerror.h"
+#include "files/windowsapi.h"
 
-namespace playerdata {
+namespace files {
 
 using namespace realfs;
 
@@ -54,27 +48,7 @@ private:
 
 int lastError() { return static_cast<int>(GetLastError()); }
 
-class WindowsInputFile final : public InputFile {
-public:
-    WindowsInputFile(folders::PlainFile file, std::filesystem::path path)
-        : m_file(std::move(file))
-        , m_path(std::move(path))
-    {
-    }
-
-    std::string_view read() override
-    {
-        const std::ptrdiff_t got = m_file.read(m_buffer.data(), m_buffer.size());
-        if (got < 0)
-            throw systemIoError(static_cast<int>(_doserrno), m_path);
-        return {m_buffer.data(), static_cast<std::size_t>(got)};
-    }
-
-private:
-    folders::PlainFile m_file;
-    std::filesystem::path m_path;
-    std::array<char, kReadChunk> m_buffer;
-};
+constexpr std::size_t kWriteChunk = 64 * 1024;  // few calls for any real data file
 
 class WindowsOutputFile final : public OutputFile {
 public:
@@ -89,10 +63,10 @@ public:
     void write(std::string_view bytes) override
     {
         while (!bytes.empty()) {
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kReadChunk));
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kWriteChunk));
             DWORD written = 0;
             if (!WriteFile(m_handle.get(), bytes.data(), chunk, &written, nullptr))
-                throw systemIoError(lastError(), m_path);
+                throw FileError("write", m_path, lastError());
             bytes.remove_prefix(written);
         }
     }
@@ -100,9 +74,9 @@ public:
     void commit() override
     {
         if (!FlushFileBuffers(m_handle.get()))
-            throw systemIoError(lastError(), m_path);
+            throw FileError("write", m_path, lastError());
         if (!m_handle.close())
-            throw systemIoError(lastError(), m_path);
+            throw FileError("write", m_path, lastError());
     }
 
 private:
@@ -114,16 +88,6 @@ private:
 // Never removes a folder; a temporary that a running save holds open (without
 // sharing it for deletion) is refused.
 bool realfs::removePlainFile(const std::filesystem::path &file) noexcept { return DeleteFileW(file.c_str()) != 0; }
-
-std::unique_ptr<InputFile> RealFileAccess::openForReading(const std::filesystem::path &file)
-{
-    // Devices and pipes never end; only a plain file is data (refused as
-    // access denied, as a folder is).
-    folders::PlainFile plain(file);
-    if (!plain.isOpen())
-        throw systemIoError(plain.systemError(), file);
-    return std::make_unique<WindowsInputFile>(std::move(plain), file);
-}
 
 std::unique_ptr<OutputFile> RealFileAccess::createTemporary(const std::filesystem::path &target)
 {
@@ -140,7 +104,7 @@ std::unique_ptr<OutputFile> RealFileAccess::createTemporary(const std::filesyste
             return std::make_unique<WindowsOutputFile>(handle, std::move(name));
         const int error = lastError();
         if (error != ERROR_FILE_EXISTS || attempt + 1 == kNameAttempts)
-            throw systemIoError(error, name);
+            throw FileError("create", name, error);
     }
 }
 
@@ -148,7 +112,7 @@ void RealFileAccess::replaceFile(const std::filesystem::path &source, const std:
 {
     // Moving onto a read-only file fails with access denied by itself.
     if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw systemIoError(lastError(), target);
+        throw FileError("replace", target, lastError());
 }
 
 bool RealFileAccess::placeAtFreeName(const std::filesystem::path &source, const std::filesystem::path &target)
@@ -159,7 +123,7 @@ bool RealFileAccess::placeAtFreeName(const std::filesystem::path &source, const 
     const int error = lastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
         return false;
-    throw systemIoError(error, target);
+    throw FileError("rename to", target, error);
 }
 
-}  // namespace playerdata
+}  // namespace files

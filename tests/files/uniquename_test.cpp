@@ -6,8 +6,8 @@
 #include <regex>
 #include <set>
 
-#include "folders/pathtext.h"
-#include "folders/uniquename.h"
+#include "files/pathtext.h"
+#include "files/uniquename.h"
 
 TEST(UniqueName, ASiblingIsTheTargetsNameMarkerDigitsAndEnd)
 {
@@ -15,7 +15,7 @@ TEST(UniqueName, ASiblingIsTheTargetsNameMarkerDigitsAndEnd)
     const std::regex shape(R"(my\.dat\.mokemoke-save-[0-9a-f]{16}\.tmp)");
     std::set<std::filesystem::path> seen;
     for (int i = 0; i < 1000; ++i) {
-        const std::filesystem::path name = folders::uniqueSibling(target, ".mokemoke-save-", ".tmp");
+        const std::filesystem::path name = files::uniqueSibling(target, ".mokemoke-save-", ".tmp");
         EXPECT_EQ(name.parent_path(), target.parent_path());
         EXPECT_TRUE(std::regex_match(name.filename().string(), shape)) << name;
         seen.insert(name);
@@ -26,7 +26,7 @@ TEST(UniqueName, ASiblingIsTheTargetsNameMarkerDigitsAndEnd)
 TEST(UniqueName, LongRunsOfDigitsKeepChanging)
 {
     // Past the 16 digits of one random draw, the digits are not a repeat.
-    const std::string digits = folders::randomHexDigits(40);
+    const std::string digits = files::randomHexDigits(40);
     ASSERT_EQ(digits.size(), 40u);
     EXPECT_EQ(digits.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_NE(digits.substr(0, 16), digits.substr(16, 16));
@@ -37,7 +37,7 @@ TEST(UniqueName, LongRunsOfDigitsKeepChanging)
 TEST(UniqueName, ASiblingOfALongNameFits)
 {
     std::string threeByteName;
-    while (threeByteName.size() + 3 <= folders::kMostNameUnits)
+    while (threeByteName.size() + 3 <= files::kMostNameUnits)
         threeByteName += "\xe3\x81\x82";  // あ
     // Windows counts a name in UTF-16 units, where あ is one: that name and
     // its suffix fit there whole.
@@ -61,13 +61,13 @@ TEST(UniqueName, ASiblingOfALongNameFits)
         SCOPED_TRACE(c.what);
         const std::filesystem::path target =
             std::filesystem::path("dat") / std::u8string(c.name.begin(), c.name.end());
-        const std::filesystem::path sibling = folders::siblingWithSuffix(target, ".unread-12");
+        const std::filesystem::path sibling = files::siblingWithSuffix(target, ".unread-12");
         EXPECT_EQ(sibling.parent_path(), target.parent_path());
-        EXPECT_EQ(folders::utf8Text(sibling.filename()), c.name.substr(0, c.kept) + ".unread-12");
-        EXPECT_EQ(folders::siblingWithSuffix(target, ".unread-12"), sibling);
-        const std::filesystem::path unique = folders::uniqueSibling(target, ".mokemoke-save-", ".tmp").filename();
-        EXPECT_LE(unique.native().size(), folders::kMostNameUnits);
-        const std::string uniqueText = folders::utf8Text(unique);
+        EXPECT_EQ(files::utf8Text(sibling.filename()), c.name.substr(0, c.kept) + ".unread-12");
+        EXPECT_EQ(files::siblingWithSuffix(target, ".unread-12"), sibling);
+        const std::filesystem::path unique = files::uniqueSibling(target, ".mokemoke-save-", ".tmp").filename();
+        EXPECT_LE(unique.native().size(), files::kMostNameUnits);
+        const std::string uniqueText = files::utf8Text(unique);
         EXPECT_TRUE(c.name.starts_with(uniqueText.substr(0, std::min(c.name.size(), uniqueText.size() - 35))));
     }
 }

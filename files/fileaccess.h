@@ -5,15 +5,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "playerdata/inputfile.h"
-#include "playerdata/outputfile.h"
+#include "files/inputfile.h"
+#include "files/outputfile.h"
 
-namespace playerdata {
+namespace files {
 
-// The few file operations the player data needs. The program uses real();
+// The few file operations a safe save needs (the player data's, the
+// settings file's) and the player data's reads. The program uses real();
 // tests put a stand-in in its place to fail at a chosen step. Every failure
-// throws InOutError with the program's code for the system's error (see
-// ioCodeFromSystem).
+// throws FileError with the system's error, which the player data turns into
+// its own codes.
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
@@ -46,4 +47,4 @@ public:
     static FileAccess &real();
 };
 
-}  // namespace playerdata
+}  // namespace files

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "folders/uniquename.h"
+#include "files/uniquename.h"
 
 #include <cstdint>
 #include <random>
 
-namespace folders {
+namespace files {
 
 namespace {
 constexpr std::size_t kSiblingDigits = 16;
@@ -61,4 +61,4 @@ std::filesystem::path uniqueSibling(const std::filesystem::path &target, std::st
     return siblingWithSuffix(target, std::string(marker) + randomHexDigits(kSiblingDigits) + std::string(end));
 }
 
-}  // namespace folders
+}  // namespace files

@@ -2,16 +2,29 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <filesystem>
+
+#include "files/fileaccess.h"
+
+namespace files {
+
+// The operating system's files: POSIX calls, or the Win32 API on Windows.
+// Everything opened is closed again before an error leaves.
+class RealFileAccess final : public FileAccess {
+public:
+    std::unique_ptr<InputFile> openForReading(const std::filesystem::path &file) override;
+    std::unique_ptr<OutputFile> createTemporary(const std::filesystem::path &target) override;
+    void replaceFile(const std::filesystem::path &source, const std::filesystem::path &target) override;
+    bool placeAtFreeName(const std::filesystem::path &source, const std::filesystem::path &target) override;
+    void removeFile(const std::filesystem::path &file) noexcept override;
+};
+
+}  // namespace files
+
 // What the two systems' file access share: the save's temporary names, and
 // the removal of what a cut-off save left behind.
+namespace files::realfs {
 
-#include <cstddef>
-#include <filesystem>
-#include <string_view>
-
-namespace playerdata::realfs {
-
-constexpr std::size_t kReadChunk = 64 * 1024;  // few calls for any real data file
 constexpr int kNameAttempts = 100;  // a clash of random names is already unlikely
 
 // A name beside target that no other writer picks.
@@ -26,4 +39,4 @@ void removeLeftovers(const std::filesystem::path &target) noexcept;
 // Removes a plain file, never a folder; false if it could not (each system's own).
 bool removePlainFile(const std::filesystem::path &file) noexcept;
 
-}  // namespace playerdata::realfs
+}  // namespace files::realfs

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace folders {
+namespace files {
 
 // The longest file name (one part of a path) the program makes: 255 bytes on
 // the usual POSIX file systems, 255 UTF-16 units on Windows.
@@ -30,4 +30,4 @@ std::filesystem::path siblingWithSuffix(const std::filesystem::path &target, std
 std::filesystem::path uniqueSibling(const std::filesystem::path &target, std::string_view marker,
                                     std::string_view end = {});
 
-}  // namespace folders
+}  // namespace files

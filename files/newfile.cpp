@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "folders/newfile.h"
+#include "files/newfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-namespace folders {
+namespace files {
 namespace {
 
 #ifdef _WIN32
@@ -33,18 +33,13 @@ std::ptrdiff_t writeFd(int fd, const char *bytes, std::size_t size)
     return ::_write(fd, bytes, unsigned(std::min<std::size_t>(size, 1u << 30)));
 }
 bool syncFd(int fd) { return ::_commit(fd) == 0; }
-bool closeFd(int fd) { return ::_close(fd) == 0; }
 #else
 // New files get the usual permissions, as the user's umask shapes them.
 constexpr mode_t kNewFileMode = 0666;
 
 int createFd(const std::filesystem::path &path)
 {
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, kNewFileMode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
+    return openFd(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, kNewFileMode).release();
 }
 std::ptrdiff_t writeFd(int fd, const char *bytes, std::size_t size)
 {
@@ -67,9 +62,6 @@ bool syncFd(int fd)
     while (result != 0 && errno == EINTR);
     return result == 0;
 }
-// No retry after EINTR: the descriptor is gone either way on Linux, and
-// another thread may already have been given its number.
-bool closeFd(int fd) { return ::close(fd) == 0; }
 #endif
 
 }  // namespace
@@ -78,26 +70,8 @@ bool syncToDisk(int fd) { return syncFd(fd); }
 
 NewFile::NewFile(const std::filesystem::path &path)
     : m_fd(createFd(path))
-    , m_error(m_fd < 0 ? errno : 0)
+    , m_error(m_fd.valid() ? 0 : errno)
 {
-}
-
-NewFile::~NewFile() { close(); }
-
-NewFile::NewFile(NewFile &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-    , m_error(other.m_error)
-{
-}
-
-NewFile &NewFile::operator=(NewFile &&other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_fd = std::exchange(other.m_fd, -1);
-        m_error = other.m_error;
-    }
-    return *this;
 }
 
 bool NewFile::write(std::string_view bytes)
@@ -107,7 +81,7 @@ bool NewFile::write(std::string_view bytes)
         return false;
     }
     while (!bytes.empty()) {
-        const std::ptrdiff_t written = writeFd(m_fd, bytes.data(), bytes.size());
+        const std::ptrdiff_t written = writeFd(m_fd.get(), bytes.data(), bytes.size());
         if (written < 0) {
             m_error = errno;
             return false;
@@ -123,23 +97,16 @@ bool NewFile::commit()
         m_error = EBADF;
         return false;
     }
-    const int fd = std::exchange(m_fd, -1);
-    if (!syncFd(fd)) {
+    UniqueFd fd = std::move(m_fd);
+    if (!syncFd(fd.get())) {
         m_error = errno;
-        closeFd(fd);
-        return false;
+        return false;  // and closed as fd goes
     }
-    if (!closeFd(fd)) {
+    if (!fd.close()) {
         m_error = errno;
         return false;
     }
     return true;
 }
 
-void NewFile::close() noexcept
-{
-    if (m_fd >= 0)
-        closeFd(std::exchange(m_fd, -1));
-}
-
-}  // namespace folders
+}  // namespace files

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string_view>
 
-namespace folders {
+#include "files/uniquefd.h"
+
+namespace files {
 
 // A file the program makes and fills: created under a name that must be free
 // (a name that is taken is refused, so nothing of anyone's is written over),
@@ -18,19 +20,14 @@ public:
     // (EEXIST for a name that is taken). New files get the usual
     // permissions, as the user's umask shapes them.
     explicit NewFile(const std::filesystem::path &path);
-    // A file still open is closed as it stands: the caller removes what it
-    // gives up.
-    ~NewFile();
-    NewFile(NewFile &&other) noexcept;
-    NewFile &operator=(NewFile &&other) noexcept;
-    NewFile(const NewFile &) = delete;
-    NewFile &operator=(const NewFile &) = delete;
+    // A file still open is closed as it stands when it goes: the caller
+    // removes what it gives up.
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_fd.valid(); }
     // The system's error number (errno) of the last step that failed.
     int error() const { return m_error; }
     // The C library's file descriptor, still this object's.
-    int descriptor() const { return m_fd; }
+    int descriptor() const { return m_fd.get(); }
 
     // Writes every byte, however many calls the system needs. False on an
     // error (error() says which).
@@ -41,9 +38,7 @@ public:
     bool commit();
 
 private:
-    void close() noexcept;
-
-    int m_fd = -1;
+    UniqueFd m_fd;
     int m_error = 0;
 };
 
@@ -51,4 +46,4 @@ private:
 // folder's) on the disk itself. False on an error (errno says which).
 bool syncToDisk(int fd);
 
-}  // namespace folders
+}  // namespace files

@@ -1,16 +1,19 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-#include "playerdata/realfileaccess.h"
+#include "files/realfileaccess.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
-#include "playerdata/realfileaccess_shared.h"
-#include "folders/uniquename.h"
+#include "files/fileerror.h"
+#include "files/plainfile.h"
+#include "files/uniquename.h"
 
-namespace playerdata {
+namespace files {
 
 namespace realfs {
 
@@ -22,7 +25,7 @@ namespace {
 // user and no other program picks.
 constexpr std::string_view kTemporaryMarker = ".mokemoke-save-";
 constexpr std::string_view kTemporaryEnd = ".tmp";
-constexpr std::size_t kTemporaryDigits = 16;  // as folders::uniqueSibling gives
+constexpr std::size_t kTemporaryDigits = 16;  // as uniqueSibling gives
 
 // The name before the digits: the target's, shortened as a long one must be
 // to leave room for the rest.
@@ -30,7 +33,7 @@ std::filesystem::path::string_type temporaryPrefixFor(const std::filesystem::pat
 {
     const std::string placeholder
         = std::string(kTemporaryMarker) + std::string(kTemporaryDigits, '0') + std::string(kTemporaryEnd);
-    std::filesystem::path::string_type name = folders::siblingWithSuffix(target, placeholder).filename().native();
+    std::filesystem::path::string_type name = siblingWithSuffix(target, placeholder).filename().native();
     name.resize(name.size() - kTemporaryDigits - kTemporaryEnd.size());
     return name;
 }
@@ -54,7 +57,7 @@ bool isTemporaryNameFor(const std::filesystem::path &name, const std::filesystem
 
 std::filesystem::path temporaryNameFor(const std::filesystem::path &target)
 {
-    return folders::uniqueSibling(target, kTemporaryMarker, kTemporaryEnd);
+    return uniqueSibling(target, kTemporaryMarker, kTemporaryEnd);
 }
 
 std::filesystem::path folderOf(const std::filesystem::path &file)
@@ -78,10 +81,50 @@ void removeLeftovers(const std::filesystem::path &target) noexcept
 
 }  // namespace realfs
 
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;  // few calls for any real data file
+
+// The same on every system: the plain file's own reads, its C library
+// descriptor on POSIX and on Windows alike.
+class PlainInputFile final : public InputFile {
+public:
+    PlainInputFile(PlainFile file, std::filesystem::path path)
+        : m_file(std::move(file))
+        , m_path(std::move(path))
+    {
+    }
+
+    std::string_view read() override
+    {
+        const std::ptrdiff_t got = m_file.read(m_buffer.data(), m_buffer.size());
+        if (got < 0)
+            throw FileError("read", m_path, m_file.systemError());
+        return {m_buffer.data(), static_cast<std::size_t>(got)};
+    }
+
+private:
+    PlainFile m_file;
+    std::filesystem::path m_path;
+    std::array<char, kReadChunk> m_buffer;
+};
+
+}  // namespace
+
 FileAccess &FileAccess::real()
 {
     static RealFileAccess system;
     return system;
+}
+
+std::unique_ptr<InputFile> RealFileAccess::openForReading(const std::filesystem::path &file)
+{
+    // Devices and pipes never end; only a plain file is data (refused as
+    // access denied, as a folder is).
+    PlainFile plain(file);
+    if (!plain.isOpen())
+        throw FileError("open", file, plain.systemError());
+    return std::make_unique<PlainInputFile>(std::move(plain), file);
 }
 
 void RealFileAccess::removeFile(const std::filesystem::path &file) noexcept
@@ -90,4 +133,4 @@ void RealFileAccess::removeFile(const std::filesystem::path &file) noexcept
     std::filesystem::remove(file, ignored);
 }
 
-}  // namespace playerdata
+}  // namespace files
