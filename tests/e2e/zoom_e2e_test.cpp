@@ -554,6 +554,10 @@ TEST_F(ZoomOnASmallScreen, AStoredZoomThatFitsOnlyWithoutTheFrameOpensAtOneThatF
     person->key(window, QStringLiteral("ctrl+plus"));
     QTest::qWait(kPaceMs);
     EXPECT_EQ(placedOn(*x, window).size(), kClientSize);
+    // A zoom waiting to be kept is written as the program ends: once it has
+    // ended, the file tells whether the key stored one.
+    x->requestClose(window);
+    ASSERT_TRUE(program->waitForExit(kExitTimeoutMs)) << "the program did not end";
     EXPECT_EQ(ProgramRun::readFile(settings), stored);
 }
 
