@@ -47,23 +47,10 @@ if ! start_private_xvfb "$scratch/xvfb.log"; then
   exit 1
 fi
 export MOKEMOKE_TEST_DISPLAY=$private_display
-# A window manager on it, as on every reader's desktop: it frames, places and
-# maps the windows in its own time, and full screen is its state to give.
-# Openbox is small and follows the desktop standards; its own settings only,
-# less one thing: a press inside a window is not first taken by openbox to
-# focus and raise it (a synchronous grab that it hands on to the window).
-# Starved of the processor, openbox lost presses that came quickly on that
-# path, and the tests count every press.
-openbox_settings=(--sm-disable)
-if [[ -r /etc/xdg/openbox/rc.xml ]]; then
-  sed '/<context name="Client">/,/<\/context>/d' /etc/xdg/openbox/rc.xml >"$scratch/openbox-rc.xml"
-  openbox_settings+=(--config-file "$scratch/openbox-rc.xml")
-fi
-DISPLAY=$MOKEMOKE_TEST_DISPLAY HOME=$scratch XDG_CONFIG_HOME=$scratch/config \
-  openbox "${openbox_settings[@]}" >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { DISPLAY=$MOKEMOKE_TEST_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-if ! wait_for 100 wm_running; then
+# A window manager on it, as on every reader's desktop (openbox, in its own
+# settings less its grab of a press inside a window: see
+# tools/lib/privateservers.sh).
+if ! start_private_openbox "$MOKEMOKE_TEST_DISPLAY" "$scratch"; then
   echo "test.sh: the window manager did not start:" >&2
   cat "$scratch/openbox.log" >&2
   exit 1

@@ -10,7 +10,70 @@
 
 #include <cstdio>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <cerrno>
+#include <iconv.h>
+#include <langinfo.h>
+#else
+#include <QStringEncoder>
+#endif
+
 namespace commandline {
+
+namespace {
+
+// The text in the encoding of the reader's locale, as a terminal under it
+// shows it: UTF-8 bytes under LANG=ja_JP.eucJP are garbage there. (The
+// toolkit's own local encoding is UTF-8 on every Unix, whatever the locale.)
+QByteArray inLocaleEncoding(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+#if defined(__unix__) || defined(__APPLE__)
+    // The core application has set the C library's locale from the environment.
+    const char *codeset = nl_langinfo(CODESET);
+    // UTF-8 as it is; and for plain ASCII too, the C library's answer when
+    // the locale named is not installed (LANG=ja_JP.UTF-8 without it): "?"
+    // for every Japanese letter would help nobody.
+    for (const char *asIs : {"UTF-8", "utf8", "ANSI_X3.4-1968", "US-ASCII", "ASCII"})
+        if (qstricmp(codeset, asIs) == 0)
+            return utf8;
+    const iconv_t convert = iconv_open(codeset, "UTF-8");
+    if (convert == iconv_t(-1))
+        return utf8;
+    QByteArray out(utf8.size() * 4 + 16, Qt::Uninitialized);
+    char *in = const_cast<char *>(utf8.constData());
+    std::size_t inLeft = static_cast<std::size_t>(utf8.size());
+    char *to = out.data();
+    std::size_t toLeft = static_cast<std::size_t>(out.size());
+    while (inLeft > 0 && toLeft > 0) {
+        if (iconv(convert, &in, &inLeft, &to, &toLeft) != std::size_t(-1))
+            break;
+        if (errno != EILSEQ && errno != EINVAL)
+            break;
+        // A character the locale's encoding has not: a "?" in its place,
+        // past the whole of its UTF-8 sequence.
+        *to++ = '?';
+        --toLeft;
+        do {
+            ++in;
+            --inLeft;
+        } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+    }
+    // An encoding with shift states ends in its initial one.
+    iconv(convert, nullptr, nullptr, &to, &toLeft);
+    iconv_close(convert);
+    out.truncate(to - out.data());
+    return out;
+#else
+    // The system's code page (932 on a Japanese Windows), as its console shows it.
+    QStringEncoder encode(QStringConverter::System);
+    return encode(text);
+#endif
+}
+
+void print(std::FILE *stream, const QString &text) { std::fputs(inLocaleEncoding(text).constData(), stream); }
+
+}  // namespace
 
 std::optional<int> handle(int argc, char **argv)
 {
@@ -42,7 +105,7 @@ std::optional<int> handle(int argc, char **argv)
     const QString tryHelp
         = QCoreApplication::translate("commandline", "Try '%1 --help'.").arg(QStringLiteral("mokemoke"));
     if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "mokemoke: %s\n%s\n", qUtf8Printable(parser.errorText()), qUtf8Printable(tryHelp));
+        print(stderr, QStringLiteral("mokemoke: %1\n%2\n").arg(parser.errorText(), tryHelp));
         return 1;
     }
     if (parser.isSet(help)) {
@@ -64,7 +127,7 @@ std::optional<int> handle(int argc, char **argv)
                                  "  -h, --help     Displays this help and exits.\n"
                                  "  -v, --version  Displays the version and exits.\n")
                                  .arg(program);
-        std::fputs(qUtf8Printable(text), stdout);
+        print(stdout, text);
         return 0;
     }
     if (parser.isSet(version)) {
@@ -73,10 +136,11 @@ std::optional<int> handle(int argc, char **argv)
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "mokemoke: %s\n%s\n",
-                     qUtf8Printable(QCoreApplication::translate("commandline", "unexpected argument '%1'")
-                                        .arg(parser.positionalArguments().constFirst())),
-                     qUtf8Printable(tryHelp));
+        print(stderr,
+              QStringLiteral("mokemoke: %1\n%2\n")
+                  .arg(QCoreApplication::translate("commandline", "unexpected argument '%1'")
+                           .arg(parser.positionalArguments().constFirst()),
+                       tryHelp));
         return 1;
     }
     return std::nullopt;

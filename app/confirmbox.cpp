@@ -13,31 +13,38 @@
 
 namespace confirmbox {
 
-bool ask(const QString &question)
+void ask(const QString &question, QObject *context, std::function<void(bool yes)> answered)
 {
     // A line break in a question is a carriage return; the box breaks lines
     // only at line feeds.
     QString text = question;
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"), text);
-    boxicon::set(box, QMessageBox::Question);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("確認"), text);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    boxicon::set(*box, QMessageBox::Question);
+    box->setTextFormat(Qt::PlainText);
+    // Shown, not opened: QDialog::open() would make it modal to its parent
+    // window, and it has none.
+    box->setWindowModality(Qt::ApplicationModal);
+    QPushButton *yes = box->addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton *no = box->addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box->setDefaultButton(yes);
     // Escape and the close button both press No.
-    box.setEscapeButton(no);
+    box->setEscapeButton(no);
     // A press that came with the one that asked is no answer.
-    new FirstLookFilter(box);
+    new FirstLookFilter(*box);
+
+    // finished comes once for every way the box closes; a close without a
+    // button leaves no button clicked: No.
+    QObject::connect(box, &QDialog::finished, context,
+                     [box, yes, answered = std::move(answered)] { answered(box->clickedButton() == yes); });
 
     // Centred on the screen, not over the window that asked.
-    box.adjustSize();
-    centreOnScreen(box);
-    QTimer::singleShot(0, &box, [&box] { centreOnScreen(box); });
-    box.exec();
-    return box.clickedButton() == yes;
+    box->adjustSize();
+    centreOnScreen(*box);
+    QTimer::singleShot(0, box, [box] { centreOnScreen(*box); });
+    box->show();
 }
 
 }  // namespace confirmbox

@@ -4,12 +4,19 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace confirmbox {
 
-// Asks a yes/no question in a modal box centred on the screen. Enter answers
-// Yes once the box has been on screen for FirstLookFilter::kFirstLook;
-// Escape answers No at any time. Closing the box without an answer (its close button,
-// Alt+F4) is No: nothing is ever reset that was not confirmed.
-bool ask(const QString &question);
+// Opens a yes/no question in a modal box centred on the screen and returns
+// at once; answered(yes) runs once, when the box closes, unless `context`
+// is gone by then. Enter, Y or a click on Yes answers Yes once the box has
+// been on screen for FirstLookFilter::kFirstLook; Escape and N answer No at
+// any time; the story's keys answer nothing. Closing the box without an
+// answer (its close button, Alt+F4) is No: nothing is ever reset that was
+// not confirmed.
+void ask(const QString &question, QObject *context, std::function<void(bool yes)> answered);
 
 }  // namespace confirmbox

@@ -13,6 +13,11 @@ namespace {
 // Keys that answer No: a No may come at once.
 bool answersNo(const QKeyEvent &key) { return key.key() == Qt::Key_Escape || key.key() == Qt::Key_N; }
 
+// The story's own keys. A focused button takes Space as a press and Right as
+// a move to the next button; a reader going on with the story after a stray
+// Enter would answer the question, or turn its focus, without meaning to.
+bool isStoryKey(const QKeyEvent &key) { return key.key() == Qt::Key_Space || key.key() == Qt::Key_Right; }
+
 FirstLookFilter::ClockSource &clockSource()
 {
     static FirstLookFilter::ClockSource source = &FirstLookFilter::Clock::now;
@@ -51,10 +56,15 @@ bool FirstLookFilter::eventFilter(QObject *watched, QEvent *event)
             m_shown = clockSource()();
         return false;
     case QEvent::KeyPress:
-    case QEvent::ShortcutOverride:
-        if (answersNo(*static_cast<QKeyEvent *>(event)) || seenLongEnough())
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride: {
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        if (isStoryKey(key))
+            break;
+        if (event->type() == QEvent::KeyRelease || answersNo(key) || seenLongEnough())
             return false;
         break;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (seenLongEnough())

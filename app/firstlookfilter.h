@@ -16,8 +16,10 @@ class QWidget;
 // (and any before that) are dropped: a reader tapping Enter twice to go on,
 // or F12 and Enter in one quick run, would otherwise open the reset question
 // and answer it in the same gesture. Escape and N answer No at any time: a
-// No never loses anything. Installed on the application for as long as the
-// box lives, it judges each event once, as it reaches the box's window.
+// No never loses anything. The story's keys, Space and Right, never reach the
+// box: they are no answer, at any time. Installed on the application for as
+// long as the box lives, it judges each event once, as it reaches the box's
+// window.
 class FirstLookFilter : public QObject {
     Q_OBJECT
 public:

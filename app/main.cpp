@@ -55,10 +55,12 @@ int main(int argc, char **argv)
     } catch (...) {
         // Only the mixer can keep the story from being told: without sound
         // output the program cannot start.
-        errorbox::showFailure(std::current_exception());
-        return 1;
+        errorbox::showFailure(std::current_exception(), [] { QCoreApplication::exit(1); });
+        return Application::exec();
     }
     StoryWindow window(std::move(session));
-    window.show();
+    // A start-up failure's box comes before the window, as the reader has
+    // always seen it: the window opens once it is closed.
+    errorbox::afterBoxes([&window] { window.show(); });
     return Application::exec();
 }

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -303,7 +304,7 @@ void StoryWindow::askReset(session::Reset reset, const QString &question)
 {
     // The click is heard whatever the answer, also when the question waits.
     m_session->playClick();
-    if (m_session->resetBeingWritten()) {
+    if (m_resetPhase != ResetPhase::None) {
         // Asked now, the question would be answered before the reader knew
         // how the first reset went; refused, the key would seem lost. It is
         // asked once the first is written and told, as keys pressed during
@@ -316,20 +317,42 @@ void StoryWindow::askReset(session::Reset reset, const QString &question)
 
 void StoryWindow::confirmReset(session::Reset reset, const QString &question)
 {
-    if (!confirmbox::ask(question))
-        return;
-    // Written off the window's thread while the frames and the story go on;
-    // the window hears of the end on its own thread.
-    m_session->startReset(reset, [this](const session::ResetOutcome &outcome) { resetWritten(outcome); });
+    m_resetPhase = ResetPhase::Asking;
+    confirmbox::ask(question, this, [this, reset](bool yes) {
+        m_resetPhase = ResetPhase::None;
+        if (!yes) {
+            if (m_closeAsked)
+                close();
+            return;
+        }
+        // Written off the window's thread while the frames and the story go
+        // on; the window hears of the end on its own thread.
+        m_resetPhase = ResetPhase::Writing;
+        m_session->startReset(reset, [this](const session::ResetOutcome &outcome) { resetWritten(outcome); });
+        if (m_closeAsked)
+            showClosing();
+    });
 }
 
 void StoryWindow::resetWritten(const session::ResetOutcome &outcome)
 {
+    // Until the reader has closed the boxes that tell how it went, the
+    // reset is not over: a close or a waiting question comes after them.
+    m_resetPhase = ResetPhase::Telling;
     if (!outcome.keptCopyNotice.isEmpty())
         errorbox::inform(outcome.keptCopyNotice);
     if (outcome.failure)
         errorbox::showFailure(outcome.failure);
-    if (m_closeWhenWritten) {
+    errorbox::afterBoxes([window = QPointer<StoryWindow>(this)] {
+        if (window)
+            window->resetTold();
+    });
+}
+
+void StoryWindow::resetTold()
+{
+    m_resetPhase = ResetPhase::None;
+    if (m_closeAsked) {
         close();
         return;
     }
@@ -339,17 +362,32 @@ void StoryWindow::resetWritten(const session::ResetOutcome &outcome)
 
 void StoryWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_session->resetBeingWritten()) {
-        // Quitting now would leave the reader without word of how the
-        // reset went (the data itself would still be written: the session
-        // waits for it as it ends). The window closes once it is told.
-        qInfo("mokemoke: closing once the player data is written");
-        m_closeWhenWritten = true;
+    if (m_resetPhase != ResetPhase::None) {
+        // Quitting now would drop the question's answer, or leave the reader
+        // without word of how the reset went (the data itself would still be
+        // written: the session waits for it as it ends). The window closes
+        // once the question is answered and the reset written and told.
+        m_closeAsked = true;
         m_waitingReset.reset();
+        if (m_resetPhase == ResetPhase::Asking) {
+            qInfo("mokemoke: closing once the question is answered");
+        } else if (m_resetPhase == ResetPhase::Writing) {
+            qInfo("mokemoke: closing once the player data is written");
+            showClosing();
+        }
+        // While the boxes that tell how it went are open, they are the sign.
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void StoryWindow::showClosing()
+{
+    // A close that waits must be seen to wait: the title says why the
+    // window stays, and the pointer over it that the program is busy.
+    setWindowTitle(kClosingTitle.arg(kAppTitle));
+    setCursor(Qt::BusyCursor);
 }
 
 void StoryWindow::mousePressEvent(QMouseEvent *event)

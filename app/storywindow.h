@@ -31,6 +31,9 @@ public:
     static constexpr QSize kClientSize{302, 235};
     // The picture and the caption strip under it: what full screen centres.
     static constexpr QSize kSceneSize{301, 233};
+    // The title while a close waits for the player data to be written; %1 is
+    // the program's title.
+    static inline const QString kClosingTitle = QStringLiteral("%1 (ﾌﾟﾚｲﾔｰﾃﾞｰﾀを保存しています…)");
 
     // Builds the controls, starts the frame timer, then starts the session:
     // a start-up failure is shown in the error box, and the window stays at
@@ -45,7 +48,8 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    // While a reset is being written the window stays until it is written.
+    // While the reset question is open, or a reset is being written and
+    // told, the window stays until that is over, and then closes.
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -57,6 +61,8 @@ private:
     void askReset(session::Reset reset, const QString &question);
     void confirmReset(session::Reset reset, const QString &question);
     void resetWritten(const session::ResetOutcome &outcome);
+    void resetTold();
+    void showClosing();
 
     void escape();
     void lookBack(int lines);
@@ -95,6 +101,14 @@ private:
         QString question;
     };
     std::optional<WaitingReset> m_waitingReset;
-    // The window was closed while a reset was being written.
-    bool m_closeWhenWritten = false;
+    // Where a reset key's work stands; a close waits until it is over.
+    enum class ResetPhase {
+        None,
+        Asking,  // the question is open
+        Writing,  // answered Yes: the session writes the data
+        Telling,  // written: the boxes that tell how it went are open
+    };
+    ResetPhase m_resetPhase = ResetPhase::None;
+    // The window was closed while a reset's work was not over.
+    bool m_closeAsked = false;
 };

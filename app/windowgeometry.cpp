@@ -31,7 +31,7 @@ void WindowGeometry::loadStoredZoom()
     const render::ZoomSetting::Stored stored = m_setting.load();
     if (!stored.problem.isEmpty())
         qWarning("mokemoke: the window opens at 1x: %s", qUtf8Printable(stored.problem));
-    m_chosenZoom = stored.zoom;
+    m_wish.chooseZoom(stored.zoom);
 }
 
 void WindowGeometry::setSize1x(QSize size) { m_size1x = size; }
@@ -62,7 +62,7 @@ void WindowGeometry::apply()
         origin = centred.origin;
     } else {
         m_fittedMargins = frameMargins();
-        m_zoomInForce = render::fitZoom(m_chosenZoom, largestWindowZoom());
+        m_zoomInForce = render::fitZoom(m_wish.wanted().zoom, largestWindowZoom());
         m_window.setFixedSize(m_size1x * m_zoomInForce);
     }
     m_layOut(m_zoomInForce, QRect(origin, m_size1x * m_zoomInForce));
@@ -74,17 +74,13 @@ void WindowGeometry::zoomBy(render::ZoomStep step)
 {
     // Full screen always shows the largest zoom that fits; on the way in or
     // out the window's size is the window manager's.
-    if (m_wantFullScreen || m_window.isFullScreen())
+    if (m_wish.wanted().fullScreen || m_window.isFullScreen())
         return;
-    const int largest = largestWindowZoom();
-    const int inForce = render::fitZoom(m_chosenZoom, largest);
-    const int zoom = render::steppedZoom(inForce, step, largest);
     // A key that changes nothing keeps what is stored: a zoom kept for a
     // larger screen stays kept.
-    if (zoom == inForce)
+    if (!m_wish.stepZoom(step, largestWindowZoom()))
         return;
-    m_chosenZoom = zoom;
-    m_setting.keep(m_chosenZoom);
+    m_setting.keep(chosenZoom());
     const QRect frame = m_window.frameGeometry();
     const QSize margins = frame.size() - m_window.size();
     apply();
@@ -92,28 +88,28 @@ void WindowGeometry::zoomBy(render::ZoomStep step)
     m_window.move(render::keptInside(frame, m_window.size() + margins, screen()->availableGeometry()));
 }
 
-void WindowGeometry::toggleFullScreen() { setFullScreen(!m_wantFullScreen); }
+void WindowGeometry::toggleFullScreen() { setFullScreen(!m_wish.wanted().fullScreen); }
 
 void WindowGeometry::leaveFullScreen()
 {
-    if (m_wantFullScreen)
+    if (m_wish.wanted().fullScreen)
         setFullScreen(false);
+}
+
+WindowWish::Granted WindowGeometry::granted() const
+{
+    // As Qt has it from the window manager's answers so far. (The frame is
+    // not there while the window manager has the window full screen.)
+    return {.visible = m_window.isVisible(),
+            .fullScreen = m_window.isFullScreen(),
+            .coversScreen = m_window.geometry() == screen()->geometry(),
+            .clientAt = m_window.geometry().topLeft(),
+            .frame = frameMargins()};
 }
 
 void WindowGeometry::setFullScreen(bool wanted)
 {
-    // The client area's place, when the window is where the reader left it:
-    // on the way in or out of full screen it may lie anywhere (the screen's
-    // corner, the whole screen), and the place before is kept. The frame is
-    // not there while the window manager has the window full screen.
-    if (wanted && m_settled && !m_window.isFullScreen() && m_window.geometry() != screen()->geometry())
-        m_windowedAt = m_window.geometry().topLeft();
-    m_wantFullScreen = wanted;
-    m_settled = false;
-    // Each answer may take one more try; a few do for any window manager.
-    constexpr int kReconciles = 4;
-    m_reconcilesLeft = kReconciles;
-    m_placeAsked = false;
+    m_wish.askFullScreen(wanted, granted());
     m_quiet.start();
     const bool framed = !frameMargins().isNull();
     askForState();
@@ -126,7 +122,7 @@ void WindowGeometry::setFullScreen(bool wanted)
 
 void WindowGeometry::askForState()
 {
-    if (!m_wantFullScreen) {
+    if (!m_wish.wanted().fullScreen) {
         m_window.showNormal();
         placeWindowed();
         return;
@@ -146,48 +142,41 @@ void WindowGeometry::placeWindowed()
     // has now (the screen's corner), so the place is asked for too, as the
     // client area's (moving the frame would count a frame that the window
     // manager gives back only later).
-    m_window.setGeometry(QRect(m_windowedAt, m_window.size()));
+    m_window.setGeometry(QRect(m_wish.wanted().windowedAt, m_window.size()));
+}
+
+void WindowGeometry::askForPlace()
+{
+    // Whatever Qt believes: a request for a geometry Qt already believes in
+    // is skipped; the frame's place is not.
+    m_window.setMinimumSize(0, 0);
+    apply();
+    const QMargins frame = m_window.windowHandle()->frameMargins();
+    m_window.windowHandle()->setFramePosition(m_wish.wanted().windowedAt - QPoint(frame.left(), frame.top()));
 }
 
 void WindowGeometry::answered()
 {
-    if (!m_settled)
+    if (m_wish.awaitsAnswers())
         m_quiet.start();
 }
 
 void WindowGeometry::reconcile()
 {
-    // A window closed meanwhile stays closed (showing it in a state would
-    // show it again).
-    if (!m_window.isVisible())
+    switch (m_wish.reconcile(granted())) {
+    case WindowWish::Request::None:
         return;
-    const bool full = m_window.isFullScreen();
-    if (full != m_wantFullScreen) {
-        // Qt took a late answer for the state: the request is made again.
-        // (Its own record of the last request follows the answers too, so
-        // the request is sent, not skipped as already made.)
-        if (m_reconcilesLeft-- <= 0)
-            return;
+    case WindowWish::Request::State:
+        // Qt's own record of the last request follows the answers too, so
+        // the request is sent, not skipped as already made.
         m_quiet.start();
         askForState();
         return;
-    }
-    if (!full && !m_placeAsked) {
-        // The window manager may have put the window back where an earlier
-        // request found it (the screen's corner), and with the frame of a
-        // window that can be resized, which Qt does not always hear of: the
-        // fixed size and the place are asked for once more, whatever Qt
-        // believes. (A request for a geometry Qt already believes in is
-        // skipped; the frame's place is not.)
-        m_placeAsked = true;
+    case WindowWish::Request::Place:
         m_quiet.start();
-        m_window.setMinimumSize(0, 0);
-        apply();
-        const QMargins frame = m_window.windowHandle()->frameMargins();
-        m_window.windowHandle()->setFramePosition(m_windowedAt - QPoint(frame.left(), frame.top()));
+        askForPlace();
         return;
     }
-    m_settled = true;
 }
 
 void WindowGeometry::shown()
@@ -195,9 +184,8 @@ void WindowGeometry::shown()
     // Centred when first shown only: a window the reader moved stays where it
     // is when it comes back. A window manager frames the window only after
     // this: the frame's size comes with a later move (see refitToFrame).
-    if (m_shownOnce)
+    if (!m_wish.shown())
         return;
-    m_shownOnce = true;
     QTimer::singleShot(0, &m_window, [this] {
         if (!m_window.isFullScreen())
             apply();
@@ -229,13 +217,11 @@ void WindowGeometry::stateChanged()
 
 void WindowGeometry::refitToFrame()
 {
-    if (!m_shownOnce || m_window.isFullScreen() || frameMargins() == m_fittedMargins)
+    const WindowWish::Refit refit = m_wish.frameChanged(granted(), m_fittedMargins);
+    if (refit == WindowWish::Refit::None)
         return;
     // With the frame counted, a zoom that does not fit the screen gives way.
     apply();
-    // The first frame: the window is centred with it, title bar and all.
-    if (!m_placedByUs && !frameMargins().isNull()) {
-        m_placedByUs = true;
+    if (refit == WindowWish::Refit::FitAndCentre)
         centre();
-    }
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "app/windowwish.h"
 #include "render/zoom.h"
 #include "render/zoomsetting.h"
 
@@ -23,14 +24,9 @@ class QWidget;
 // Under a window manager every change is a request that is answered later:
 // full screen is the window manager's own state (it covers the screen and
 // takes the frame away, and gives both back on leaving), and the frame's
-// size is known only once the window manager has framed the window.
-//
-// The answers may come late, after the reader has asked again (twenty quick
-// F11): an answer to an earlier request then sets the window's state after
-// a later request, and Qt takes the answer as the state of the moment. So
-// the state the reader asked for last is kept here, and once the window
-// manager has been quiet for a moment the window is brought to it again: its
-// state, and out of full screen its size and place.
+// size is known only once the window manager has framed the window. What the
+// reader wants and how the answers stand is WindowWish's; this carries out
+// its requests once the window manager has been quiet for a moment.
 class WindowGeometry {
 public:
     // Lays the controls out at a zoom on the stage's place: the client area
@@ -47,7 +43,7 @@ public:
 
     // The zoom the reader chose, or the stored one; a smaller screen may hold
     // less, and the window then shows the largest that fits.
-    int chosenZoom() const { return m_chosenZoom; }
+    int chosenZoom() const { return m_wish.wanted().zoom; }
     // The zoom the window shows now (in full screen: the largest that fits the screen).
     int zoomInForce() const { return m_zoomInForce; }
 
@@ -77,11 +73,15 @@ private:
     // Fits the zoom again when the frame's size became known or changed.
     void refitToFrame();
     void setFullScreen(bool wanted);
+    // What the window manager granted, as the window tells it now.
+    WindowWish::Granted granted() const;
     // Asks the window manager for the state wanted: full screen, or the
     // windowed size and place.
     void askForState();
     // Asks the window manager for the window's windowed size and place.
     void placeWindowed();
+    // Asks once more for the fixed size and the frame's place.
+    void askForPlace();
     // An answer of the window manager came: the window is brought to the
     // wanted state once the answers stop.
     void answered();
@@ -93,26 +93,10 @@ private:
     QSize m_sceneSize;
     LayOut m_layOut;
     render::ZoomSetting m_setting{render::ZoomSetting::userFile()};
-    int m_chosenZoom = render::kSmallestZoom;
+    WindowWish m_wish;
     int m_zoomInForce = render::kSmallestZoom;
     QSize m_size1x;
     // The frame counted by the last fit.
     QSize m_fittedMargins;
-    // Until the first centring after the window manager framed the window,
-    // the window is centred again whenever the frame's size changes.
-    bool m_placedByUs = false;
-    bool m_shownOnce = false;
-    // Where the client area was before full screen.
-    QPoint m_windowedAt;
-    // What the reader asked for last.
-    bool m_wantFullScreen = false;
-    // The window is where the reader asked it to be (no answer outstanding
-    // that it knows of): its place is then the one to come back to.
-    bool m_settled = true;
-    // Tries left to bring the window to the wanted state: a window manager
-    // that keeps its own idea of the place does not keep the program busy.
-    int m_reconcilesLeft = 0;
-    // The windowed place was asked for once more after the answers.
-    bool m_placeAsked = false;
     QTimer m_quiet;
 };

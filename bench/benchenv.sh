@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 #
 # Sourced by the scripts in bench/. Gives each run its own X display (Xvfb)
-# and its own PulseAudio server (a null sink, a private runtime folder), stages
+# and its own PulseAudio server (a null sink, a private runtime folder),
+# started by tools/lib/privateservers.sh as for the tests, stages
 # the program to measure in a scratch folder, and stops everything it started
 # when the script ends, whatever happens. Needs nothing running beforehand: no
 # display, no sound server, root or not.
@@ -50,48 +51,31 @@ bench_prepare() {
   bench_program=$bench_scratch/program/mokemoke
 }
 
+# The servers are started through the same helper as the tests' (each ready
+# when it answers); what it starts joins bench_pids.
+source "$bench_root/tools/lib/privateservers.sh"
+
 bench_start_display() {
-  local n pid
-  # Another Xvfb may take the same number at the same moment: then ours ends
-  # and the next number is tried.
-  for _ in $(seq 5); do
-    n=$((500 + RANDOM % 400))
-    while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$bench_scratch/xvfb.log" 2>&1 &
-    pid=$!
-    for _ in $(seq 100); do
-      kill -0 "$pid" 2>/dev/null || break
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        bench_pids+=($pid)
-        export DISPLAY=:$n QT_QPA_PLATFORM=xcb
-        unset WAYLAND_DISPLAY
-        return
-      fi
-      sleep 0.1
-    done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  echo "bench: Xvfb did not start" >&2
-  cat "$bench_scratch/xvfb.log" >&2
-  exit 1
+  local pids=()
+  start_private_xvfb "$bench_scratch/xvfb.log" ||
+    { echo "bench: Xvfb did not start" >&2; cat "$bench_scratch/xvfb.log" >&2; bench_pids+=("${pids[@]}"); exit 1; }
+  bench_pids+=("${pids[@]}")
+  export DISPLAY=$private_display QT_QPA_PLATFORM=xcb
+  unset WAYLAND_DISPLAY
 }
 
 # Sets bench_server: the sound server's process id.
 bench_start_sound_server() {
-  export XDG_RUNTIME_DIR=$bench_scratch/runtime
-  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-pulseaudio}
-  HOME=$bench_scratch pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-    --load="module-null-sink sink_name=$BENCH_SINK norewinds=1" \
-    --load="module-null-sink sink_name=$BENCH_REWIND_SINK" \
-    --load=module-native-protocol-unix >"$bench_scratch/pulseaudio.log" 2>&1 &
-  bench_server=$!
-  bench_pids+=($bench_server)
-  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  pactl info >/dev/null 2>&1 ||
-    { echo "bench: the private PulseAudio server did not start" >&2; cat "$bench_scratch/pulseaudio.log" >&2; exit 1; }
-  pactl set-default-sink "$BENCH_SINK"
+  local pids=()
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-pulseaudio}
+  start_private_pulseaudio "$bench_scratch" "$BENCH_SINK" --load="module-null-sink sink_name=$BENCH_REWIND_SINK" || {
+    echo "bench: the private PulseAudio server did not start" >&2
+    cat "$bench_scratch/pulseaudio.log" >&2
+    bench_pids+=("${pids[@]}")
+    exit 1
+  }
+  bench_pids+=("${pids[@]}")
+  bench_server=$private_pulseaudio_pid
 }
 
 # bench_start_pipewire: a private PipeWire server in place of the PulseAudio
@@ -104,11 +88,12 @@ bench_start_pipewire() {
   for tool in pipewire wireplumber pipewire-pulse dbus-daemon; do command -v "$tool" >/dev/null || return 1; done
   export XDG_RUNTIME_DIR=$bench_scratch/pipewire-runtime
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-  export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
   unset SDL_AUDIODRIVER
-  dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$bench_scratch/dbus.log" 2>&1 &
-  bench_pids+=($!)
-  for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/bus ]] && break; sleep 0.1; done
+  local pids=()
+  start_private_session_bus "$XDG_RUNTIME_DIR" ||
+    { echo "bench: the private session bus did not start" >&2; cat "$XDG_RUNTIME_DIR/dbus.log" >&2; bench_pids+=("${pids[@]}"); exit 1; }
+  bench_pids+=("${pids[@]}")
   HOME=$bench_scratch pipewire >"$bench_scratch/pipewire.log" 2>&1 &
   bench_server=$!
   bench_pids+=($bench_server)

@@ -32,10 +32,11 @@ constexpr std::array<CodeMessage, 7> kMessages{{
 
 }  // namespace
 
-InOutError::InOutError(int code, std::string detail)
+InOutError::InOutError(int code, std::string detail, std::string reason)
     : std::runtime_error(messageFor(code))
     , m_code(code)
     , m_detail(std::move(detail))
+    , m_reason(std::move(reason))
 {
 }
 

@@ -19,10 +19,13 @@ public:
     // Code of a number line that is not a number.
     static constexpr int kInvalidNumber = 106;
 
-    explicit InOutError(int code, std::string detail = {});
+    explicit InOutError(int code, std::string detail = {}, std::string reason = {});
 
     int code() const noexcept { return m_code; }
     const std::string &detail() const noexcept { return m_detail; }
+    // The system's own words for what went wrong ("No space left on device"),
+    // in UTF-8; empty when the failure was no system call's (a bad number).
+    const std::string &reason() const noexcept { return m_reason; }
 
     // The table's message for code, e.g. 2 -> "ﾌｧｲﾙが見つかりません", 112 -> "I/O ｴﾗｰ (112)".
     static std::string messageFor(int code);
@@ -30,6 +33,7 @@ public:
 private:
     int m_code;
     std::string m_detail;
+    std::string m_reason;
 };
 
 }  // namespace playerdata

@@ -152,10 +152,15 @@ void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, File
 void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, PlayerFileState &state, FileAccess &files)
 {
     state.readWhole = false;
+    state.readWithLineFeeds = false;
     const std::filesystem::path playerFile = folder.playerFile();
     bool whole = false;
     try {
-        readWith(files, playerFile, [&](InputFile &file) { whole = readPlayerFile(file, data); });
+        readWith(files, playerFile, [&](InputFile &file) {
+            LineEnd lineEnd = LineEnd::CarriageReturn;
+            whole = readPlayerFile(file, data, &lineEnd);
+            state.readWithLineFeeds = lineEnd == LineEnd::LineFeed;
+        });
     } catch (const InOutError &e) {
         if (e.code() != InOutError::kInvalidNumber)
             throw;
@@ -176,11 +181,19 @@ void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data
                     FileAccess &files)
 {
     state.keptCopy.clear();
-    if (!state.readWhole)
-        state.keptCopy = withCodes([&] { return keepUnreadFile(files, folder.playerFile()); });
-    withCodes([&] { writeFileSafely(files, folder.playerFile(), writePlayerFile(data)); });
+    try {
+        if (!state.readWhole)
+            state.keptCopy = withCodes([&] { return keepUnreadFile(files, folder.playerFile()); });
+        withCodes([&] { writeFileSafely(files, folder.playerFile(), writePlayerFile(data)); });
+    } catch (const InOutError &e) {
+        throw SaveError(e, folder.playerFile(), false);
+    }
     state.readWhole = true;
-    withCodes([&] { writeFileSafely(files, folder.resultsFile(), resultsFileBytes()); });
+    try {
+        withCodes([&] { writeFileSafely(files, folder.resultsFile(), resultsFileBytes()); });
+    } catch (const InOutError &e) {
+        throw SaveError(e, folder.resultsFile(), true);
+    }
 }
 
 void resetGameData(PlayerData &data) { applyGameDefaults(data.record); }

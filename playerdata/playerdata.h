@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "playerdata/inouterror.h"
 #include "files/fileaccess.h"
@@ -40,6 +41,30 @@ struct PlayerData {
 struct PlayerFileState {
     bool readWhole = false;  // read to its end, or written by the program since
     std::filesystem::path keptCopy;  // where the last save kept the unread file's bytes; empty if nowhere
+    // Read with LF as its line end: a file without a CR, whose CR LF a tool
+    // turned into LF. A save writes CR LF, as always.
+    bool readWithLineFeeds = false;
+};
+
+// A save that failed: the InOutError of its failing step, with the file
+// that step was writing (my.dat or the results file, as the reader knows it,
+// not a temporary beside it) and whether my.dat had been written by then, as
+// it has when only the results file failed.
+class SaveError : public InOutError {
+public:
+    SaveError(const InOutError &cause, std::filesystem::path file, bool playerFileWritten)
+        : InOutError(cause)
+        , m_file(std::move(file))
+        , m_playerFileWritten(playerFileWritten)
+    {
+    }
+
+    const std::filesystem::path &file() const noexcept { return m_file; }
+    bool playerFileWritten() const noexcept { return m_playerFileWritten; }
+
+private:
+    std::filesystem::path m_file;
+    bool m_playerFileWritten;
 };
 
 // The two resets the program offers, in memory; a save writes them out.
@@ -65,7 +90,7 @@ void loadPlayerData(const folders::ProgramFolder &folder, PlayerData &data, Play
 
 // Writes record and extraValue to the folder's player file (my.dat),
 // then its results file (成績.txt); each is replaced whole or left as it was
-// (see writeFileSafely). Throws InOutError: a missing data folder 3, a
+// (see writeFileSafely). Throws SaveError: a missing data folder 3, a
 // read-only folder 5, a full disk 112. When my.dat fails, the results file
 // is not attempted.
 void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data,

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "playerdata/lineendprobe.h"
 #include "playerdata/playerdata.h"
 #include "playerdata/textreader.h"
 
@@ -183,9 +184,12 @@ bool readPlayerFile(std::string_view bytes, PlayerData &data)
     return readPlayerFile(file, data);
 }
 
-bool readPlayerFile(InputFile &file, PlayerData &data)
+bool readPlayerFile(InputFile &file, PlayerData &data, LineEnd *lineEnd)
 {
-    TextReader reader(file);
+    LineEndProbe probed(file, kPlayerFileLines);
+    if (lineEnd)
+        *lineEnd = probed.lineEnd();
+    TextReader reader(probed, probed.lineEnd());
     for (const FileLines &row : kFileLines) {
         for (std::size_t i = 0; i < row.count; ++i) {
             std::visit(ReadValue{reader}, row.at(data, i));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files/inputfile.h"
+#include "playerdata/textreader.h"
 
 namespace playerdata {
 
@@ -21,14 +22,16 @@ struct PlayerData;
 inline constexpr std::size_t kPlayerFileLines = 5145;
 
 // Reads the record and extraValue from the bytes of my.dat with the rules of
-// TextReader; a byte-table entry keeps the low 8 bits of its number. A file
+// TextReader, its lines ending as LineEndProbe finds (CR LF, or LF in a file
+// without a CR, which a tool converted), told in lineEnd when given; a
+// byte-table entry keeps the low 8 bits of its number. A file
 // that ends early gives 0 and empty for the rest. A line that is no number
 // throws InOutError 106: the values before it are read, that field and the
 // ones after it keep what they held. The name list is left alone. The file is
 // read no further than its last value's line. Returns whether that was the
 // whole file: false when bytes follow the last line (more lines, or data
 // after an end mark), which a reset must not write over unseen.
-bool readPlayerFile(InputFile &file, PlayerData &data);
+bool readPlayerFile(InputFile &file, PlayerData &data, LineEnd *lineEnd = nullptr);
 bool readPlayerFile(std::string_view bytes, PlayerData &data);
 
 // The bytes of my.dat: numbers in plain decimal, texts unchanged, CR LF after

@@ -87,8 +87,8 @@ int ioCodeFromSystem(int nativeError, const std::filesystem::path &file)
 
 InOutError systemIoError(int nativeError, const std::filesystem::path &file)
 {
-    return InOutError(ioCodeFromSystem(nativeError, file),
-                      files::utf8Text(file) + ": " + std::system_category().message(nativeError));
+    const std::string reason = std::system_category().message(nativeError);
+    return InOutError(ioCodeFromSystem(nativeError, file), files::utf8Text(file) + ": " + reason, reason);
 }
 
 InOutError systemIoError(const files::FileError &error) { return systemIoError(error.systemError(), error.file()); }

@@ -108,11 +108,11 @@ std::string TextReader::readText()
 {
     std::string text;
     while (fill()) {
-        const std::size_t cr = m_piece.find(kCR, m_pos);
-        const std::size_t end = std::min(cr, m_piece.size());
+        const std::size_t lineEnd = m_piece.find(m_lineEnd, m_pos);
+        const std::size_t end = std::min(lineEnd, m_piece.size());
         text.append(m_piece.substr(m_pos, end - m_pos));
         m_pos = end;
-        if (cr != std::string_view::npos)
+        if (lineEnd != std::string_view::npos)
             break;
     }
     return text;
@@ -121,7 +121,7 @@ std::string TextReader::readText()
 std::int32_t TextReader::readNumber()
 {
     while (fill() && isBlank(m_piece[m_pos])) {
-        if (m_piece[m_pos] == kCR)
+        if (m_piece[m_pos] == m_lineEnd)
             ++m_line;
         ++m_pos;
     }
@@ -141,14 +141,14 @@ std::int32_t TextReader::readNumber()
 void TextReader::skipLine()
 {
     while (fill()) {
-        const std::size_t cr = m_piece.find(kCR, m_pos);
-        if (cr == std::string_view::npos) {
+        const std::size_t lineEnd = m_piece.find(m_lineEnd, m_pos);
+        if (lineEnd == std::string_view::npos) {
             m_pos = m_piece.size();
             continue;
         }
-        m_pos = cr + 1;
+        m_pos = lineEnd + 1;
         ++m_line;
-        if (fill() && m_piece[m_pos] == kLF)
+        if (m_lineEnd == kCR && fill() && m_piece[m_pos] == kLF)
             ++m_pos;
         return;
     }

@@ -14,9 +14,18 @@ namespace playerdata {
 using files::BytesInput;
 using files::InputFile;
 
+// How a data file's lines end. The earlier game wrote CR LF, and its reader
+// ended a line at a CR (and took one LF after it); a file whose CR LF a tool
+// turned into LF has no CR at all, and its lines end at each LF.
+enum class LineEnd {
+    CarriageReturn,  // CR or CR LF; an LF alone is no line end
+    LineFeed,  // LF; only for a file without a CR
+};
+
 // Reads values one per line from the bytes of a data file, with the rules the
 // earlier game's files were written for:
-// - A line ends in CR or CR LF; an LF alone is no line end.
+// - A line ends in CR or CR LF; an LF alone is no line end (with
+//   LineEnd::LineFeed, an LF ends a line).
 // - Byte 1A hex ends the data: nothing at or after it is read.
 // - Past the end of the data a text is empty and a number 0, without error.
 //
@@ -29,12 +38,14 @@ public:
     // run goes with the rest of the line.
     static constexpr std::size_t kMaxNumberText = 32;
 
-    explicit TextReader(InputFile &file)
+    explicit TextReader(InputFile &file, LineEnd lineEnd = LineEnd::CarriageReturn)
         : m_file(file)
+        , m_lineEnd(lineEnd == LineEnd::LineFeed ? '\n' : '\r')
     {
     }
 
-    // Every byte from here up to, not including, the next CR or the end.
+    // Every byte from here up to, not including, the next line end (CR, or
+    // LF for a file of LF line ends) or the end.
     std::string readText();
 
     // Skips bytes at or below 20 hex (blank lines included), then takes the
@@ -47,7 +58,8 @@ public:
     std::int32_t readNumber();
 
     // Passes everything up to and including the next CR, and one LF directly
-    // after it. At the end of the data nothing is skipped.
+    // after it (for a file of LF line ends, up to and including the next LF).
+    // At the end of the data nothing is skipped.
     void skipLine();
 
     // Whether the file holds bytes that were not taken: data after the
@@ -61,12 +73,13 @@ private:
     bool fill();
 
     InputFile &m_file;
+    char m_lineEnd;  // the byte that ends a line: CR, or LF in a file of LF line ends
     std::string_view m_piece;  // the part of the file read last, cut at the end mark
     std::size_t m_pos = 0;  // the next byte of m_piece to take
     bool m_ended = false;  // no more is read: the file or its end mark was met
     bool m_markMet = false;  // the end mark was met
     bool m_afterMark = false;  // and bytes followed it in the same piece
-    std::size_t m_line = 1;  // the line of m_pos: every CR passed ends one
+    std::size_t m_line = 1;  // the line of m_pos: every line end passed ends one
 };
 
 }  // namespace playerdata

@@ -66,6 +66,10 @@ void StorySession::start()
     // is reported: a reset then still keeps what the file held.
     m_playerData = std::move(read.data);
     m_playerFile = read.playerFile;
+    if (m_playerFile.readWithLineFeeds)
+        qInfo("mokemoke: %s ends its lines in LF alone (a copy whose CR LF a tool converted): read as CR LF, "
+              "as a reset writes it",
+              qUtf8Printable(shownPath(m_folder.playerFile())));
     loadTitlePicture(read.title);
     if (read.dataFailure)
         std::rethrow_exception(read.dataFailure);

@@ -4,17 +4,14 @@
 #include "sound/deviceoutput.h"
 
 #include <condition_variable>
-#include <cstdio>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
-
-#include "sound/freedmemory.h"
+#include <utility>
 
 namespace sound {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Seen by the user in the start-up error box, in the program's language.
 std::string noAnswer(std::chrono::milliseconds waited)
@@ -57,6 +54,35 @@ struct DeviceOutput::Shared {
     bool finished = false;  // the thread is done with the system and the queues
 };
 
+// The output's thread: it starts the system, then waits for news (a sound,
+// or while the output is open the next look) and has the output's states
+// take each look. Only this thread touches the system and the states; it
+// takes the shared lock only to wait for news and to say how it went.
+class DeviceOutput::Thread {
+public:
+    explicit Thread(std::shared_ptr<Shared> shared)
+        : m_shared(std::move(shared))
+    {
+    }
+
+    void run();
+
+private:
+    // What the caller's thread said since the thread last looked.
+    struct News {
+        bool soundQueued = false;
+    };
+
+    bool start();
+    // Waits for a sound, or while open for the next look; nothing once the
+    // output is to close.
+    std::optional<News> nextNews();
+    void finish();
+
+    const std::shared_ptr<Shared> m_shared;
+    std::optional<OutputStates> m_states;  // once fed: the queues to play from
+};
+
 DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optional<MixSpec> &format)
     : DeviceOutput(std::move(system), format, Timing{})
 {
@@ -65,7 +91,7 @@ DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optio
 DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optional<MixSpec> &format, Timing timing)
     : m_shared(std::make_shared<Shared>(std::move(system), format, timing))
 {
-    m_thread = std::thread(&DeviceOutput::run, m_shared);
+    m_thread = std::thread([shared = m_shared] { Thread(shared).run(); });
     std::unique_lock lock(m_shared->mutex);
     const bool answered
         = m_shared->changed.wait_for(lock, timing.startLimit, [&] { return m_shared->started || m_shared->failure; });
@@ -120,14 +146,22 @@ void DeviceOutput::wake()
     m_shared->changed.notify_all();
 }
 
-void DeviceOutput::run(const std::shared_ptr<Shared> &shared)
+void DeviceOutput::Thread::run()
 {
-    Shared &s = *shared;
-    AudioSystem &system = *s.system;
-    const Timing &timing = s.timing;
+    if (!start())
+        return;
+    while (const std::optional<News> news = nextNews()) {
+        if (m_states)
+            m_states->step(news->soundQueued);
+    }
+    finish();
+}
 
+bool DeviceOutput::Thread::start()
+{
+    Shared &s = *m_shared;
     try {
-        const MixSpec spec = system.start(s.format);
+        const MixSpec spec = s.system->start(s.format);
         std::lock_guard lock(s.mutex);
         s.spec = spec;
         s.started = true;
@@ -136,111 +170,38 @@ void DeviceOutput::run(const std::shared_ptr<Shared> &shared)
         s.failure = std::current_exception();
         s.finished = true;
         s.changed.notify_all();
-        return;
+        return false;
     }
     s.changed.notify_all();
+    return true;
+}
 
-    bool open = true;  // the output is open (it starts so)
-    bool playing = false;  // ... and plays from the queues
-    bool lost = false;  // it was closed because it was lost
-    std::shared_ptr<MixQueues> queues;
-    std::uint64_t restFrames = 0;
-    std::uint64_t lastRendered = 0;
-    Clock::time_point lastProgress = Clock::now();
+std::optional<DeviceOutput::Thread::News> DeviceOutput::Thread::nextNews()
+{
+    Shared &s = *m_shared;
+    std::unique_lock lock(s.mutex);
+    const auto due = [&] { return s.quit || s.woken; };
+    if (m_states && m_states->isOpen())
+        s.changed.wait_for(lock, s.timing.check, due);
+    else
+        s.changed.wait(lock, due);
+    if (s.quit)
+        return std::nullopt;
+    const News news{s.woken};
+    s.woken = false;
+    if (!m_states && s.queues)
+        m_states.emplace(*s.system, s.queues, s.spec, s.timing);
+    return news;
+}
 
-    // Sounds that could not start in time are dropped; a sound is only late
-    // while nothing plays (the output opening, or stuck on its server). A
-    // sound left out is said once until the output plays again: a reader
-    // who missed a sound finds why in the log, not a line for every click.
-    bool toldOfLeftOut = false;
-    const auto dropLate = [&] {
-        const int dropped = queues->dropUnstartedQueuedBefore(Clock::now() - timing.late);
-        if (dropped > 0 && !toldOfLeftOut) {
-            std::fprintf(stderr,
-                         "mokemoke: %d sound(s) left out: the sound output could not start them within %lld ms\n",
-                         dropped, static_cast<long long>(timing.late.count()));
-            toldOfLeftOut = true;
-        }
-    };
-
-    for (;;) {
-        bool soundQueued = false;
-        {
-            std::unique_lock lock(s.mutex);
-            const auto due = [&] { return s.quit || s.woken; };
-            if (open && queues)
-                s.changed.wait_for(lock, timing.check, due);
-            else
-                s.changed.wait(lock, due);
-            if (s.quit)
-                break;
-            soundQueued = s.woken;
-            s.woken = false;
-            if (!queues && s.queues) {
-                queues = s.queues;
-                restFrames = std::uint64_t(s.spec.rate) * std::uint64_t(timing.rest.count()) / 1000;
-            }
-        }
-        if (!queues)
-            continue;
-
-        // A lost output (a restarted server, an unplugged card) is closed, and
-        // what it was playing goes with it; sounds still waiting play on the
-        // output opened for them next.
-        const auto loseOutput = [&] {
-            system.close();  // may wait for the server; only this thread does
-            open = playing = false;
-            lost = true;
-            queues->dropStarted();
-        };
-        if (open && system.lost())
-            loseOutput();
-        if (open && playing) {
-            const std::uint64_t rendered = queues->framesRendered();
-            const Clock::duration stalled = Clock::now() - lastProgress;
-            if (rendered != lastRendered) {
-                lastRendered = rendered;
-                lastProgress = Clock::now();
-                toldOfLeftOut = false;
-            } else if (stalled > timing.stall || (soundQueued && stalled > timing.late / 2)) {
-                // Long silent, or silent for many blocks just as a sound is
-                // queued: waiting for the stall would make that sound late.
-                loseOutput();
-            } else if (stalled > timing.late) {
-                dropLate();  // the server takes nothing: stuck or frozen
-            }
-            if (playing && queues->framesSilent() >= restFrames) {
-                system.close();
-                open = playing = false;
-                // A quiet moment, off the window's thread: what the waves
-                // let go of may go back to the system now.
-                freedmemory::giveBackIfWorthIt();
-            }
-        }
-        if (!open && queues->queuedSounds() > 0) {
-            try {
-                system.reopen(lost);
-                open = true;
-                lost = false;
-            } catch (...) {
-                queues->stopAll();  // no output: nobody would hear them
-            }
-        }
-        if (open && !playing) {
-            dropLate();
-            system.resume(*queues);
-            playing = true;
-            lastRendered = queues->framesRendered();
-            lastProgress = Clock::now();
-        }
-    }
-
-    system.stop();
+void DeviceOutput::Thread::finish()
+{
+    m_shared->system->stop();
     {
-        std::lock_guard lock(s.mutex);
-        s.finished = true;
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->finished = true;
     }
-    s.changed.notify_all();
+    m_shared->changed.notify_all();
 }
 
 }  // namespace sound

@@ -10,6 +10,7 @@
 #include "sound/audiosystem.h"
 #include "sound/mixqueues.h"
 #include "sound/mixspec.h"
+#include "sound/outputstates.h"
 
 namespace sound {
 
@@ -20,38 +21,12 @@ namespace sound {
 // again when a sound is queued. Any of those can take milliseconds, or hang
 // for as long as a frozen server does; the thread that queues sounds (the
 // window's) only ever takes the queues' lock for microseconds and wakes this
-// one, so a click shows at once whatever the server does.
+// one, so a click shows at once whatever the server does. What the thread
+// does on each look is OutputStates' work; the thread only waits for news.
 class DeviceOutput {
 public:
-    struct Timing {
-        // The output rests after this long without a sound. A reader clicks
-        // every one to five seconds, and an output that is open when the
-        // click comes plays it a reopen sooner (3 to 25 ms, more on a busy
-        // server); a stream left open costs the sound server a few percent of
-        // a core, so it goes once the reader has clearly paused.
-        std::chrono::milliseconds rest{5000};
-        // A sound that has waited this long for an output that is opening or
-        // stuck is dropped: heard later than this, an effect no longer
-        // belongs to the click that made it.
-        std::chrono::milliseconds late{200};
-        // An open output that has read nothing for this long is taken as
-        // lost: a working one reads a block every 10 ms or so, and a server
-        // that died without a word to the driver (PipeWire's, killed) leaves
-        // it waiting for ever. It is opened afresh for the next sound. When a
-        // sound is queued, half of `late` without a block is enough: that
-        // sound is to be heard within `late`.
-        std::chrono::milliseconds stall{1000};
-        // A sound server answers an open within milliseconds, and a cold
-        // start of one within a second or two; one that has not answered
-        // after this long is not going to.
-        std::chrono::milliseconds startLimit{5000};
-        // The most that closing the program waits for a server that does not
-        // answer; past it the output thread is left to the process's end.
-        std::chrono::milliseconds stopLimit{1000};
-        // How often an open output is looked at: it rests, and a loss is
-        // noticed, at most this late.
-        std::chrono::milliseconds check{100};
-    };
+    // How long the output waits for what, and the clock it measures by.
+    using Timing = OutputTiming;
 
     // Starts `system` on the output's thread, in `format` or in the device's
     // own format, and waits for it at most timing.startLimit. Throws
@@ -74,7 +49,7 @@ public:
 
 private:
     struct Shared;
-    static void run(const std::shared_ptr<Shared> &shared);
+    class Thread;
 
     MixSpec m_spec;
     std::shared_ptr<Shared> m_shared;

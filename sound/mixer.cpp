@@ -102,7 +102,7 @@ void Mixer::play(int channel, WaveHandle wave, int loops)
     // The handle is checked once, on the click's path, and what is refused
     // queues nothing. No freeing here either: that waits for the next open,
     // release or change of channels.
-    m_queues->push(channel, m_cache->wave(wave, "play"), wave, loops);
+    m_queues->push(channel, m_cache->wave(wave, "play"), wave, loops, m_timing.clock());
     if (m_output)
         m_output->wake();
 }

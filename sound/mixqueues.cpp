@@ -43,7 +43,8 @@ void MixQueues::setChannels(std::uint8_t mask)
     m_mask = mask;
 }
 
-void MixQueues::push(int channel, const ConvertedWave &wave, WaveHandle handle, int loops)
+void MixQueues::push(int channel, const ConvertedWave &wave, WaveHandle handle, int loops,
+                     SoundClock::time_point queuedAt)
 {
     if (channel < 0 || channel >= kChannelCount)
         throw MixerError("play: no channel " + std::to_string(channel));
@@ -55,8 +56,7 @@ void MixQueues::push(int channel, const ConvertedWave &wave, WaveHandle handle, 
     if (m_total >= kMaxSounds)
         throw MixerError("play: too many sounds waiting (at most " + std::to_string(kMaxSounds) + ")");
     Channel &ch = m_channels[std::size_t(channel)];
-    ch.ring[std::size_t((ch.head + ch.count) % kMaxSounds)]
-        = Entry{&wave, handle, 0, loops, std::chrono::steady_clock::now(), false};
+    ch.ring[std::size_t((ch.head + ch.count) % kMaxSounds)] = Entry{&wave, handle, 0, loops, queuedAt, false};
     ++ch.count;
     ++m_total;
 }
@@ -80,7 +80,7 @@ void MixQueues::dropStarted()
     dropEntriesLocked([](const Entry &e) { return e.started; });
 }
 
-int MixQueues::dropUnstartedQueuedBefore(std::chrono::steady_clock::time_point cutoff)
+int MixQueues::dropUnstartedQueuedBefore(SoundClock::time_point cutoff)
 {
     std::lock_guard lock(m_mutex);
     return dropEntriesLocked([&](const Entry &e) { return !e.started && e.queuedAt < cutoff; });

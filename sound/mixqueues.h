@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sound/mixspec.h"
+#include "sound/soundclock.h"
 #include "sound/waveconvert.h"
 #include "sound/wavemixer.h"
 
@@ -43,10 +44,12 @@ public:
     // Bit n opens channel n; closing a channel drops its queue. All closed at first.
     std::uint8_t channels() const;
     void setChannels(std::uint8_t mask);
-    // Appends `wave`, queued by `handle`, to the channel's queue (loops as in
-    // WaveMixer::play). Refused, with nothing queued, for a channel that is
-    // not there or not open, a negative loop count, or a 100th sound.
-    void push(int channel, const ConvertedWave &wave, WaveHandle handle, int loops);
+    // Appends `wave`, queued by `handle` at `queuedAt` (the output's clock:
+    // how late the sound is is measured from it), to the channel's queue
+    // (loops as in WaveMixer::play). Refused, with nothing queued, for a
+    // channel that is not there or not open, a negative loop count, or a
+    // 100th sound.
+    void push(int channel, const ConvertedWave &wave, WaveHandle handle, int loops, SoundClock::time_point queuedAt);
     // Takes every sound that `handle` queued off every channel.
     void dropQueuedBy(WaveHandle handle);
     // Takes every queued sound off every channel.
@@ -56,7 +59,7 @@ public:
     void dropStarted();
     // Takes off every sound that has not started and was queued before
     // `cutoff`: the output could not play it in time. Returns how many.
-    int dropUnstartedQueuedBefore(std::chrono::steady_clock::time_point cutoff);
+    int dropUnstartedQueuedBefore(SoundClock::time_point cutoff);
     // The waves that the queued sounds play from, as many times as each is
     // queued: what must not be freed yet.
     std::vector<const ConvertedWave *> queuedWaves() const;
@@ -80,7 +83,7 @@ private:
         WaveHandle handle;  // which handle queued it: freeing a handle takes its own only
         std::size_t pos;  // next frame to play
         int loopsLeft;
-        std::chrono::steady_clock::time_point queuedAt;
+        SoundClock::time_point queuedAt;
         bool started;  // mixed at least once
     };
     // A fixed ring: the queue never allocates once it is built.

@@ -5,47 +5,52 @@
 # Lets a real screen reader, Orca, read the story: Orca and the program on a
 # private X display and private session and accessibility buses, three clicks
 # and the caption history opened, then prints what Orca said (from its debug
-# log). Needs Debian's orca package besides the test tools; builds the program
-# in the tests' build folder (default ./build/test, or the first argument) and
-# stops everything it started when it ends.
+# log). Installs Orca besides the test tools (tools/install-deps.sh
+# --screenreader); builds the program in the tests' build folder (default
+# ./build/test, or the first argument) and stops everything it started when it
+# ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/test}")
 title=もけもけねふ
-if ! command -v orca >/dev/null; then
-  echo "screenreader-check: Orca is not installed (apt-get install orca)" >&2
-  exit 1
-fi
-"$root/tools/install-deps.sh" --test
+"$root/tools/install-deps.sh" --test --screenreader
 cmake -S "$root" -B "$build" -DBUILD_TESTING=ON -DMOKEMOKE_BUILD_BENCH=ON -DMOKEMOKE_FUZZ=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target mokemoke story_assets
 
 scratch=$(mktemp -d /tmp/mokemoke-orca.XXXXXX)
 groups=()
+pids=()
 cleanup() {
-  # Each was started in a process group of its own, with what it started.
+  # Each was started in a process group of its own, with what it started;
+  # the display goes last.
   for g in "${groups[@]}"; do kill -- "-$g" 2>/dev/null || true; done
   sleep 0.5
   for g in "${groups[@]}"; do kill -KILL -- "-$g" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 started() { setsid "$@" >>"$scratch/log.txt" 2>&1 & groups=("$!" "${groups[@]}"); }
 
-display_number=$((90 + RANDOM % 400))
-while [[ -e /tmp/.X11-unix/X$display_number ]]; do display_number=$((display_number + 1)); done
-export DISPLAY=:$display_number
-started Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp
-for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display_number ]] && break; sleep 0.1; done
+source "$root/tools/lib/privateservers.sh"
+if ! start_private_xvfb "$scratch/xvfb.log"; then
+  echo "screenreader-check: the private X display did not start:" >&2
+  cat "$scratch/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=$private_display
 
 # Nothing of the user's own session: home, settings and buses are the run's own.
 export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/bus
 unset AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
-started dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS"
-for _ in $(seq 100); do [[ -e $scratch/bus ]] && break; sleep 0.1; done
+if ! start_private_session_bus "$scratch"; then
+  echo "screenreader-check: the private session bus did not start:" >&2
+  cat "$scratch/dbus.log" >&2
+  exit 1
+fi
 started /usr/libexec/at-spi-bus-launcher --launch-immediately
 sleep 1
 started orca --debug-file="$scratch/orca-debug.out"

@@ -42,15 +42,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display_number=$((90 + RANDOM % 400))
-while [[ -e /tmp/.X11-unix/X$display_number ]]; do display_number=$((display_number + 1)); done
-export DISPLAY=:$display_number
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  [[ -e /tmp/.X11-unix/X$display_number ]] && break
-  sleep 0.1
-done
+source "$root/tools/lib/privateservers.sh"
+if ! start_private_xvfb "$config/xvfb.log"; then
+  echo "screenshot.sh: the private X display did not start:" >&2
+  cat "$config/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=$private_display
 
 # The zoom is the program's only setting: written here, never the user's.
 export XDG_CONFIG_HOME=$config

@@ -9,7 +9,14 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <utility>
+
+#ifdef __GLIBC__
+#include <iconv.h>
+#endif
 
 namespace {
 
@@ -121,6 +128,79 @@ TEST(CommandLine, HelpIsInTheReadersLanguage)
         for (const QString &text : c.holds)
             EXPECT_TRUE(out.contains(text)) << text.toStdString() << " is missing from:\n" << out.toStdString();
     }
+}
+
+#ifdef __GLIBC__
+// bytes (UTF-8) in `encoding`, by the C library's own converter.
+QByteArray encoded(const QByteArray &utf8, const char *encoding)
+{
+    const iconv_t convert = iconv_open(encoding, "UTF-8");
+    if (convert == iconv_t(-1))
+        return {};
+    QByteArray out(utf8.size() * 4 + 16, Qt::Uninitialized);
+    char *in = const_cast<char *>(utf8.constData());
+    std::size_t inLeft = static_cast<std::size_t>(utf8.size());
+    char *to = out.data();
+    std::size_t toLeft = static_cast<std::size_t>(out.size());
+    const bool whole = iconv(convert, &in, &inLeft, &to, &toLeft) != std::size_t(-1);
+    iconv_close(convert);
+    out.truncate(to - out.data());
+    return whole ? out : QByteArray();
+}
+#endif
+
+// Under a locale of another encoding (an older Japanese system's EUC-JP),
+// the help and the errors come in that encoding, as its terminal shows them,
+// byte for byte the UTF-8 texts converted.
+TEST(CommandLine, HelpIsInTheLocalesOwnEncoding)
+{
+#ifndef __GLIBC__
+    GTEST_SKIP() << "the test builds a locale with glibc's localedef";
+#else
+    // The locale, built here: a machine has few installed, and LOCPATH lets
+    // the program find one of the test's own.
+    QTemporaryDir locales;
+    ASSERT_TRUE(locales.isValid());
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("ja_JP"), QStringLiteral("-f"), QStringLiteral("EUC-JP"),
+                     locales.filePath(QStringLiteral("ja_JP.eucJP"))});
+    if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit
+        || !QFileInfo(locales.filePath(QStringLiteral("ja_JP.eucJP"))).isDir())
+        GTEST_SKIP() << "localedef could not build ja_JP.eucJP (tools/install-deps.sh --test installs locales): "
+                     << localedef.readAllStandardError().toStdString();
+
+    const auto run = [&](const QString &lang, const QStringList &arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), lang);
+        env.insert(QStringLiteral("LOCPATH"), locales.path());
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9999"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(MOKEMOKE_PROGRAM), arguments);
+        EXPECT_TRUE(program.waitForFinished(30000));
+        return std::pair(program.readAllStandardOutput(), program.readAllStandardError());
+    };
+    struct Case {
+        const char *name;
+        QStringList arguments;
+    };
+    for (const Case &c : {Case{"--help", {QStringLiteral("--help")}}, Case{"a file", {QStringLiteral("story.txt")}}}) {
+        SCOPED_TRACE(c.name);
+        const auto [utf8Out, utf8Err] = run(QStringLiteral("ja_JP.UTF-8"), c.arguments);
+        const auto [eucOut, eucErr] = run(QStringLiteral("ja_JP.eucJP"), c.arguments);
+        ASSERT_FALSE((utf8Out + utf8Err).isEmpty());
+        const QByteArray wantOut = encoded(utf8Out, "EUC-JP");
+        const QByteArray wantErr = encoded(utf8Err, "EUC-JP");
+        EXPECT_EQ(eucOut.toHex(' ').toStdString(), wantOut.toHex(' ').toStdString());
+        EXPECT_EQ(eucErr.toHex(' ').toStdString(), wantErr.toHex(' ').toStdString());
+    }
+    // And Japanese it is: the help's first words, in EUC-JP.
+    EXPECT_TRUE(run(QStringLiteral("ja_JP.eucJP"), {QStringLiteral("--help")})
+                    .first.startsWith(encoded(QByteArrayLiteral("使い方: "), "EUC-JP")));
+#endif
 }
 
 }  // namespace

@@ -139,13 +139,13 @@ TEST(ScaledDesktop, TheBoxesIconsAreDrawnInTheScreensPixels)
     const Case cases[] = {
         {"the error box", [] { errorbox::show(QStringLiteral("読めません")); }},
         {"the information box", [] { errorbox::inform(QStringLiteral("初期化しました")); }},
-        {"the reset question", [] { confirmbox::ask(QStringLiteral("よろしいですか？")); }},
+        {"the reset question", [] { confirmbox::ask(QStringLiteral("よろしいですか？"), qApp, [](bool) {}); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QPixmap shown;
         QSize styleSize;
-        // The box runs its own event loop: it is looked at, and closed, from a timer.
+        // The box opens and returns: it is looked at, and closed, from a timer.
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -158,6 +158,7 @@ TEST(ScaledDesktop, TheBoxesIconsAreDrawnInTheScreensPixels)
         });
         look.start(5);
         c.open();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10'000));
         look.stop();
         ASSERT_FALSE(shown.isNull()) << "the box showed no icon";
         EXPECT_DOUBLE_EQ(shown.devicePixelRatio(), ratio);

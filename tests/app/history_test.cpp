@@ -224,8 +224,8 @@ TEST_F(History, EnterInsideItStillAsksToResetAndTheHistoryStaysOpen)
     {
         ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("いいえ(&N)")));
         key(*form, Qt::Key_Return);
-        ASSERT_EQ(boxes.seen.size(), 1u);
-        EXPECT_EQ(boxes.seen[0].text, QStringLiteral("初期化しますがよろしいですか？"));
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("初期化しますがよろしいですか？"));
     }
     EXPECT_EQ(readBytes(folder.programFolder().playerFile()), before);
     EXPECT_TRUE(historyShown(*form));
@@ -566,7 +566,7 @@ TEST_F(Accessible, TheBulletIsShownWhenTheWindowKeepsItsDesignedSize)
     folder.remove(folder.cg("00.bmp"));
     ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
     auto form = open();
-    ASSERT_EQ(boxes.seen.size(), 1u);
+    ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_TRUE(childNames(QAccessible::queryAccessibleInterface(form.get())).contains(QStringLiteral("●")));
 }
 

@@ -232,7 +232,7 @@ TEST_F(Keys, AnyPressTakesTheListAwayAndDoesNothingElse)
         EXPECT_FALSE(overlay(*form).isVisible());
         EXPECT_EQ(form.session->story().step(), 2) << "the story moved on";
         EXPECT_TRUE(form.mixer->takePlays().empty());
-        EXPECT_TRUE(boxes.seen.empty()) << "a reset was asked";
+        EXPECT_TRUE(boxes.seen().empty()) << "a reset was asked";
         EXPECT_TRUE(form->isFullScreen());
         EXPECT_FALSE(historyView(*form).isVisible());
     }

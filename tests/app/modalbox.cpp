@@ -68,11 +68,22 @@ void ModalBoxWatcher::poll()
     if (box->escapeButton())
         s.escapeButton = box->escapeButton()->text();
     s.applicationModal = box->windowModality() == Qt::ApplicationModal;
-    seen.push_back(s);
+    m_seen.push_back(s);
     if (whileOpen)
         whileOpen(*box);
     m_answered.start();
     m_answer(*box);
+}
+
+bool ModalBoxWatcher::noBoxOpen()
+{
+    return QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 2 * kAnswerTimeoutMs);
+}
+
+const std::vector<ModalBoxWatcher::Seen> &ModalBoxWatcher::seen()
+{
+    EXPECT_TRUE(noBoxOpen()) << "a box stayed open";
+    return m_seen;
 }
 
 ModalBoxWatcher::Answer ModalBoxWatcher::pressButton(const QString &text)

@@ -38,13 +38,19 @@ public:
     // frames that go on behind it).
     std::function<void(QMessageBox &)> whileOpen;
 
-    std::vector<Seen> seen;
+    // The boxes seen so far, once every box open now has been answered and
+    // closed: the boxes open and return, and are answered from the event loop.
+    const std::vector<Seen> &seen();
+
+    // Waits until no box of the program is open; false if one stays.
+    static bool noBoxOpen();
 
 private:
     void poll();
 
     static constexpr int kAnswerTimeoutMs = 5000;  // generous: the machine may be busy
 
+    std::vector<Seen> m_seen;
     QTimer m_timer;
     Answer m_answer;
     QPointer<QMessageBox> m_last;  // cleared when the box goes: the next may reuse its address

@@ -64,6 +64,14 @@ void activate(QWidget &window)
         throw std::runtime_error("the window did not become active");
 }
 
+void showActive(QWidget &window)
+{
+    window.show();
+    if (!QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10'000))
+        throw std::runtime_error("a box over the window was never answered");
+    activate(window);
+}
+
 void press(QWidget &window, QPoint at, Qt::MouseButton button)
 {
     QTest::mousePress(window.windowHandle(), button, {}, at);
@@ -81,5 +89,8 @@ void wheel(QWidget &window, QPointF at, int angle, Qt::KeyboardModifiers modifie
 
 bool waitForReset(const OpenWindow &form)
 {
-    return QTest::qWaitFor([&] { return !form.session->resetBeingWritten(); }, 10'000);
+    // The question is answered from the event loop, and the boxes after the
+    // writing too: the reset is over when none is open and nothing is written.
+    return QTest::qWaitFor([&] { return !form.session->resetBeingWritten() && !QApplication::activeModalWidget(); },
+                           10'000);
 }

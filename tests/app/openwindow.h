@@ -53,6 +53,10 @@ void holdFrameTimer(QWidget &window);
 // box over it has closed (the test platform leaves no window active then):
 // the window's keys work only while it is active.
 void activate(QWidget &window);
+// Shows the window as the program does and waits until it is the active one,
+// once any box that start-up opened over it has been answered (by the test's
+// watcher): the window's keys work only while it is active.
+void showActive(QWidget &window);
 // A press and release in the window's coordinates, routed as the platform
 // routes them.
 void press(QWidget &window, QPoint at, Qt::MouseButton button = Qt::LeftButton);

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <tuple>
 
 #include "tests/support/filebytes.h"
@@ -84,8 +85,7 @@ protected:
     OpenWindow open()
     {
         auto form = makeWindow(folder.programFolder());
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        showActive(*form);
         return form;
     }
 
@@ -101,7 +101,7 @@ protected:
         activate(*form);
         QTest::keyClick(form.get(), key, modifiers);
         EXPECT_TRUE(waitForReset(form)) << "the reset was never written";
-        return boxes.seen;
+        return boxes.seen();
     }
 
     // Enter, answered Yes, with the reset's save held by `files` at its
@@ -115,7 +115,7 @@ protected:
             ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
             activate(*form);
             QTest::keyClick(form.get(), Qt::Key_Return);
-            ASSERT_EQ(boxes.seen.size(), 1u);
+            ASSERT_EQ(boxes.seen().size(), 1u);
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return files.writesBegun(myDat()) == 1; }));
     }
@@ -265,7 +265,7 @@ TEST_F(ResetKeys, AResetCreatesAMissingDataFile)
     {
         ModalBoxWatcher startBox(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
         form = open();
-        ASSERT_EQ(startBox.seen.size(), 1u);  // the missing file at start
+        ASSERT_EQ(startBox.seen().size(), 1u);  // the missing file at start
     }
     ASSERT_EQ(pressAndAnswer(form, Qt::Key_Return, ModalBoxWatcher::pressButton(kYes)).size(), 1u);
     playerdata::PlayerData expected;
@@ -325,7 +325,7 @@ TEST_F(ResetKeys, AHeldKeyAsksOnceAndOnlyAFreshPressAnswers)
         qt_handleKeyEvent(form->windowHandle(), QEvent::KeyRelease, c.key, c.modifiers);
         ASSERT_TRUE(waitForReset(form));
 
-        EXPECT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen().size(), 1u);
         EXPECT_TRUE(openAfterRepeats) << "the key's repeats answered the box";
         EXPECT_EQ(form.session->playerData().record.money, c.money);
         if (c.money == 123456) {
@@ -457,6 +457,54 @@ TEST_F(ResetKeys, AQuestionIsAnsweredYesOnlyOnceItCanHaveBeenSeen)
     }
 }
 
+// A reader who pressed Enter by habit and reads on with Space or Right: the
+// story's keys neither answer the question (はい has the focus, and a focused
+// button takes Space) nor move the story on behind it, however long after the
+// first look they come. Only Enter, Y or a click answers Yes.
+TEST_F(ResetKeys, TheStorysKeysNeverAnswerTheQuestion)
+{
+    struct Case {
+        const char *name;
+        std::vector<Qt::Key> keys;  // tapped one after another, once the question was read
+    };
+    const Case cases[] = {
+        {"Space", {Qt::Key_Space}},
+        {"Right", {Qt::Key_Right}},
+        {"Space, Space, Right, Space", {Qt::Key_Space, Qt::Key_Space, Qt::Key_Right, Qt::Key_Space}},
+        {"Right, then Space", {Qt::Key_Right, Qt::Key_Space}},
+    };
+    auto form = open();
+    for (Qt::Key opener : {Qt::Key_Return, Qt::Key_F12}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (opener == Qt::Key_F12 ? " into F12's box" : " into Enter's box"));
+            bool stillOpen = false;
+            QString focused;
+            const auto seen = pressAndAnswer(form, opener, [&](QMessageBox &box) {
+                readTheQuestion(box);
+                for (Qt::Key key : c.keys) {
+                    tapKey(box, key);
+                    QTest::qWait(20);  // an animated click would land meanwhile
+                }
+                stillOpen = box.isVisible();
+                if (auto *button = qobject_cast<QAbstractButton *>(box.focusWidget()))
+                    focused = button->text();
+                ModalBoxWatcher::pressButton(kNo)(box);
+            });
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_TRUE(stillOpen) << "a story key answered the question";
+            EXPECT_EQ(focused, kYes) << "a story key moved the focus";
+            EXPECT_EQ(form.session->story().step(), 0) << "the story moved on behind the question";
+            EXPECT_EQ(form.session->playerData().record.money, 123456);
+            EXPECT_TRUE(bytesIfAny(myDat()) == original) << "the player data file was changed";
+            EXPECT_FALSE(std::filesystem::exists(results()));
+        }
+    }
+    // Once the question is answered, the story's keys are the story's again.
+    activate(*form);
+    tapKey(*form, Qt::Key_Space);
+    EXPECT_EQ(form.session->story().step(), 1);
+}
+
 // A key event as the window system delivers it, at a time of its own.
 void sendAt(QWidget &widget, QEvent::Type type, Qt::Key key, quint64 time)
 {
@@ -485,7 +533,7 @@ TEST_F(ResetKeys, UnmarkedRepeatsAreKnownByTheirTime)
         QCoreApplication::sendEvent(form.get(), &shortcutCheck);
         EXPECT_TRUE(shortcutCheck.isAccepted()) << "the repeat was not taken before the shortcut";
         sendAt(*form, QEvent::KeyPress, Qt::Key_Return, time);
-        EXPECT_TRUE(boxes.seen.empty());
+        EXPECT_TRUE(boxes.seen().empty());
         // A fresh press a moment later is asked as usual.
         QKeyEvent fresh(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
         fresh.setTimestamp(time + 250);
@@ -553,14 +601,13 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
             ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
             form = makeWindow(folder.programFolder());
             // Start-up stops at its first failure and shows that one alone.
-            ASSERT_EQ(boxes.seen.size(), 1u);
+            ASSERT_EQ(boxes.seen().size(), 1u);
             if (!c.startBox.isEmpty()) {
-                EXPECT_EQ(boxes.seen[0].text,
+                EXPECT_EQ(boxes.seen()[0].text,
                           c.startBox.contains(QLatin1String("%1")) ? c.startBox.arg(titlePath) : c.startBox);
             }
         }
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        showActive(*form);
 
         std::vector<ModalBoxWatcher::Seen> seen;
         {
@@ -570,7 +617,7 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
             });
             QTest::keyClick(form.get(), Qt::Key_Return);
             EXPECT_TRUE(waitForReset(form));
-            seen = boxes.seen;
+            seen = boxes.seen();
         }
 
         const playerdata::PlayerRecord &r = form.session->playerData().record;
@@ -600,7 +647,7 @@ TEST_F(ResetKeys, AResetLosesNothingThatStartUpDidNotRead)
         activate(*form);
         QTest::keyClick(form.get(), Qt::Key_Return);
         EXPECT_TRUE(waitForReset(form));
-        EXPECT_EQ(again.seen.size(), 1u);
+        EXPECT_EQ(again.seen().size(), 1u);
         EXPECT_FALSE(std::filesystem::exists(myDat().string() + ".unread-2"));
 
         form.reset();
@@ -620,9 +667,18 @@ std::vector<ModalBoxWatcher::Seen> confirmedResetErrors(const OpenWindow &form)
     activate(*form);
     QTest::keyClick(form.get(), Qt::Key_Return);
     EXPECT_TRUE(waitForReset(form));
-    std::vector<ModalBoxWatcher::Seen> errors(watcher.seen.begin() + (watcher.seen.empty() ? 0 : 1),
-                                              watcher.seen.end());
+    std::vector<ModalBoxWatcher::Seen> errors(watcher.seen().begin() + (watcher.seen().empty() ? 0 : 1),
+                                              watcher.seen().end());
     return errors;
+}
+
+// The error box of a failed save: its first line as users know it, then the
+// file and the system's reason, each on a line of its own.
+QString saveFailureText(const char *message, const std::filesystem::path &file, int nativeError)
+{
+    return QStringLiteral("%1\nﾌｧｲﾙ: %2\n原因: %3")
+        .arg(QString::fromUtf8(message), QDir::toNativeSeparators(QString::fromStdU16String(file.u16string())),
+             QString::fromStdString(std::system_category().message(nativeError)));
 }
 
 TEST_F(ResetKeys, MissingDataFolderIsReportedAndNoResultsFileWritten)
@@ -631,18 +687,37 @@ TEST_F(ResetKeys, MissingDataFolderIsReportedAndNoResultsFileWritten)
     std::filesystem::remove_all(folder.path() / "dat");
     const LogCapture log;
     const auto errors = confirmedResetErrors(form);
-    // The box keeps its words; the log names the file and the system's reason.
+    // The box keeps its words and names the file and the system's reason;
+    // the log names them as the system met them.
     const QString file = QString::fromStdString((folder.path() / "dat" / "my.dat").string());
     EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [&](const QString &line) {
         return line.contains(file) && line.contains("No such file");
     })) << log.lines().join('\n').toStdString();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, QStringLiteral("不正なﾌｧｲﾙ名です."));
+    EXPECT_EQ(errors[0].text, saveFailureText("不正なﾌｧｲﾙ名です.", myDat(), ENOENT));
     EXPECT_EQ(errors[0].title, QStringLiteral("もけもけねふ"));
     EXPECT_EQ(errors[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(std::filesystem::exists(results()));
     // The record keeps its reset values.
     EXPECT_EQ(form.session->playerData().record.money, 2500);
+}
+
+// The program folder cannot take the results file (here a folder stands in
+// its place), the data folder can: my.dat is reset and written, and the box
+// says so after the failure's own lines.
+TEST_F(ResetKeys, AFailedResultsFileSaysThatThePlayerDataWasReset)
+{
+    std::filesystem::create_directories(results() / "in the way");
+    auto form = open();
+    const auto errors = confirmedResetErrors(form);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text,
+              saveFailureText("ﾌｧｲﾙへのｱｸｾｽが拒否されました.", results(), EISDIR)
+                  + QStringLiteral("\nﾌﾟﾚｲﾔｰﾃﾞｰﾀは初期化され、保存されています。"));
+    EXPECT_EQ(errors[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
+    EXPECT_EQ(form.session->playerData().record.money, 2500);
+    std::filesystem::remove_all(results());
 }
 
 TEST_F(ResetKeys, ReadOnlyDataFolderIsReportedAndTheFileKept)
@@ -651,7 +726,9 @@ TEST_F(ResetKeys, ReadOnlyDataFolderIsReportedAndTheFileKept)
     // file system; anyone else gets a folder without write permission.
     std::unique_ptr<TmpfsMount> mount;
     const std::filesystem::path dat = folder.path() / "dat";
+    int refused = 0;  // the system's reason for refusing the write
 #ifdef __unix__
+    refused = ::geteuid() == 0 ? EROFS : EACCES;
     if (::geteuid() == 0) {
         mount = std::make_unique<TmpfsMount>(1 << 20);
         ASSERT_TRUE(mount->mounted()) << mount->why();
@@ -675,7 +752,7 @@ TEST_F(ResetKeys, ReadOnlyDataFolderIsReportedAndTheFileKept)
     auto form = open();
     const auto errors = confirmedResetErrors(form);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙへのｱｸｾｽが拒否されました."));
+    EXPECT_EQ(errors[0].text, saveFailureText("ﾌｧｲﾙへのｱｸｾｽが拒否されました.", myDat(), refused));
     EXPECT_EQ(bytesIfAny(dat / "my.dat"), original);
     EXPECT_FALSE(std::filesystem::exists(results()));
     std::filesystem::remove(dat);  // the link, before the mount goes
@@ -730,16 +807,16 @@ TEST_F(ResetKeys, ASecondResetWaitsForTheFirstToBeWritten)
     };
     activate(*form);
     QTest::keyClick(form.get(), Qt::Key_F12);
-    EXPECT_TRUE(boxes.seen.empty()) << "asked while the first reset was being written";
+    EXPECT_TRUE(boxes.seen().empty()) << "asked while the first reset was being written";
     EXPECT_EQ(form.mixer->plays, (std::vector<RecordingMixer::Played>{{0, "1.wav"}}));
     EXPECT_EQ(files.writesBegun(myDat()), 1);
     EXPECT_EQ(form.session->playerData().record.clear1, 3) << "the full reset did not wait for its question";
 
     files.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.seen.empty(); })) << "the waiting question never came";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.seen().empty(); })) << "the waiting question never came";
     ASSERT_TRUE(waitForReset(form));
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].text, kFullResetQuestion);
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, kFullResetQuestion);
     EXPECT_EQ(firstWrittenWhenAsked, 1) << "asked before the first reset was written";
     EXPECT_EQ(writesWhenAsked, 1);
     // The second save came after the question, and wrote the full reset.
@@ -762,9 +839,12 @@ TEST_F(ResetKeys, ClosingWaitsForTheResetToBeWritten)
         HeldFileAccess files;
         auto form = open();
         ASSERT_NO_FATAL_FAILURE(startHeldReset(form, files));
-        // The close button, or the session ending: the window stays for now.
+        // The close button, or the session ending: the window stays for now,
+        // and shows that it waits.
         EXPECT_FALSE(form->close());
         EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("もけもけねふ (ﾌﾟﾚｲﾔｰﾃﾞｰﾀを保存しています…)"));
+        EXPECT_EQ(form->cursor().shape(), Qt::BusyCursor);
 
         ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
         const std::filesystem::path dat = myDat().parent_path();
@@ -776,14 +856,52 @@ TEST_F(ResetKeys, ClosingWaitsForTheResetToBeWritten)
         EXPECT_FALSE(form.session->resetBeingWritten());
         if (c.fails) {
             // The reader is told that the data was not written before the window goes.
-            ASSERT_EQ(boxes.seen.size(), 1u);
-            EXPECT_EQ(boxes.seen[0].text, QStringLiteral("不正なﾌｧｲﾙ名です."));
+            ASSERT_EQ(boxes.seen().size(), 1u);
+            EXPECT_EQ(boxes.seen()[0].text, saveFailureText("不正なﾌｧｲﾙ名です.", myDat(), ENOENT));
             std::filesystem::rename(moved, dat);
             EXPECT_TRUE(bytesIfAny(myDat()) == original);
         } else {
-            EXPECT_TRUE(boxes.seen.empty());
+            EXPECT_TRUE(boxes.seen().empty());
             EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
             EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
+        }
+        std::filesystem::remove(results());
+    }
+}
+
+// A close asked while the question is open (the close button, the session
+// ending) is neither dropped nor done at once: it is done after the answer,
+// and after the writing when the answer was Yes.
+TEST_F(ResetKeys, AClosingAskedDuringTheQuestionIsDoneAfterItsAnswer)
+{
+    struct Case {
+        const char *name;
+        QString answer;
+        bool written;
+    };
+    for (const Case &c : {Case{"No", kNo, false}, Case{"Yes", kYes, true}}) {
+        SCOPED_TRACE(c.name);
+        writeBytes(myDat(), original);
+        auto form = open();
+        bool closedAtOnce = true;
+        bool stillAsking = false;
+        const auto seen = pressAndAnswer(form, Qt::Key_Return, [&](QMessageBox &box) {
+            closedAtOnce = form->close();
+            stillAsking = box.isVisible() && form->isVisible();
+            readTheQuestion(box);
+            ModalBoxWatcher::pressButton(c.answer)(box);
+        });
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_FALSE(closedAtOnce) << "closed before the answer";
+        EXPECT_TRUE(stillAsking);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); })) << "the close was dropped";
+        EXPECT_FALSE(form.session->resetBeingWritten());
+        if (c.written) {
+            EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(form.session->playerData()));
+            EXPECT_EQ(bytesIfAny(results()), kResultsFileBytes);
+        } else {
+            EXPECT_TRUE(bytesIfAny(myDat()) == original);
+            EXPECT_FALSE(std::filesystem::exists(results()));
         }
         std::filesystem::remove(results());
     }

@@ -74,12 +74,12 @@ TEST_F(WindowTest, MissingTitlePictureIsReportedAndTheStoryStillPlays)
     ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
     auto form = open();
 
-    ASSERT_EQ(boxes.seen.size(), 1u);
+    ASSERT_EQ(boxes.seen().size(), 1u);
     const QString path = QDir::toNativeSeparators(files::toQString(folder.cg("00.bmp")));
-    EXPECT_EQ(boxes.seen[0].text, QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(path));
-    EXPECT_EQ(boxes.seen[0].title, QStringLiteral("もけもけねふ"));
-    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes.seen[0].buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(path));
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("もけもけねふ"));
+    EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.seen()[0].buttons, QStringList{QStringLiteral("OK")});
 
     // The rest of start-up was skipped: designed size and colour, bullet shown.
     EXPECT_EQ(form->size(), QSize(506, 356));
@@ -123,9 +123,9 @@ TEST_F(WindowTest, PlayerDataFailuresAtStartAreReportedAndTheStoryStillPlays)
         {
             ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
             form = makeWindow(spoilt.programFolder());
-            ASSERT_EQ(boxes.seen.size(), 1u);
-            EXPECT_EQ(boxes.seen[0].text, c.shown);
-            EXPECT_EQ(boxes.seen[0].title, QStringLiteral("もけもけねふ"));
+            ASSERT_EQ(boxes.seen().size(), 1u);
+            EXPECT_EQ(boxes.seen()[0].text, c.shown);
+            EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("もけもけねふ"));
         }
         form->show();
         EXPECT_EQ(form.session->playerData().record.money, c.money);
@@ -221,7 +221,7 @@ TEST_F(WindowTest, FramesGoOnWhileABoxIsOpen)
     frame(*form);
     while (form.session->story().step() < 22)
         click(*form);
-    // Real ticks now: the box's own event loop must deliver them.
+    // Real ticks now: they must go on while the box is open.
     frameTimer(*form).setInterval(render::kTimerInterval);
     std::vector<int> shown;
     ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
@@ -236,7 +236,7 @@ TEST_F(WindowTest, FramesGoOnWhileABoxIsOpen)
         }
     };
     errorbox::show(QStringLiteral("test"));
-    ASSERT_EQ(boxes.seen.size(), 1u);
+    ASSERT_EQ(boxes.seen().size(), 1u);
     // The frames before the box showed the title; each tick since has drawn
     // one more picture of the animation.
     EXPECT_EQ(shown, (std::vector<int>{2, 3, 4, 5}));
@@ -305,7 +305,7 @@ TEST_F(WindowTest, ADarkDesktopDarkensTheBoxesButNeverTheStory)
         ModalBoxWatcher::pressButton(QStringLiteral("OK"))(box);
     });
     errorbox::show(QStringLiteral("test"));
-    ASSERT_EQ(boxes.seen.size(), 1u);
+    ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(boxBackground, dark.color(QPalette::Window));
 
     // And back to light while the story runs: still the story's colours.

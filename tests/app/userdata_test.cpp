@@ -73,7 +73,7 @@ TEST_F(UserData, TheWindowReadsAndResetsTheUsersCopy)
     {
         ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
         form = makeWindow(userFolder());
-        EXPECT_TRUE(boxes.seen.empty()) << boxes.seen[0].text.toStdString();
+        EXPECT_TRUE(boxes.seen().empty()) << boxes.seen()[0].text.toStdString();
     }
     EXPECT_EQ(form.session->playerData().record.money, 123456);
 
@@ -82,7 +82,7 @@ TEST_F(UserData, TheWindowReadsAndResetsTheUsersCopy)
     ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
     QTest::keyClick(form.get(), Qt::Key_Return);
     ASSERT_TRUE(waitForReset(form));
-    ASSERT_EQ(boxes.seen.size(), 1u);
+    ASSERT_EQ(boxes.seen().size(), 1u);
 
     playerdata::PlayerData reset;
     playerdata::applyGameDefaults(reset.record);
@@ -109,8 +109,8 @@ TEST_F(UserData, AFileMissingFromTheUsersCopyIsReportedAsEverywhere)
         std::filesystem::remove(file);
         ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
         auto form = makeWindow(userFolder());
-        ASSERT_EQ(boxes.seen.size(), 1u);
-        EXPECT_EQ(boxes.seen[0].text, c.shown);
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].text, c.shown);
         // Nothing is taken from the bundled copy behind the user's back.
         EXPECT_FALSE(std::filesystem::exists(file));
         expectProgramUntouched();
@@ -185,10 +185,10 @@ TEST(PreparingTheUsersFolder, WhatStopsItIsShownWithTheFolderAndTheReason)
         ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(QStringLiteral("OK")));
         const folders::ProgramFolder folder = Application::prepareFolder(program.path(), c.userData);
         EXPECT_EQ(folder, folders::ProgramFolder::withUserData(program.path(), c.userData));
-        ASSERT_EQ(boxes.seen.size(), 1u);
-        EXPECT_EQ(boxes.seen[0].text, expected);
-        EXPECT_EQ(boxes.seen[0].title, QStringLiteral("もけもけねふ"));
-        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].text, expected);
+        EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("もけもけねふ"));
+        EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Critical);
         EXPECT_FALSE(std::filesystem::exists(c.userData)) << "a folder was made that could not be filled";
     }
 }

@@ -17,8 +17,7 @@ OpenWindow WindowFixture::open()
 {
     auto form = makeWindow(folder.programFolder(), [this] { return now; });
     holdFrameTimer(*form);
-    form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    showActive(*form);
     return form;
 }
 

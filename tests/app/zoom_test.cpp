@@ -309,7 +309,7 @@ TEST_F(ZoomWindow, TheZoomAndFullScreenKeysDoNothingElse)
                                        {Qt::Key_Escape, Qt::NoModifier},
                                        {Qt::Key_Escape, Qt::NoModifier}})
         key(*form, k, modifiers);
-    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_TRUE(boxes.seen().empty());
     EXPECT_EQ(form.session->story().step(), 0);
     EXPECT_EQ(caption(*form).text(), QStringLiteral("CLICK  > START"));
     EXPECT_FALSE(form->isFullScreen());

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tests/e2e/person.h"
+#include "tests/support/privateservers.h"
 #include "tests/support/programrun.h"
 #include "tests/support/soundcapture.h"
 #include "tests/support/xdisplay.h"
@@ -58,33 +59,6 @@ constexpr int kPaceMs = 400;
 // Far more of a click's energy than a glitch of a busy server could take away.
 constexpr double kHeardShare = 0.5;
 
-// A process of the test's own, for the lifetime of this object.
-class OwnProcess {
-public:
-    OwnProcess(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
-    {
-        m_process.setProcessEnvironment(env);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(program, arguments);
-        m_process.waitForStarted(5000);
-    }
-    ~OwnProcess()
-    {
-        signal(SIGCONT);
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    void signal(int number) const
-    {
-        if (m_process.processId() > 0)
-            ::kill(pid_t(m_process.processId()), number);
-    }
-
-private:
-    QProcess m_process;
-};
-
 // A sound server with one null sink, in a runtime folder of its own; the
 // programs it serves find it through the environment it gives.
 class OwnSoundServer {
@@ -96,7 +70,12 @@ public:
     // Starts the server and makes the null sink the default.
     virtual bool start() = 0;
     // Ends the server at once, as a crash or a restarting service does.
-    void kill() { m_processes.clear(); }
+    void kill()
+    {
+        for (const auto &p : m_processes)
+            p->endAtOnce();
+        m_processes.clear();
+    }
     // Stops the server's processes where they are, as a server stuck on a
     // device does, and lets them go on.
     void freeze() const
@@ -149,7 +128,7 @@ protected:
     }
     void run(const QString &program, const QStringList &arguments)
     {
-        m_processes.push_back(std::make_unique<OwnProcess>(program, arguments, environment()));
+        m_processes.push_back(std::make_unique<ServerProcess>(program, arguments, environment()));
     }
     bool answers() const
     {
@@ -166,7 +145,7 @@ protected:
 
     QTemporaryDir m_dir;
     QProcessEnvironment m_extra;
-    std::vector<std::unique_ptr<OwnProcess>> m_processes;
+    std::vector<std::unique_ptr<ServerProcess>> m_processes;
 };
 
 // PulseAudio, with a sink that does not rewind: one that may rewind starts a
@@ -178,11 +157,7 @@ public:
     bool start() override
     {
         makeRuntime();
-        run(QStringLiteral("pulseaudio"),
-            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-             QStringLiteral("--disallow-exit"),
-             QStringLiteral("--load=module-null-sink sink_name=%1 norewinds=1").arg(kSink),
-             QStringLiteral("--load=module-native-protocol-unix")});
+        run(QStringLiteral("pulseaudio"), pulseAudioArguments(kSink));
         return answers() && pactl({QStringLiteral("set-default-sink"), kSink}).has_value();
     }
 };
@@ -204,7 +179,7 @@ public:
         if (!m_bus) {
             // One bus for every start: the session manager finds it again.
             const QString address = QStringLiteral("unix:path=%1/bus").arg(m_dir.path());
-            m_bus = std::make_unique<OwnProcess>(QStringLiteral("dbus-daemon"),
+            m_bus = std::make_unique<ServerProcess>(QStringLiteral("dbus-daemon"),
                                                  QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                              QStringLiteral("--nopidfile"),
                                                              QStringLiteral("--address=%1").arg(address)},
@@ -251,7 +226,7 @@ public:
     }
 
 private:
-    std::unique_ptr<OwnProcess> m_bus;
+    std::unique_ptr<ServerProcess> m_bus;
 };
 
 // Points this process, and so the program and the recorder it starts, at a

@@ -27,6 +27,7 @@
 
 #include "tests/e2e/person.h"
 #include "tests/e2e/programonx.h"
+#include "tests/support/privateservers.h"
 #include "tests/support/programrun.h"
 #include "tests/support/xdisplay.h"
 
@@ -460,34 +461,16 @@ class ZoomOnASmallScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (xvfb.isEmpty() || openbox.isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
             GTEST_SKIP() << "needs Xvfb and openbox (tools/install-deps.sh --test installs them)";
-        int number = 600;
-        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            ++number;
-        display = QStringLiteral(":%1").arg(number);
-        server.start(xvfb,
-                     {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24"),
-                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                x = std::make_unique<XDisplay>(display);
-                return x->usable();
-            },
-            kStartTimeoutMs))
-            << "Xvfb did not start on " << display.toStdString();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        // Its own settings only.
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-        env.insert(QStringLiteral("HOME"), home.path());
-        windowManager.setProcessEnvironment(env);
-        windowManager.setProcessChannelMode(QProcess::MergedChannels);
-        windowManager.start(openbox, {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return x->windowManagerRuns(); }, kStartTimeoutMs))
-            << "openbox did not start: " << windowManager.readAll().toStdString();
+        server = std::make_unique<PrivateXDisplay>(QSize(640, 480));
+        ASSERT_TRUE(server->ready()) << server->error().toStdString();
+        display = server->name();
+        x = std::make_unique<XDisplay>(display);
+        ASSERT_TRUE(x->usable()) << x->error().toStdString();
+        windowManager = std::make_unique<PrivateOpenbox>(display, home.path());
+        ASSERT_TRUE(windowManager->ready()) << windowManager->error().toStdString();
         person = std::make_unique<Person>(display);
         program = std::make_unique<ProgramRun>(display);
         ASSERT_TRUE(program->error().isEmpty()) << program->error().toStdString();
@@ -499,20 +482,14 @@ protected:
             std::cerr << "The program printed:\n" << program->output().toStdString() << std::endl;
         program.reset();
         x.reset();
-        for (QProcess *p : {&windowManager, &server}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(5000)) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        }
+        windowManager.reset();
+        server.reset();
     }
 
     QString display;
     QTemporaryDir home;
-    QProcess server, windowManager;
+    std::unique_ptr<PrivateXDisplay> server;
+    std::unique_ptr<PrivateOpenbox> windowManager;
     std::unique_ptr<XDisplay> x;
     std::unique_ptr<Person> person;
     std::unique_ptr<ProgramRun> program;

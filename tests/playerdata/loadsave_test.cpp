@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: MIT
 
 #include "playerdata/playerdata.h"
+#include "playerdata/playerfile.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 
 #include "tests/playerdata/expectedfiles.h"
 #include "tests/playerdata/faultyfileaccess.h"
@@ -315,6 +317,44 @@ TEST_F(Save, WhatIsSavedLoadsBackTheSame)
     EXPECT_TRUE(loaded == data);
 }
 
+// A my.dat whose CR LF a tool turned into LF is read as the game wrote it:
+// a reset keeps its name, clear counts and endings, and writes the game's
+// own CR LF file over it (nothing went unread, so no copy is kept).
+TEST_F(Save, ALineFeedFileKeepsItsKeptDataThroughAReset)
+{
+    PlayerData played = resetData();
+    played.record.name = "\x8d\xb2\x93\xa1";
+    played.record.money = 12345;
+    played.record.clear1 = 3;
+    played.record.ending[23] = 1;
+    played.extraValue = -77;
+    std::string lineFeeds = writePlayerFile(played);
+    std::erase(lineFeeds, '\r');
+    writeBytes(myDat(), lineFeeds);
+    writeBytes(nameDat(), numberedNames(3));
+
+    PlayerData data{};
+    PlayerFileState state;
+    loadPlayerData(folder(), data, state);
+    EXPECT_TRUE(state.readWithLineFeeds);
+    EXPECT_TRUE(state.readWhole);
+    EXPECT_TRUE(data.record == played.record);
+    EXPECT_EQ(data.extraValue, -77);
+    EXPECT_EQ(data.names[2], "name 2");
+
+    resetGameData(data);
+    savePlayerData(folder(), data, state);
+    EXPECT_EQ(data.record.clear1, 3);
+    EXPECT_EQ(data.record.money, 2500);  // ending entry 23 is set
+    EXPECT_EQ(readBytes(myDat()), writePlayerFile(data));
+    EXPECT_TRUE(state.keptCopy.empty());
+
+    // A file the game wrote is read by the old rule, and says so.
+    PlayerFileState again;
+    loadPlayerData(folder(), data, again);
+    EXPECT_FALSE(again.readWithLineFeeds);
+}
+
 // A clear count of $80000000 reads as the smallest value, which is written in
 // decimal: the next start must read that back, or the kept data after it is
 // lost at the following reset.
@@ -402,6 +442,40 @@ TEST_F(Save, AFailingResultsFileComesAfterTheWholePlayerFile)
     EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
     EXPECT_EQ(readBytes(results()), "older results\r\n");
     EXPECT_EQ(folderListing(program()), "dat\n" + results().filename().string() + "\n");
+}
+
+// A failed save says which of its two files failed, as the reader knows it
+// (not the temporary file beside it), the system's reason, and whether my.dat
+// was written before: then the player data on disk is reset already.
+TEST_F(Save, AFailureNamesTheFileItWasWritingAndWhetherMyDatWasWritten)
+{
+    struct Case {
+        const char *what;
+        std::filesystem::path faulty;
+        bool playerFileWritten;
+    };
+    const Case cases[] = {
+        {"my.dat", myDat(), false},
+        {"the results file", results(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(myDat(), crlfFile(std::vector<std::string>(5145, "9")));
+        FaultyFileAccess files;
+        files.faultyTarget = c.faulty;
+        files.writeLimit = 3;
+        try {
+            savePlayerData(folder(), resetData(), files);
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const SaveError &e) {
+            EXPECT_EQ(e.code(), 112);
+            EXPECT_STREQ(e.what(), "I/O ｴﾗｰ (112)");
+            EXPECT_EQ(e.file(), c.faulty);
+            EXPECT_EQ(e.reason(), std::system_category().message(kSystemDiskFull));
+            EXPECT_EQ(e.playerFileWritten(), c.playerFileWritten);
+        }
+        EXPECT_EQ(readBytes(myDat()) == crlfFile(resetFileLines()), c.playerFileWritten);
+    }
 }
 
 // The same failures on a real file system of its own, where this machine

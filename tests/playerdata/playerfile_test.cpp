@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/playerdata/expectedfiles.h"
@@ -419,17 +420,78 @@ TEST(PlayerFileReader, TellsWhetherAnythingFollowsTheLastLine)
     }
 }
 
-TEST(PlayerFileReader, LinesEndingInLineFeedAloneAreAllOneText)
+// A played game's file with no LF inside a text: the shape a tool that turns
+// CR LF into LF can change without losing anything.
+std::string playedFile()
 {
-    std::string file;
-    for (const auto &line : resetFileLines())
-        file += line + "\n";
-    PlayerData data = scribbled();
-    readPlayerFile(file, data);
-    PlayerData expected{};
-    expected.record.name = file;
-    expected.names = data.names;
-    EXPECT_TRUE(data == expected);
+    std::vector<std::string> lines = distinctLines();
+    for (std::size_t n = 1; n <= lines.size(); ++n)
+        if (isTextLine(n))
+            lines[n - 1] = "\x96\xbc\x5c" + std::to_string(n) + " \t";  // 名 (trail byte 5C) and blanks stay
+    return crlfFile(lines);
+}
+
+std::string withLineEnds(std::string crlf, std::string_view lineEnd)
+{
+    std::string converted;
+    for (std::size_t start = 0, end; start < crlf.size(); start = end + 2) {
+        end = crlf.find("\r\n", start);
+        converted.append(crlf, start, end - start).append(lineEnd);
+    }
+    return converted;
+}
+
+// A my.dat copied through a mail program, an archive or a version-control
+// checkout has LF where the game wrote CR LF: it reads as its CR LF twin,
+// so that a reset keeps its clear counts and endings. A file with any CR
+// among its lines (CR alone, mixed) reads as the game's own reader read it.
+TEST(PlayerFileReader, LineFeedLineEndsReadAsTheirCarriageReturnTwin)
+{
+    const std::string twin = playedFile();
+    PlayerData twinData = scribbled();
+    readPlayerFile(twin, twinData);
+
+    // The old reader on a mixed file: line 1 ends at its CR LF, money is
+    // taken past the LF that counts as a blank, and the rest of the file,
+    // with no CR in it, is that line's end: every later value is 0.
+    const std::string mixed = "name\r\n" + withLineEnds(twin.substr(twin.find("\r\n") + 2), "\n");
+    PlayerData mixedData{};
+    mixedData.record.name = "name";
+    mixedData.record.money = std::stoi(distinctLine(2));
+
+    struct Case {
+        const char *what;
+        std::string bytes;
+        const PlayerData &expected;
+        LineEnd lineEnd;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"LF only", withLineEnds(twin, "\n"), twinData, LineEnd::LineFeed, true},
+        {"LF only, a line more", withLineEnds(twin, "\n") + "more\n", twinData, LineEnd::LineFeed, false},
+        {"LF only, the last line without its end",
+         withLineEnds(twin, "\n").substr(0, withLineEnds(twin, "\n").size() - 1), twinData, LineEnd::LineFeed, true},
+        {"CR LF", twin, twinData, LineEnd::CarriageReturn, true},
+        {"CR only", withLineEnds(twin, "\r"), twinData, LineEnd::CarriageReturn, true},
+        {"CR LF on line 1, LF after it", mixed, mixedData, LineEnd::CarriageReturn, true},
+    };
+    for (const Case &c : cases) {
+        for (const std::size_t pieceSize : {1, 7, 64 * 1024}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(pieceSize));
+            PlayerData data = scribbled();
+            PiecesInput file(c.bytes, pieceSize);
+            LineEnd lineEnd{};
+            EXPECT_EQ(readPlayerFile(file, data, &lineEnd), c.whole);
+            EXPECT_EQ(lineEnd, c.lineEnd);
+            PlayerData expected = c.expected;
+            expected.names = data.names;
+            EXPECT_TRUE(data == expected);
+        }
+    }
+    // What is written back is the game's own file, CR LF, byte for byte.
+    PlayerData fromLineFeeds{};
+    readPlayerFile(withLineEnds(twin, "\n"), fromLineFeeds);
+    EXPECT_EQ(firstDifference(writePlayerFile(fromLineFeeds), twin), "");
 }
 
 TEST(PlayerFileReader, ByteOneAEndsTheData)

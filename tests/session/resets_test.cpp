@@ -14,6 +14,7 @@
 
 #include "tests/support/filebytes.h"
 #include "tests/support/heldfileaccess.h"
+#include "tests/support/logcapture.h"
 #include "playerdata/playerfile.h"
 #include "tests/session/sessionfixture.h"
 
@@ -185,6 +186,36 @@ TEST_F(Resets, ASessionEndsOnlyOnceItsResetIsWritten)
     ended.get();
     EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(written));
     EXPECT_EQ(bytesIfAny(results()), std::string(playerdata::resultsFileBytes()));
+}
+
+// The played game's my.dat, copied through a tool that turned its CR LF into
+// LF: the session reads it as the game wrote it and says so in one line, and
+// a game reset keeps its clear counts and endings, in the game's own CR LF.
+TEST_F(Resets, ALineFeedFileIsReadAsItsTwinAndSaidSoOnce)
+{
+    std::string lineFeeds = *bytesIfAny(myDat());
+    std::erase(lineFeeds, '\r');
+    writeBytes(myDat(), lineFeeds);
+    const QString said = QStringLiteral("LF alone");
+    {
+        const LogCapture log;
+        auto s = started();
+        EXPECT_EQ(log.count(said), 1) << log.lines().join('\n').toStdString();
+        EXPECT_EQ(s->playerData().record.money, 123456);
+        const session::ResetOutcome outcome = s->reset(session::Reset::Game);
+        EXPECT_FALSE(outcome.failure);
+        EXPECT_TRUE(outcome.keptCopyNotice.isEmpty());
+        const auto &r = s->playerData().record;
+        EXPECT_EQ(r.name, "\x82\xe0\x82\xaf");
+        EXPECT_EQ(std::tuple(r.clear1, int(r.ending[23]), int(r.ending[999])), std::tuple(3, 1, 255));
+        EXPECT_EQ(r.money, 2500);
+        EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(s->playerData()));
+        EXPECT_EQ(log.count(said), 1);
+    }
+    // The game's own file says nothing.
+    const LogCapture log;
+    auto s = started();
+    EXPECT_EQ(log.count(said), 0);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // The output's own thread, on a system of the test's own that can be slow,
 // frozen, lost or silent: whatever the system does, a play returns at once,
 // a sound that waited too long is dropped rather than heard late, and neither
-// starting nor closing waits longer than its limit.
+// starting nor closing waits longer than its limit. Time that a sound is to
+// wait is the test's own clock's, moved on rather than slept.
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,20 @@ bool returns(Call call)
     return true;
 }
 
+// Real time plus what the test moved it on by: the output's lateness and
+// stalls are measured by it, its looks and limits are still real time.
+class MovedClock {
+public:
+    SoundClockSource source() const
+    {
+        return [moved = m_moved] { return SoundClock::now() + SoundClock::duration(moved->load()); };
+    }
+    void moveOn(SoundClock::duration by) { *m_moved += by.count(); }
+
+private:
+    std::shared_ptr<std::atomic<SoundClock::rep>> m_moved = std::make_shared<std::atomic<SoundClock::rep>>(0);
+};
+
 template <typename Done>
 bool waitUntil(Done done)
 {
@@ -194,6 +209,7 @@ protected:
         timing.startLimit = 200ms;
         timing.stopLimit = 200ms;
         timing.stall = stall;
+        timing.clock = clock.source();
         mix = std::make_unique<Mixer>([c = control] { return std::make_unique<TestSystem>(c); }, timing);
         mix->setActivated(true);
         mix->setChannels(63);
@@ -221,6 +237,7 @@ protected:
     }
 
     std::shared_ptr<SystemControl> control = std::make_shared<SystemControl>();
+    MovedClock clock;
     TempFolder folder;
     std::unique_ptr<Mixer> mix;
     WaveHandle tone;
@@ -264,9 +281,9 @@ TEST_F(OutputThread, ASoundThatCouldNotStartInTimeIsDropped)
         control->hold();
         ::testing::internal::CaptureStderr();
         ASSERT_TRUE(returns([&] { mix->play(0, tone); }));
-        std::this_thread::sleep_for(500ms);
+        clock.moveOn(500ms);
         mix->play(1, tone);  // a second click while the first waits: one line for both
-        std::this_thread::sleep_for(500ms);  // both well over the limit
+        clock.moveOn(500ms);  // both well over the limit
         control->release();
         EXPECT_TRUE(drained()) << "the late sound stayed queued";
         control->set([&] { control->frozen = false; });

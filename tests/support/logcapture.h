@@ -33,6 +33,11 @@ public:
             return std::all_of(parts.begin(), parts.end(), [&](const QString &part) { return line.contains(part); });
         });
     }
+    // How many lines hold `text`.
+    qsizetype count(const QString &text) const
+    {
+        return std::count_if(m_lines.begin(), m_lines.end(), [&](const QString &line) { return line.contains(text); });
+    }
 
 private:
     static void take(QtMsgType, const QMessageLogContext &, const QString &text)
