@@ -17,6 +17,7 @@
 #include "app/errorbox.h"
 #include "app/heldkeyfilter.h"
 #include "files/qtpaths.h"
+#include "folders/leftovers.h"
 #include "folders/seeding.h"
 #include "app/storywindow.h"
 
@@ -99,6 +100,9 @@ folders::ProgramFolder Application::prepareFolder(const std::filesystem::path &p
         // missing file as it always does, and this box said why it is missing.
         errorbox::show(QString::fromUtf8(e.what()));
     }
+    for (const std::filesystem::path &removed : folders::removeLeftovers(folder, userData))
+        qInfo("mokemoke: removed %s, left by a save or a first start that was cut short",
+              qUtf8Printable(files::toQString(removed)));
     return folder;
 }
 

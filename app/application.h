@@ -22,6 +22,8 @@ public:
     // lies in the user's data folder, seeded from the bundled data at the
     // first start.
     // A seeding failure is shown in the error box, and the start goes on.
+    // What earlier runs left there when they were cut short, and no running
+    // copy holds, is removed and named in the log.
     static folders::ProgramFolder programFolder();
     // The same for a program in programDir and a user data folder userData
     // (none when empty).

@@ -15,6 +15,7 @@
 #include "session/startupfiles.h"
 #include "session/storysession.h"
 #include "app/storywindow.h"
+#include "app/terminationsignals.h"
 
 int main(int argc, char **argv)
 {
@@ -34,6 +35,11 @@ int main(int argc, char **argv)
     DisplayGuard noDisplay;
     Application app(argc, argv);
     noDisplay.end();
+    // A signal to end closes the windows, as their close buttons would: the
+    // story's window stays until a reset being written is written. From here
+    // on, so that a box shown at the start is closed by one too.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationAsked, &app, &Application::closeAllWindows);
 
     // The sound output starts only now: connecting to the display changes
     // the environment (DESKTOP_STARTUP_ID goes), which the sound server's
@@ -56,11 +62,22 @@ int main(int argc, char **argv)
         // Only the mixer can keep the story from being told: without sound
         // output the program cannot start.
         errorbox::showFailure(std::current_exception(), [] { QCoreApplication::exit(1); });
-        return Application::exec();
+        return termination.finish(Application::exec());
     }
-    StoryWindow window(std::move(session));
-    // A start-up failure's box comes before the window, as the reader has
-    // always seen it: the window opens once it is closed.
-    errorbox::afterBoxes([&window] { window.show(); });
-    return Application::exec();
+    int exitCode = 0;
+    {
+        StoryWindow window(std::move(session));
+        // A start-up failure's box comes before the window, as the reader has
+        // always seen it: the window opens once it is closed. Asked to end
+        // while a box of the start was shown (the signal closed it): the
+        // window never opens.
+        errorbox::afterBoxes([&window, &termination] {
+            if (termination.caught())
+                QCoreApplication::quit();
+            else
+                window.show();
+        });
+        exitCode = Application::exec();
+    }  // the window's session ends here, once its writing is on the disk
+    return termination.finish(exitCode);
 }

@@ -66,17 +66,20 @@ std::filesystem::path folderOf(const std::filesystem::path &file)
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-void removeLeftovers(const std::filesystem::path &target) noexcept
+std::vector<std::filesystem::path> removeLeftovers(const std::filesystem::path &target) noexcept
 {
+    std::vector<std::filesystem::path> removed;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folderOf(target), error), end; !error && it != end;
          it.increment(error)) {
         if (!isTemporaryNameFor(it->path().filename(), target))
             continue;
         std::error_code statusError;
-        if (std::filesystem::symlink_status(it->path(), statusError).type() == std::filesystem::file_type::regular)
-            removePlainFile(it->path());
+        if (std::filesystem::symlink_status(it->path(), statusError).type() == std::filesystem::file_type::regular
+            && removePlainFile(it->path()))
+            removed.push_back(it->path());
     }
+    return removed;
 }
 
 }  // namespace realfs

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "files/fileaccess.h"
 
@@ -19,6 +20,12 @@ public:
     void removeFile(const std::filesystem::path &file) noexcept override;
 };
 
+// Removes the temporary files that saves to target left beside it when they
+// were cut short (a killed process, a power loss), as every save does before
+// it writes: only those that no running save, of any copy of the program,
+// holds. Returns the files removed.
+std::vector<std::filesystem::path> removeSaveLeftovers(const std::filesystem::path &target) noexcept;
+
 }  // namespace files
 
 // What the two systems' file access share: the save's temporary names, and
@@ -34,8 +41,9 @@ std::filesystem::path folderOf(const std::filesystem::path &file);
 // Removes what saves to target left in its folder when they were cut short
 // (a killed process, a power loss): plain files of the temporary-name pattern
 // for target, never a folder, a link or a file of any other name. The caller
-// makes sure that no running save still writes one of them.
-void removeLeftovers(const std::filesystem::path &target) noexcept;
+// makes sure that no running save still writes one of them. Returns the
+// files removed.
+std::vector<std::filesystem::path> removeLeftovers(const std::filesystem::path &target) noexcept;
 // Removes a plain file, never a folder; false if it could not (each system's own).
 bool removePlainFile(const std::filesystem::path &file) noexcept;
 

@@ -2,25 +2,23 @@
 // SPDX-License-Identifier: MIT
 
 // The files' writing side on Linux, macOS and the other POSIX systems: the
-// folder lock, the temporaries, the moves into place.
+// saves under the folder lock, the temporaries, the moves into place.
 
 #include "files/realfileaccess.h"
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/fileerror.h"
+#include "files/folderlock.h"
 #include "files/newfile.h"
 #include "files/uniquefd.h"
 
@@ -41,40 +39,17 @@ void syncFolderOf(const std::filesystem::path &file)
 
 constexpr mode_t kPermissionBits = 0777;
 
-// Another save's cleanup takes a few milliseconds.
-constexpr int kSharedLockAttempts = 100;
-constexpr std::chrono::milliseconds kSharedLockWait{10};
-
-bool lockFolder(int fd, int operation)
-{
-    int result;
-    do
-        result = ::flock(fd, operation);
-    while (result != 0 && errno == EINTR);
-    return result == 0;
-}
-
 // The folder of target, locked so that a save never removes another running
 // save's temporary file. Every save holds the folder shared from before it
 // makes its temporary until after it is in place; leftovers are removed only
 // under an exclusive lock, which no running save then holds. A folder that
 // cannot be opened or locked gets no cleanup, and the save goes on.
-UniqueFd lockFolderAndRemoveLeftovers(const std::filesystem::path &target)
+FolderLock lockFolderAndRemoveLeftovers(const std::filesystem::path &target)
 {
-    UniqueFd folder = openFd(folderOf(target), O_RDONLY | O_DIRECTORY);
-    if (!folder.valid())
-        return folder;
-    if (lockFolder(folder.get(), LOCK_EX | LOCK_NB))
-        removeLeftovers(target);
-    // Turning the lock shared may let another save clean up first; this save
-    // has no temporary yet, so that is harmless. Waiting is bounded, so that
-    // a stranger's lock on the folder cannot hang the save.
-    for (int attempt = 0; attempt < kSharedLockAttempts; ++attempt) {
-        if (lockFolder(folder.get(), LOCK_SH | LOCK_NB) || errno != EWOULDBLOCK)
-            break;
-        std::this_thread::sleep_for(kSharedLockWait);
-    }
-    return folder;
+    removeSaveLeftovers(target);
+    // Taken after the exclusive lock is given up, which may let another save
+    // clean up first; this save has no temporary yet, so that is harmless.
+    return FolderLock::shared(folderOf(target));
 }
 
 // The temporary gets the mode and, where this process may, the group of the
@@ -92,7 +67,7 @@ void takeOverAccess(int fd, const std::filesystem::path &target)
 
 class PosixOutputFile final : public OutputFile {
 public:
-    PosixOutputFile(NewFile file, std::filesystem::path path, UniqueFd folderLock)
+    PosixOutputFile(NewFile file, std::filesystem::path path, FolderLock folderLock)
         : m_folderLock(std::move(folderLock))
         , m_file(std::move(file))
         , m_path(std::move(path))
@@ -114,18 +89,27 @@ public:
     }
 
 private:
-    UniqueFd m_folderLock;  // released last, once the file is in place or given up
+    FolderLock m_folderLock;  // released last, once the file is in place or given up
     NewFile m_file;
     std::filesystem::path m_path;
 };
 }  // namespace
+
+std::vector<std::filesystem::path> removeSaveLeftovers(const std::filesystem::path &target) noexcept
+{
+    // Granted only while no save holds the folder; released as this returns.
+    const FolderLock noSave = FolderLock::exclusiveIfFree(folderOf(target));
+    if (!noSave.held())
+        return {};
+    return removeLeftovers(target);
+}
 
 // Never removes a folder; a link goes, not what it points to.
 bool realfs::removePlainFile(const std::filesystem::path &file) noexcept { return ::unlink(file.c_str()) == 0; }
 
 std::unique_ptr<OutputFile> RealFileAccess::createTemporary(const std::filesystem::path &target)
 {
-    UniqueFd folderLock = lockFolderAndRemoveLeftovers(target);
+    FolderLock folderLock = lockFolderAndRemoveLeftovers(target);
     for (int attempt = 0;; ++attempt) {
         std::filesystem::path name = temporaryNameFor(target);
         NewFile file(name);

@@ -89,6 +89,13 @@ private:
 // sharing it for deletion) is refused.
 bool realfs::removePlainFile(const std::filesystem::path &file) noexcept { return DeleteFileW(file.c_str()) != 0; }
 
+std::vector<std::filesystem::path> removeSaveLeftovers(const std::filesystem::path &target) noexcept
+{
+    // As a save's own cleanup: a temporary being written is refused, not
+    // removed (see the FIXME in createTemporary for one about to be moved).
+    return removeLeftovers(target);
+}
+
 std::unique_ptr<OutputFile> RealFileAccess::createTemporary(const std::filesystem::path &target)
 {
     // FIXME: a save that has closed its temporary but not yet moved it is not

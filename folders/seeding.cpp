@@ -3,6 +3,7 @@
 
 #include "folders/seeding.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "folders/diskfull.h"
+#include "files/folderlock.h"
 #include "files/newfile.h"
 #include "files/pathtext.h"
 #include "files/plainfile.h"
@@ -37,6 +39,11 @@ constexpr std::array<Reason, 9> kReasons{{
     {std::errc::filename_too_long, "ﾌｧｲﾙ名が長すぎます"},
     {std::errc::too_many_symbolic_link_levels, "ﾘﾝｸが循環しています"},
 }};
+
+// The folder that seeding fills: the user data folder's name, this marker and
+// the digits of uniqueSibling.
+constexpr std::string_view kFillingMarker = ".new-";
+constexpr std::size_t kFillingDigits = 16;
 
 std::string seedingFailed(const std::filesystem::path &folder, const std::string &reason)
 {
@@ -100,6 +107,17 @@ std::string UserDataError::reasonFor(std::error_code code)
     return "ｼｽﾃﾑｴﾗｰ " + std::to_string(code.value());
 }
 
+bool isSeedingFolderOf(const std::filesystem::path &name, const std::filesystem::path &userData)
+{
+    using Native = std::filesystem::path::string_type;
+    const Native prefix = files::siblingWithSuffix(userData, kFillingMarker).filename().native();
+    const Native &text = name.native();
+    if (text.size() != prefix.size() + kFillingDigits || !text.starts_with(prefix))
+        return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix.size()), text.end(),
+                       [](auto c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 void seedUserData(const ProgramFolder &folder)
 {
     const ProgramFolder bundled = ProgramFolder::portable(folder.program());
@@ -133,11 +151,12 @@ void seedUserData(const ProgramFolder &folder)
     // Filled beside its final place and renamed into it: a start that is cut
     // short leaves no half-seeded folder that the next start would take for
     // the user's own.
-    const std::filesystem::path filling = files::uniqueSibling(target, ".new-");
-    step(target, [&] {
-        std::filesystem::create_directories(target.parent_path());
-        std::filesystem::create_directory(filling);
-    });
+    const std::filesystem::path filling = files::uniqueSibling(target, kFillingMarker);
+    step(target, [&] { std::filesystem::create_directories(target.parent_path()); });
+    // Held until the filling folder is in place or gone: meanwhile no start
+    // takes it for one that a cut-off seeding left (see isSeedingFolderOf).
+    const files::FolderLock seeding = files::FolderLock::shared(target.parent_path());
+    step(target, [&] { std::filesystem::create_directory(filling); });
     try {
         step(target, [&] {
             for (const auto &[from, to] : files) {

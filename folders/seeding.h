@@ -43,4 +43,10 @@ private:
 // portable copy. Throws UserDataError.
 void seedUserData(const ProgramFolder &folder);
 
+// Whether name (a bare name in the folder that holds userData) is that of the
+// folder a seeding of userData fills before it takes userData's place:
+// "mokemoke.new-3f9c02a1b7d4e650". Seeding holds a shared files::FolderLock
+// on that folder while one exists.
+bool isSeedingFolderOf(const std::filesystem::path &name, const std::filesystem::path &userData);
+
 }  // namespace folders

@@ -12,6 +12,11 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <csignal>
+#include <sys/types.h>
+#endif
+
 namespace {
 
 // Set by the build: the program and the folder where the build lays out its story.
@@ -127,6 +132,17 @@ void ProgramRun::start(const QString &audioDriver)
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(m_programDir);
     m_process.start(m_program, {});
+}
+
+void ProgramRun::sendSignal(int signal) const
+{
+#ifdef _WIN32
+    Q_UNUSED(signal);
+    ADD_FAILURE() << "no signals on Windows";
+#else
+    if (!running() || ::kill(static_cast<pid_t>(m_process.processId()), signal) != 0)
+        ADD_FAILURE() << "cannot send signal " << signal << " to the program";
+#endif
 }
 
 bool ProgramRun::waitForExit(int timeoutMs)

@@ -53,6 +53,12 @@ public:
     bool waitForExit(int timeoutMs);
     int exitCode() const { return m_process.exitCode(); }
     bool crashed() const { return m_process.exitStatus() == QProcess::CrashExit; }
+    // How it ended, as a POSIX shell's $? tells it: its exit code, or 128 and
+    // the number of the signal that ended it.
+    int shellStatus() const { return crashed() ? 128 + exitCode() : exitCode(); }
+    // Sends the running program a signal (SIGTERM, SIGINT, ...), as a desktop
+    // session, a terminal or kill(1) does.
+    void sendSignal(int signal) const;
     // What the program printed, for failure messages.
     QString output();
 
