@@ -10,13 +10,14 @@
 
 namespace fontsahead {
 
-std::future<void> lookUpTheWindowsFont()
+offthread::Job<bool> lookUpTheWindowsFont()
 {
-    return std::async(std::launch::async, [] {
+    return offthread::start([] {
         // What the caption strip asks as it is first drawn: the face that the
         // design font resolves to, and that face's styles.
         const QString family = QFontInfo(StoryWindow::designFont()).family();
         QFontDatabase::styles(family);
+        return true;
     });
 }
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <future>
+#include "offthread/job.h"
 
 // The window's font looked up ahead, on a thread of its own, while the window
 // is being built: the first lookup of a font reads the system's font
@@ -12,8 +12,8 @@
 // to open the font it was told of.
 namespace fontsahead {
 
-// Starts the lookup; needs the application object. The future is ready once
-// it is done (nothing waits for it but the end of the program).
-[[nodiscard]] std::future<void> lookUpTheWindowsFont();
+// Starts the lookup; needs the application object. Nothing waits for the
+// job but the end of the program (its result says only that it ran).
+[[nodiscard]] offthread::Job<bool> lookUpTheWindowsFont();
 
 }  // namespace fontsahead

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <exception>
-#include <future>
+#include <memory>
 
 #include "app/application.h"
 #include "app/commandline.h"
@@ -10,6 +10,7 @@
 #include "app/apptitle.h"
 #include "app/errorbox.h"
 #include "app/fontsahead.h"
+#include "offthread/job.h"
 #include "sound/mixer.h"
 #include "sound/sdlaudio.h"
 #include "session/startupfiles.h"
@@ -49,7 +50,7 @@ int main(int argc, char **argv)
     // client libraries read. It opens (SDL loaded first) while the folders
     // are prepared, the start-up files are read ahead and the window's
     // controls are built, which take milliseconds of their own.
-    std::future<std::unique_ptr<sound::Mixer>> mixer = std::async(std::launch::async, [] {
+    auto mixer = offthread::start([] {
         auto started = std::make_unique<sound::Mixer>();
         started->setActivated(true);
         startuptrace::mark("sound output open (its own thread)");
@@ -58,11 +59,11 @@ int main(int argc, char **argv)
 
     // Beside it, the first lookup of the window's font, which its first
     // paint would otherwise wait for.
-    const std::future<void> fontLookedUp = fontsahead::lookUpTheWindowsFont();
+    const offthread::Job<bool> fontLookedUp = fontsahead::lookUpTheWindowsFont();
 
     const folders::ProgramFolder folder = Application::programFolder();
     // Read while the window is built; the window reports what was read.
-    std::future<session::StartupFiles> startupFiles = session::StartupFiles::readAhead(folder);
+    offthread::Job<session::StartupFiles> startupFiles = session::StartupFiles::readAhead(folder);
     startuptrace::mark("folders prepared");
 
     int exitCode = 0;
@@ -72,7 +73,7 @@ int main(int argc, char **argv)
         std::unique_ptr<StoryWindow> window;
         try {
             window = std::make_unique<StoryWindow>([&] {
-                return std::make_unique<session::StorySession>(folder, mixer.get(), std::move(startupFiles));
+                return std::make_unique<session::StorySession>(folder, mixer.wait(), std::move(startupFiles));
             });
         } catch (...) {
             // Only the mixer can keep the story from being told: without

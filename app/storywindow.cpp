@@ -336,19 +336,17 @@ void StoryWindow::confirmReset(session::Reset reset, const QString &question)
                 close();
             return;
         }
-        // Written on the session's thread while the frames and the story go
+        // Written off the window's thread while the frames and the story go
         // on; the window hears of the end on its own thread.
         m_resetPhase = ResetPhase::Writing;
-        m_session->startReset(
-            reset, [this] { QMetaObject::invokeMethod(this, &StoryWindow::resetWritten, Qt::QueuedConnection); });
+        m_session->startReset(reset, [this](const session::ResetOutcome &outcome) { resetWritten(outcome); });
         if (m_closeAsked)
             showClosing();
     });
 }
 
-void StoryWindow::resetWritten()
+void StoryWindow::resetWritten(const session::ResetOutcome &outcome)
 {
-    const session::ResetOutcome outcome = m_session->finishReset();
     // Until the reader has closed the boxes that tell how it went, the
     // reset is not over: a close or a waiting question comes after them.
     m_resetPhase = ResetPhase::Telling;

@@ -68,7 +68,7 @@ private:
     void tick();
     void askReset(session::Reset reset, const QString &question);
     void confirmReset(session::Reset reset, const QString &question);
-    void resetWritten();
+    void resetWritten(const session::ResetOutcome &outcome);
     void resetTold();
     void showClosing();
 

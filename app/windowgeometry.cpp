@@ -80,8 +80,7 @@ void WindowGeometry::zoomBy(render::ZoomStep step)
     // larger screen stays kept.
     if (!m_wish.stepZoom(step, largestWindowZoom()))
         return;
-    if (const QString why = m_setting.store(chosenZoom()); !why.isEmpty())
-        qWarning("mokemoke: the zoom is not kept for the next start: %s", qUtf8Printable(why));
+    m_setting.keep(chosenZoom());
     const QRect frame = m_window.frameGeometry();
     const QSize margins = frame.size() - m_window.size();
     apply();

@@ -3,33 +3,24 @@
 
 #include "render/zoomsetting.h"
 
-#include <QByteArray>
 #include <QDir>
-#include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <system_error>
-#include <vector>
+#include <utility>
 
-#include "files/fileaccess.h"
-#include "files/fileerror.h"
 #include "files/plainfile.h"
 #include "files/qtpaths.h"
-#include "files/safewrite.h"
 #include "folders/programfolder.h"
 
 namespace render {
 
 namespace {
 
-constexpr std::string_view kSection = "[window]";
-constexpr std::string_view kKey = "zoom";
+const QString kKey = QStringLiteral("window/zoom");
 // A settings file of one line is a few bytes; one far larger is not ours, and
 // reading it whole at every start would only cost time.
 constexpr std::size_t kLargestFile = 64 * 1024;
@@ -37,117 +28,75 @@ constexpr std::size_t kLargestFile = 64 * 1024;
 // stored number is a damaged file, not a choice.
 constexpr int kLargestStoredZoom = 64;
 
-// The settings file's name as the system spells it, and back for messages.
-std::filesystem::path nativePath(const QString &file) { return files::fromQString(file); }
-
-std::string_view trimmed(std::string_view text)
+// Why the file cannot be given to QSettings, which opens it by name and
+// reads it whole: a pipe or a device in its place would hold up whoever
+// reads it until someone wrote into it, so its kind is asked of what was
+// opened. Empty when it can, and when it is not there.
+QString notReadable(const QString &file)
 {
-    constexpr std::string_view kBlanks = " \t\r";
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-// The file's lines as Qt's settings format writes them: sections, key=value
-// lines, comments and blank lines. Anything else (notes of the user's, a
-// file of another program) makes it a file that is not ours.
-struct SettingsText {
-    std::vector<std::string> lines;  // as they are, without their '\n'
-    std::optional<std::size_t> section;  // the line of [window]
-    std::optional<std::size_t> zoom;  // the line of its zoom
-    std::string zoomValue;
-    bool ours = true;
-
-    explicit SettingsText(std::string_view text)
-    {
-        bool inWindow = false;
-        while (!text.empty()) {
-            const std::size_t end = text.find('\n');
-            lines.emplace_back(text.substr(0, end));
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-            const std::string_view line = trimmed(lines.back());
-            const std::size_t at = lines.size() - 1;
-            if (line.empty() || line.front() == ';' || line.front() == '#')
-                continue;
-            if (line.front() == '[' && line.back() == ']') {
-                inWindow = line == kSection;
-                if (inWindow && !section)
-                    section = at;
-                continue;
-            }
-            const std::size_t equals = line.find('=');
-            if (equals == std::string_view::npos || equals == 0) {
-                ours = false;
-                return;
-            }
-            if (inWindow && !zoom && trimmed(line.substr(0, equals)) == kKey) {
-                zoom = at;
-                zoomValue = std::string(trimmed(line.substr(equals + 1)));
-            }
-        }
-    }
-
-    // The text with the zoom set, every other line as it was.
-    std::string withZoom(int value) const
-    {
-        std::vector<std::string> out = lines;
-        const std::string zoomLine = std::string(kKey) + "=" + std::to_string(value);
-        if (zoom) {
-            out[*zoom] = zoomLine;
-        } else if (section) {
-            out.insert(out.begin() + static_cast<std::ptrdiff_t>(*section + 1), zoomLine);
-        } else {
-            if (!out.empty() && !trimmed(out.back()).empty())
-                out.emplace_back();
-            out.emplace_back(kSection);
-            out.push_back(zoomLine);
-        }
-        std::string text;
-        for (const std::string &line : out)
-            text += line + "\n";
-        return text;
-    }
-};
-
-struct FileText {
-    bool exists = false;
-    std::string text;
-    QString problem;  // why it could not be read; empty when it was, or is not there
-};
-
-// The file's text, read through what was opened: a pipe or a device put in
-// its place would block the start until someone wrote into it.
-FileText readFile(const QString &file)
-{
-    FileText read;
-    files::PlainFile plain(nativePath(file));
-    if (plain.notPlain()) {
-        read.exists = true;
-        read.problem = QStringLiteral("%1 is not a plain file").arg(file);
-        return read;
-    }
+    files::PlainFile plain(files::fromQString(file));
+    if (plain.notPlain())
+        return QStringLiteral("%1 is not a plain file").arg(file);
     if (!plain.isOpen()) {
-        if (plain.error() != ENOENT) {
-            read.exists = true;
-            read.problem = QStringLiteral("cannot read %1: %2").arg(file, QString::fromStdString(plain.why()));
-        }
-        return read;
+        if (plain.missing())
+            return {};
+        return QStringLiteral("cannot read %1: %2").arg(file, QString::fromStdString(plain.why()));
     }
-    read.exists = true;
-    if (!plain.readAll(read.text, kLargestFile))
-        read.problem = QStringLiteral("cannot read %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
-    else if (read.text.size() > kLargestFile)
-        read.problem = QStringLiteral("%1 is too large for a settings file: %2 > %3 bytes")
-                           .arg(file)
-                           .arg(plain.size())
-                           .arg(kLargestFile);
-    return read;
+    std::string text;
+    if (!plain.readAll(text, kLargestFile))
+        return QStringLiteral("cannot read %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(plain.error())));
+    if (text.size() > kLargestFile)
+        return QStringLiteral("%1 is too large for a settings file: %2 > %3 bytes")
+            .arg(file)
+            .arg(plain.size())
+            .arg(kLargestFile);
+    return {};
 }
 
-QString notOurs(const QString &file) { return QStringLiteral("%1 is no settings file of this program").arg(file); }
+// QSettings' verdict on the whole file. It parses a section only when one of
+// its keys is asked for, and knows of a fault only there: every key is asked
+// for, so that a line of the user's anywhere counts.
+QString qtVerdict(const QSettings &settings, const QString &file)
+{
+    settings.allKeys();
+    switch (settings.status()) {
+    case QSettings::NoError:
+        return {};
+    case QSettings::AccessError:
+        return QStringLiteral("cannot read %1").arg(file);
+    case QSettings::FormatError:
+        break;
+    }
+    return QStringLiteral("%1 is no settings file of this program").arg(file);
+}
+
+void tellNotKept(const QString &why)
+{
+    if (!why.isEmpty())
+        qWarning("mokemoke: the zoom is not kept for the next start: %s", qUtf8Printable(why));
+}
 
 }  // namespace
+
+ZoomSetting::ZoomSetting(QString file, Writer writer)
+    : m_file(std::move(file))
+    , m_writer(std::move(writer))
+{
+    m_still.setSingleShot(true);
+    m_still.setInterval(kStillMs);
+    QObject::connect(&m_still, &QTimer::timeout, [this] { startWriting(); });
+}
+
+ZoomSetting::~ZoomSetting()
+{
+    // A zoom chosen just before the window closed is kept all the same.
+    finishWriting();
+    if (m_still.isActive()) {
+        m_still.stop();
+        startWriting();
+        finishWriting();
+    }
+}
 
 QString ZoomSetting::userFile()
 {
@@ -169,57 +118,77 @@ ZoomSetting::Stored ZoomSetting::load() const
     Stored stored;
     if (m_file.isEmpty())
         return stored;
-    const FileText read = readFile(m_file);
-    if (!read.problem.isEmpty()) {
-        stored.problem = read.problem;
+    if (QString why = notReadable(m_file); !why.isEmpty()) {
+        stored.problem = std::move(why);
         return stored;
     }
-    const SettingsText settings(read.text);
-    if (!settings.ours) {
-        stored.problem = notOurs(m_file);
+    const QSettings settings(m_file, QSettings::IniFormat);
+    const QVariant value = settings.value(kKey);
+    if (QString why = qtVerdict(settings, m_file); !why.isEmpty()) {
+        stored.problem = std::move(why);
         return stored;
     }
-    if (!settings.zoom)
+    if (!value.isValid())
         return stored;
-    int zoom = 0;
-    const std::string &value = settings.zoomValue;
-    const bool digits
-        = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
-    if (digits)
-        zoom = std::stoi(value);
-    if (!digits || zoom < 1 || zoom > kLargestStoredZoom) {
+    // Digits alone, as the program writes them: "+2" or "0x2" is no choice of ours.
+    const QString text = value.toString();
+    bool digits = !text.isEmpty() && text.size() <= 2;
+    for (const QChar c : text)
+        digits = digits && c >= u'0' && c <= u'9';
+    const int zoom = digits ? text.toInt() : 0;
+    if (zoom < 1 || zoom > kLargestStoredZoom) {
         stored.problem = QStringLiteral("the zoom in %1 is not a whole number from 1 to %2: \"%3\"")
                              .arg(m_file)
                              .arg(kLargestStoredZoom)
-                             .arg(QString::fromUtf8(value.substr(0, 40)));
+                             .arg(text.left(40));
         return stored;
     }
     stored.zoom = zoom;
     return stored;
 }
 
-QString ZoomSetting::store(int zoom) const
+void ZoomSetting::keep(int zoom)
 {
-    if (m_file.isEmpty())
-        return QStringLiteral("there is no home folder to keep it in");
-    const FileText read = readFile(m_file);
-    if (!read.problem.isEmpty())
-        return read.problem + QStringLiteral("; it is left as it is");
-    // A file that is not ours is someone's: it is never written over.
-    const SettingsText settings(read.text);
-    if (!settings.ours)
-        return notOurs(m_file) + QStringLiteral("; it is left as it is");
-    const std::filesystem::path file = nativePath(m_file);
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error)
-        return QStringLiteral("cannot make the folder of %1: %2").arg(m_file, QString::fromStdString(error.message()));
-    try {
-        files::writeFileSafely(files::FileAccess::real(), file, settings.withZoom(zoom));
-    } catch (const files::FileError &e) {
-        return QStringLiteral("cannot write %1: %2")
-            .arg(m_file, QString::fromStdString(files::utf8Text(e.file()) + ": " + e.reason()));
+    m_toKeep = zoom;
+    m_still.start();
+}
+
+void ZoomSetting::startWriting()
+{
+    // One writing at a time, the newest zoom last: one still running (a slow
+    // disk, another copy of the program holding the file's lock) is let end.
+    if (m_writing.pending()) {
+        m_still.start();
+        return;
     }
+    m_writing = offthread::Job<QString>::start(
+        [writer = m_writer, file = m_file, zoom = m_toKeep] { return writer(file, zoom); }, tellNotKept);
+}
+
+void ZoomSetting::finishWriting()
+{
+    if (!m_writing.pending())
+        return;
+    tellNotKept(m_writing.wait());
+}
+
+QString ZoomSetting::write(const QString &file, int zoom)
+{
+    if (file.isEmpty())
+        return QStringLiteral("there is no home folder to keep it in");
+    // A file that is not ours is someone's: it is never written over (and
+    // QSettings would write over one it cannot read).
+    if (const QString why = notReadable(file); !why.isEmpty())
+        return why + QStringLiteral("; it is left as it is");
+    QSettings settings(file, QSettings::IniFormat);
+    if (const QString why = qtVerdict(settings, file); !why.isEmpty())
+        return why + QStringLiteral("; it is left as it is");
+    // QSettings makes the folder, and replaces the file through a new one
+    // renamed over it once whole.
+    settings.setValue(kKey, zoom);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return QStringLiteral("cannot write %1").arg(file);
     return {};
 }
 

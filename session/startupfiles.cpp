@@ -25,14 +25,14 @@ StartupFiles StartupFiles::read(const folders::ProgramFolder &folder)
     return files;
 }
 
-std::future<StartupFiles> StartupFiles::readAhead(folders::ProgramFolder folder)
+offthread::Job<StartupFiles> StartupFiles::readAhead(folders::ProgramFolder folder)
 {
-    return std::async(std::launch::async, [folder = std::move(folder)] { return read(folder); });
+    return offthread::Job<StartupFiles>::start([folder = std::move(folder)] { return read(folder); });
 }
 
-std::future<StartupFiles> StartupFiles::readWhenAsked(folders::ProgramFolder folder)
+offthread::Job<StartupFiles> StartupFiles::readWhenAsked(folders::ProgramFolder folder)
 {
-    return std::async(std::launch::deferred, [folder = std::move(folder)] { return read(folder); });
+    return offthread::Job<StartupFiles>::whenWaited([folder = std::move(folder)] { return read(folder); });
 }
 
 }  // namespace session

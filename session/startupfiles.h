@@ -3,7 +3,6 @@
 #pragma once
 
 #include <exception>
-#include <future>
 #include <memory>
 #include <string_view>
 
@@ -11,13 +10,14 @@
 #include "render/picturefile.h"
 #include "playerdata/playerdata.h"
 #include "folders/programfolder.h"
+#include "offthread/job.h"
 
 namespace session {
 
 // What the story reads from disk as it opens: the title picture, the
 // pictures' descriptions and the player data. Reading them costs milliseconds (the image plugins, thousands
-// of lines of data) that need no window, so the program reads them on a
-// thread of their own while the window is being built. Nothing is reported
+// of lines of data) that need no window, so the program reads them off the
+// window's thread while the window is being built. Nothing is reported
 // here: the session reports each outcome at its own step of start-up, so the
 // boxes the reader sees come in the same order as if it had read them there.
 struct StartupFiles {
@@ -37,10 +37,10 @@ struct StartupFiles {
 
     // Reads them all, here and now.
     static StartupFiles read(const folders::ProgramFolder &folder);
-    // Reads them on a thread of its own, starting now.
-    static std::future<StartupFiles> readAhead(folders::ProgramFolder folder);
-    // Reads them when the result is first asked for, on the thread that asks.
-    static std::future<StartupFiles> readWhenAsked(folders::ProgramFolder folder);
+    // Reads them off the window's thread, starting now.
+    static offthread::Job<StartupFiles> readAhead(folders::ProgramFolder folder);
+    // Reads them when the result is first waited for, on the thread that waits.
+    static offthread::Job<StartupFiles> readWhenAsked(folders::ProgramFolder folder);
 };
 
 }  // namespace session

@@ -35,7 +35,7 @@ QString descriptionText(std::string_view description)
 }  // namespace
 
 StorySession::StorySession(folders::ProgramFolder folder, std::unique_ptr<sound::WaveMixer> mixer,
-                           std::future<StartupFiles> startupFiles, render::ClockSource clock)
+                           offthread::Job<StartupFiles> startupFiles, render::ClockSource clock)
     : m_folder(std::move(folder))
     , m_startupFiles(std::move(startupFiles))
     , m_mixer(std::move(mixer))
@@ -48,16 +48,16 @@ StorySession::StorySession(folders::ProgramFolder folder, std::unique_ptr<sound:
 
 StorySession::~StorySession()
 {
-    // Player data on its way to the disk is never left half written.
-    if (m_saving.joinable())
-        m_saving.join();
+    // Player data on its way to the disk is never left half written: the
+    // reset's job waits for it as it goes.
+    m_saving = {};
     m_slots.release();
 }
 
 void StorySession::start()
 {
     m_slots.fill(story::kClickSound);
-    StartupFiles read = m_startupFiles.get();
+    StartupFiles read = m_startupFiles.wait();
     m_descriptions = std::move(read.descriptions);
     for (const std::string &problem : m_descriptions.problems)
         qWarning("mokemoke: a picture description is left out: %s", problem.c_str());
@@ -154,39 +154,46 @@ StorySession::Frame StorySession::tick()
 
 void StorySession::playClick() { playEffect(story::kClickSlot, story::kClickSound); }
 
-bool StorySession::startReset(Reset which, std::function<void()> written)
+bool StorySession::startReset(Reset which, std::function<void(ResetOutcome)> written)
 {
-    if (m_saving.joinable())
+    if (m_saving.pending())
         return false;
     if (which == Reset::All)
         playerdata::resetAllData(*m_playerData);
     else
         playerdata::resetGameData(*m_playerData);
-    // The thread writes copies: the data in memory stays readable (and the
-    // next reset may change it) whatever the thread is doing.
-    m_saved = Saving{m_playerFile, nullptr};
-    m_saving = std::thread([this, data = std::make_unique<playerdata::PlayerData>(*m_playerData), files = m_files,
-                            written = std::move(written)] {
+    // The work writes copies and hands back what it found: the data in memory
+    // stays readable (and the next reset may change it) whatever the writing
+    // is doing.
+    auto write = [folder = m_folder, data = std::make_unique<playerdata::PlayerData>(*m_playerData),
+                  playerFile = m_playerFile, files = m_files] {
+        Saved saved{playerFile, nullptr};
         try {
-            playerdata::savePlayerData(m_folder, *data, m_saved.playerFile, *files);
+            playerdata::savePlayerData(folder, *data, saved.playerFile, *files);
         } catch (...) {
-            m_saved.failure = std::current_exception();
+            saved.failure = std::current_exception();
         }
-        if (written)
-            written();
-    });
+        return saved;
+    };
+    offthread::Job<Saved>::Done done;
+    if (written)
+        done = [this, written = std::move(written)](Saved saved) { written(resetOutcome(std::move(saved))); };
+    m_saving = offthread::Job<Saved>::start(std::move(write), std::move(done));
     return true;
 }
 
 ResetOutcome StorySession::finishReset()
 {
+    if (!m_saving.pending())
+        return {};
+    return resetOutcome(m_saving.wait());
+}
+
+ResetOutcome StorySession::resetOutcome(Saved saved)
+{
     ResetOutcome outcome;
-    if (!m_saving.joinable())
-        return outcome;
-    // The thread's results are read only once it has ended.
-    m_saving.join();
-    m_playerFile = m_saved.playerFile;
-    outcome.failure = std::exchange(m_saved.failure, nullptr);
+    m_playerFile = saved.playerFile;
+    outcome.failure = saved.failure;
     if (!m_playerFile.keptCopy.empty())
         outcome.keptCopyNotice
             = QStringLiteral("%1 は最後まで読み込めなかったため、初期化の前の内容を %2 に残しました。")

@@ -7,11 +7,9 @@
 
 #include <exception>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "story/captionhistory.h"
 #include "sound/effectslots.h"
@@ -19,6 +17,7 @@
 #include "render/picturedescriptions.h"
 #include "playerdata/playerdata.h"
 #include "folders/programfolder.h"
+#include "offthread/job.h"
 #include "session/startupfiles.h"
 #include "story/storyplayer.h"
 #include "sound/wavemixer.h"
@@ -68,7 +67,7 @@ public:
     // channels. startupFiles: being read (or read when asked); start() waits
     // for them.
     StorySession(folders::ProgramFolder folder, std::unique_ptr<sound::WaveMixer> mixer,
-                 std::future<StartupFiles> startupFiles, render::ClockSource clock = &render::FrameClock::now);
+                 offthread::Job<StartupFiles> startupFiles, render::ClockSource clock = &render::FrameClock::now);
     ~StorySession() override;  // hands every slot's wave back to the mixer
     StorySession(const StorySession &) = delete;
     StorySession &operator=(const StorySession &) = delete;
@@ -98,16 +97,18 @@ public:
     // The click sound, as every reset key plays it before its question.
     void playClick();
     // Sets the data to its defaults at once, then writes it (with the results
-    // file) on a thread of its own: the writing waits on the disk (fsync), on
+    // file) off the window's thread: the writing waits on the disk (fsync), on
     // another copy of the program (the lock) and on the copy of a large
-    // unread file, and whoever shows the story goes on meanwhile. written is
-    // called on that thread once the writing ended; the caller then takes the
-    // outcome with finishReset on its own thread. One reset at a time: while
-    // one is being written, another is refused (false, nothing done).
-    bool startReset(Reset which, std::function<void()> written);
-    // From startReset until finishReset took the outcome.
-    bool resetBeingWritten() const { return m_saving.joinable(); }
-    // The outcome of the reset being written, waiting for its end if need be.
+    // unread file, and whoever shows the story goes on meanwhile. written, if
+    // given, is called with the outcome on the window's thread, by its event
+    // loop, once the writing ended; without it the outcome waits for
+    // finishReset. One reset at a time: while one is being written, another
+    // is refused (false, nothing done).
+    bool startReset(Reset which, std::function<void(ResetOutcome)> written);
+    // From startReset until written was called or finishReset took the outcome.
+    bool resetBeingWritten() const { return m_saving.pending(); }
+    // The outcome of the reset being written, waiting here for its end;
+    // written is then not called. Nothing when none is being written.
     ResetOutcome finishReset();
     // Both at once, for whoever has nothing to do meanwhile. A reset still
     // being written ends first; only this one's outcome is told.
@@ -136,6 +137,14 @@ public:
     void closeHistory();
 
 private:
+    // What the writing of a reset hands back.
+    struct Saved {
+        playerdata::PlayerFileState playerFile;
+        std::exception_ptr failure;
+    };
+    // Takes what the writing found (on the session's own thread) and tells it.
+    ResetOutcome resetOutcome(Saved saved);
+
     void loadTitlePicture(const render::PictureFile &read);
     std::filesystem::path picturePath(std::string_view file) const;
     void wantFrames();
@@ -148,7 +157,7 @@ private:
     void setColours(story::Colour colour) override;
 
     folders::ProgramFolder m_folder;
-    std::future<StartupFiles> m_startupFiles;
+    offthread::Job<StartupFiles> m_startupFiles;
     SessionObserver *m_observer = nullptr;
     // Declared before the slots, which play through it.
     std::unique_ptr<sound::WaveMixer> m_mixer;
@@ -170,19 +179,13 @@ private:
     // Large (thousands of fields): kept off the stack of whoever makes a session.
     std::unique_ptr<playerdata::PlayerData> m_playerData = std::make_unique<playerdata::PlayerData>();
     // Whether a reset may write over my.dat straight away (see PlayerFileState).
-    // While a reset is being written, its thread has its own copy of it and
-    // of the data, and this is updated from the copy in finishReset.
+    // While a reset is being written, its work has its own copy of it and of
+    // the data, and this is updated from what the work hands back.
     playerdata::PlayerFileState m_playerFile;
     playerdata::FileAccess *m_files = &playerdata::FileAccess::real();
-    // The reset being written: what its thread reports, read once it ended.
-    struct Saving {
-        playerdata::PlayerFileState playerFile;
-        std::exception_ptr failure;
-    };
-    Saving m_saved;
-    // Last: the destructor waits for it before anything it uses goes, so a
-    // reset reaches the disk whenever the session ends.
-    std::thread m_saving;
+    // The reset being written. Last, so it goes first: it waits for the
+    // writing, so a reset reaches the disk whenever the session ends.
+    offthread::Job<Saved> m_saving;
 };
 
 }  // namespace session

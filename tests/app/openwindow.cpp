@@ -27,7 +27,7 @@ Control &control(const QWidget &window, const char *name)
 }  // namespace
 
 OpenWindow makeWindow(const folders::ProgramFolder &folder, render::ClockSource clock,
-                      std::future<session::StartupFiles> startupFiles)
+                      offthread::Job<session::StartupFiles> startupFiles)
 {
     RecordedSession made = makeRecordedSession(folder, std::move(clock), std::move(startupFiles));
     OpenWindow opened;

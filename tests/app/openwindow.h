@@ -31,7 +31,7 @@ struct OpenWindow {
 // Makes the window (which starts its session, showing any start-up box) but
 // does not show it. The start-up files are read when asked unless given.
 OpenWindow makeWindow(const folders::ProgramFolder &folder, render::ClockSource clock = &render::FrameClock::now,
-                      std::future<session::StartupFiles> startupFiles = {});
+                      offthread::Job<session::StartupFiles> startupFiles = {});
 
 // The window's controls, found as a screen reader or a style would find them.
 CaptionStrip &caption(const QWidget &window);

@@ -61,6 +61,12 @@ protected:
     }
 
     static QString settingsFile() { return render::ZoomSetting::userFile(); }
+    // Whether the settings file came to hold `bytes`: the zoom is written
+    // once it has been still for a moment.
+    static bool settingsBecome(const std::string &bytes)
+    {
+        return QTest::qWaitFor([&] { return bytesIfAny(settingsFile().toStdString()) == bytes; }, 10'000);
+    }
     static void storeSettings(const std::string &bytes)
     {
         std::filesystem::create_directories(std::filesystem::path(settingsFile().toStdString()).parent_path());
@@ -141,7 +147,7 @@ TEST_F(ZoomWindow, TheZoomIsReadBackAtTheNextStart)
         auto form = open();
         key(*form, Qt::Key_Plus);
         key(*form, Qt::Key_Plus);
-        EXPECT_EQ(readBytes(settingsFile().toStdString()), "[window]\nzoom=3\n");
+        EXPECT_TRUE(settingsBecome("[window]\nzoom=3\n")) << readBytes(settingsFile().toStdString());
     }
     {
         auto form = open();
@@ -195,7 +201,7 @@ TEST_F(ZoomWindow, CtrlAndTheWheelZoomOneStepANotch)
     wheel(*form, 120, Qt::NoModifier);
     EXPECT_EQ(::picture(*form).zoom(), 1);
     EXPECT_EQ(form.session->story().step(), 0);
-    EXPECT_EQ(readBytes(settingsFile().toStdString()), "[window]\nzoom=1\n");
+    EXPECT_TRUE(settingsBecome("[window]\nzoom=1\n")) << readBytes(settingsFile().toStdString());
 }
 
 // The caption's ink: pixels that are neither the strip's colour nor near it.

@@ -44,6 +44,7 @@ constexpr int kStartTimeoutMs = 15000;  // the program's window appears
 constexpr int kScreenTimeoutMs = 3000;  // a change shows (a frame is 0.1 s)
 constexpr int kExitTimeoutMs = 2000;
 constexpr int kPaceMs = 250;  // a person's pause between actions
+constexpr int kFileTimeoutMs = 5000;  // a zoom kept is on disk (written once still for half a second)
 
 // Whether `shot` shows the picture enlarged into zoom x zoom blocks at `at`,
 // every pixel exact.
@@ -261,7 +262,8 @@ TEST_F(ZoomOnX, ZoomKeysAndTheWheelSizeTheWindowAndTheNextStartOpensAtTheZoom)
     const QRect outer = placed(window).marginsAdded(x->frameExtents(window));
     EXPECT_LE(std::abs(outer.left() - (screen.width() - outer.width()) / 2), 1) << outer.left();
     EXPECT_LE(std::abs(outer.top() - (screen.height() - outer.height()) / 2), 1) << outer.top();
-    EXPECT_EQ(ProgramRun::readFile(settings), QByteArray("[window]\nzoom=3\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ProgramRun::readFile(settings) == "[window]\nzoom=3\n"; }, kFileTimeoutMs))
+        << ProgramRun::readFile(settings).toStdString();
     close(window);
 
     // The next start opens at 3x, and the keys and the wheel take it back.
@@ -288,7 +290,8 @@ TEST_F(ZoomOnX, ZoomKeysAndTheWheelSizeTheWindowAndTheNextStartOpensAtTheZoom)
     EXPECT_TRUE(QTest::qWaitFor([&] { return x->grab(strip) != stripBefore; }, kScreenTimeoutMs))
         << "a click after Ctrl+Minus did not show the next caption";
     EXPECT_EQ(x->geometry(window).size(), kClientSize) << "1x is the smallest";
-    EXPECT_EQ(ProgramRun::readFile(settings), QByteArray("[window]\nzoom=1\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ProgramRun::readFile(settings) == "[window]\nzoom=1\n"; }, kFileTimeoutMs))
+        << ProgramRun::readFile(settings).toStdString();
     close(window);
 }
 
@@ -528,6 +531,10 @@ TEST_F(ZoomOnASmallScreen, AStoredZoomThatFitsOnlyWithoutTheFrameOpensAtOneThatF
     person->key(window, QStringLiteral("ctrl+plus"));
     QTest::qWait(kPaceMs);
     EXPECT_EQ(placedOn(*x, window).size(), kClientSize);
+    // A zoom waiting to be kept is written as the program ends: once it has
+    // ended, the file tells whether the key stored one.
+    x->requestClose(window);
+    ASSERT_TRUE(program->waitForExit(kExitTimeoutMs)) << "the program did not end";
     EXPECT_EQ(ProgramRun::readFile(settings), stored);
 }
 

@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/filebytes.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/pipefile.h"
 #include "folders/programfolder.h"
 #include "tests/support/tempfolder.h"
@@ -19,15 +26,23 @@ namespace {
 
 class ZoomSettingFile : public ::testing::Test {
 protected:
-    std::filesystem::path path() const { return folder.path() / "mokemoke" / "mokemoke.conf"; }
+    std::filesystem::path path() const
+    {
+        return folder.path() / std::to_string(caseNumber) / "mokemoke" / "mokemoke.conf";
+    }
     render::ZoomSetting setting() const { return render::ZoomSetting(QString::fromStdString(path().string())); }
     void write(const std::string &bytes) const
     {
         std::filesystem::create_directories(path().parent_path());
         writeBytes(path(), bytes);
     }
+    // Each case of a table in a file of its own: QSettings takes a file it
+    // has read for unchanged while its size and time (to the millisecond)
+    // are, and a test writes the next case sooner than that.
+    void nextCase() { ++caseNumber; }
 
     TempFolder folder;
+    int caseNumber = 0;
 };
 
 TEST_F(ZoomSettingFile, NothingStoredIs1x)
@@ -74,13 +89,16 @@ TEST_F(ZoomSettingFile, WhatIsNoZoomOpensAt1xAndSaysWhy)
         {"negative", "[window]\nzoom=-2\n", 1, "\"-2\""},
         {"a fraction", "[window]\nzoom=1.5\n", 1, "\"1.5\""},
         {"far too large", "[window]\nzoom=100000\n", 1, "\"100000\""},
-        {"comments and other sections", "; mine\n# also\n[other]\nzoom=5\n[window]\nzoom=3\n", 3, ""},
+        {"comments and other sections", "; mine\n; also\n[other]\nzoom=5\n[window]\nzoom=3\n", 3, ""},
+        // Qt's format has no '#' comments.
+        {"a line starting with #", "# mine\n[window]\nzoom=3\n", 1, "is no settings file of this program"},
         {"cut short", "[window]\nzo", 1, "is no settings file of this program"},
         {"binary garbage", std::string("\0\xff\x01[=\n\xfe", 7), 1, "is no settings file of this program"},
         {"notes of the user's", "my own notes\n", 1, "is no settings file of this program"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        nextCase();
         write(c.bytes);
         const auto stored = setting().load();
         EXPECT_EQ(stored.zoom, c.zoom);
@@ -99,6 +117,7 @@ TEST_F(ZoomSettingFile, AFileThatIsNotOursIsLeftAsItIs)
 {
     for (const std::string bytes : {"my own notes\n", "[window]\nzoom=2\nand a line of mine\n"}) {
         SCOPED_TRACE(bytes);
+        nextCase();
         write(bytes);
         const QString why = setting().store(3);
         EXPECT_TRUE(why.contains(QStringLiteral("left as it is"))) << why.toStdString();
@@ -107,8 +126,8 @@ TEST_F(ZoomSettingFile, AFileThatIsNotOursIsLeftAsItIs)
     }
 }
 
-// Storing changes the zoom's line alone; a file without one gets it in its
-// section, or a section of its own at its end.
+// Storing changes the zoom alone: every other setting keeps its value, in
+// Qt's own layout (its sections and keys in order, a comment gone).
 TEST_F(ZoomSettingFile, StoringChangesOnlyTheZoom)
 {
     const struct {
@@ -116,13 +135,14 @@ TEST_F(ZoomSettingFile, StoringChangesOnlyTheZoom)
         std::string before;
         std::string after;
     } cases[] = {
-        {"a zoom there", "; mine\r\n[window]\r\nzoom = 2\r\nsize=1\r\n", "; mine\r\n[window]\r\nzoom=4\nsize=1\r\n"},
-        {"a section without a zoom", "[window]\nsize=1\n", "[window]\nzoom=4\nsize=1\n"},
-        {"no such section", "[general]\ncolour=blue\n", "[general]\ncolour=blue\n\n[window]\nzoom=4\n"},
+        {"a zoom there", "; mine\r\n[window]\r\nzoom = 2\r\nsize=1\r\n", "[window]\nsize=1\nzoom=4\n"},
+        {"a section without a zoom", "[window]\nsize=1\n", "[window]\nsize=1\nzoom=4\n"},
+        {"no such section", "[general]\ncolour=blue\n", "[General]\ncolour=blue\n\n[window]\nzoom=4\n"},
         {"a zoom in another section", "[other]\nzoom=9\n", "[other]\nzoom=9\n\n[window]\nzoom=4\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        nextCase();
         write(c.before);
         ASSERT_EQ(setting().store(4), QString());
         EXPECT_EQ(readBytes(path()), c.after);
@@ -213,6 +233,132 @@ TEST_F(ZoomSettingFile, AFolderThatCannotBeWrittenIsReported)
         GTEST_SKIP() << "running as a user who writes everywhere";
     EXPECT_FALSE(setting().store(2).isEmpty());
     EXPECT_EQ(setting().load().zoom, 1);
+}
+
+// Also for a user who writes everywhere: a file where the folder should be.
+TEST_F(ZoomSettingFile, AFolderThatCannotBeMadeIsReportedAndWhatStandsThereKept)
+{
+    std::filesystem::create_directories(path().parent_path().parent_path());
+    writeBytes(path().parent_path(), "mine");
+    const QString why = setting().store(2);
+    EXPECT_TRUE(why.contains(setting().file())) << why.toStdString();
+    EXPECT_EQ(readBytes(path().parent_path()), "mine");
+}
+
+}  // namespace
+
+namespace {
+
+// A writer that notes each zoom it writes, when and on which thread, and
+// writes it.
+class WatchedWriter {
+public:
+    struct Write {
+        int zoom = 0;
+        std::thread::id on;
+        std::chrono::steady_clock::time_point at;
+    };
+
+    render::ZoomSetting::Writer writer()
+    {
+        return [this](const QString &file, int zoom) {
+            {
+                const std::lock_guard<std::mutex> held(m_lock);
+                m_writes.push_back({zoom, std::this_thread::get_id(), std::chrono::steady_clock::now()});
+            }
+            return render::ZoomSetting::write(file, zoom);
+        };
+    }
+    std::vector<Write> writes() const
+    {
+        const std::lock_guard<std::mutex> held(m_lock);
+        return m_writes;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Write> m_writes;
+};
+
+class ZoomKeeping : public ZoomSettingFile {
+protected:
+    QString file() const { return QString::fromStdString(path().string()); }
+    bool waitForBytes(const std::string &bytes) const
+    {
+        return QTest::qWaitFor([&] { return bytesIfAny(path()) == bytes; }, 10'000);
+    }
+};
+
+TEST_F(ZoomKeeping, ABurstOfZoomsIsWrittenOnceStillAndOffTheWindowsThread)
+{
+    WatchedWriter watched;
+    render::ZoomSetting setting(file(), watched.writer());
+    for (const int zoom : {2, 3, 2, 3})
+        setting.keep(zoom);
+    const auto lastKey = std::chrono::steady_clock::now();
+    EXPECT_TRUE(watched.writes().empty()) << "written before the zoom was still";
+    ASSERT_TRUE(waitForBytes("[window]\nzoom=3\n"));
+    std::vector<WatchedWriter::Write> writes = watched.writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].zoom, 3);
+    EXPECT_NE(writes[0].on, std::this_thread::get_id()) << "written on the window's thread";
+    // Qt's coarse timers may come up to 5% early.
+    EXPECT_GE(writes[0].at - lastKey, std::chrono::milliseconds(render::ZoomSetting::kStillMs * 95 / 100));
+
+    // The next choice is written in its turn.
+    setting.keep(1);
+    ASSERT_TRUE(waitForBytes("[window]\nzoom=1\n"));
+    writes = watched.writes();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1].zoom, 1);
+    EXPECT_NE(writes[1].on, std::this_thread::get_id());
+}
+
+// Closing the window at once after a zoom key loses nothing.
+TEST_F(ZoomKeeping, AZoomStillWaitingIsWrittenAsTheSettingGoes)
+{
+    WatchedWriter watched;
+    {
+        render::ZoomSetting setting(file(), watched.writer());
+        setting.keep(2);
+    }
+    EXPECT_EQ(bytesIfAny(path()), "[window]\nzoom=2\n");
+    const std::vector<WatchedWriter::Write> writes = watched.writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NE(writes[0].on, std::this_thread::get_id()) << "written on the window's thread";
+}
+
+// A file Qt's settings format cannot read may be the user's own: keeping a
+// zoom never writes over it, and the log names it.
+TEST_F(ZoomKeeping, AFileQtCannotReadIsLeftByteForByteAndNamedInTheLog)
+{
+    const struct {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"notes of the user's", "my own notes\n"},
+        {"a line of the user's after the zoom", "[window]\nzoom=2\nand a line of mine\n"},
+        {"a line starting with #", "# mine\n[window]\nzoom=2\n"},
+        {"binary garbage", std::string("\0\xff\x01[=\n\xfe", 7)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        nextCase();
+        write(c.bytes);
+        const LogCapture log;
+        {
+            render::ZoomSetting setting(file());
+            setting.keep(3);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return log.has({file(), QStringLiteral("is no settings file of this program")});
+                },
+                10'000))
+                << log.lines().join('\n').toStdString();
+        }
+        EXPECT_EQ(readBytes(path()), c.bytes);
+        EXPECT_TRUE(log.has({file(), QStringLiteral("left as it is")})) << log.lines().join('\n').toStdString();
+    }
 }
 
 }  // namespace

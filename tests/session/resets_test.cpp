@@ -4,9 +4,11 @@
 // The two resets as the session does them: the data in memory, the files on
 // disk, and what it tells of a failure or of a file it kept.
 
-#include <atomic>
+#include <QCoreApplication>
+
 #include <fstream>
 #include <future>
+#include <optional>
 #include <thread>
 #include <tuple>
 
@@ -116,7 +118,8 @@ TEST_F(Resets, AFileNotReadToItsEndIsKeptAndTheReaderTold)
     EXPECT_FALSE(std::filesystem::exists(myDat().string() + ".unread-2"));
 }
 
-// Whether the condition came true within a time no machine should need.
+// Whether the condition came true within a time no machine should need, the
+// event loop running meanwhile: a reset's outcome comes through it.
 template <typename Condition>
 bool waitFor(Condition condition)
 {
@@ -124,6 +127,7 @@ bool waitFor(Condition condition)
     while (!condition()) {
         if (std::chrono::steady_clock::now() > giveUp)
             return false;
+        QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -136,22 +140,30 @@ TEST_F(Resets, AResetIsWrittenOnAThreadOfItsOwnOneAtATime)
     s->setFileAccess(files);
     files.hold();
     const std::string before = *bytesIfAny(myDat());
-    std::atomic<int> told = 0;
-    ASSERT_TRUE(s->startReset(session::Reset::Game, [&] { ++told; }));
+    int told = 0;
+    std::optional<session::ResetOutcome> outcome;
+    std::thread::id toldOn;
+    ASSERT_TRUE(s->startReset(session::Reset::Game, [&](const session::ResetOutcome &written) {
+        ++told;
+        outcome = written;
+        toldOn = std::this_thread::get_id();
+    }));
     // The data is reset at once; the file waits for the thread.
     EXPECT_EQ(s->playerData().record.money, 2500);
     ASSERT_TRUE(waitFor([&] { return files.writesBegun(myDat()) == 1; }));
     EXPECT_TRUE(s->resetBeingWritten());
     // A second reset meanwhile is refused and changes nothing.
-    EXPECT_FALSE(s->startReset(session::Reset::All, [&] { ++told; }));
+    EXPECT_FALSE(s->startReset(session::Reset::All, [&](const session::ResetOutcome &) { ++told; }));
     EXPECT_EQ(s->playerData().record.clear1, 3);
     EXPECT_TRUE(bytesIfAny(myDat()) == before);
 
     files.release();
     ASSERT_TRUE(waitFor([&] { return told == 1; }));
-    const session::ResetOutcome outcome = s->finishReset();
-    EXPECT_FALSE(outcome.failure);
+    // Told on the thread that asked, with the outcome itself.
+    EXPECT_EQ(toldOn, std::this_thread::get_id());
+    EXPECT_FALSE(outcome->failure);
     EXPECT_FALSE(s->resetBeingWritten());
+    EXPECT_FALSE(s->finishReset().failure) << "nothing is left to take";
     EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(s->playerData()));
     EXPECT_EQ(bytesIfAny(results()), std::string(playerdata::resultsFileBytes()));
     EXPECT_EQ(files.writesBegun(myDat()), 1);

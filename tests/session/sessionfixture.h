@@ -35,7 +35,7 @@ protected:
 
     // A session on `programFolder` (the fixture's own by default), not yet started.
     std::unique_ptr<session::StorySession> make(const folders::ProgramFolder &programFolder,
-                                                std::future<session::StartupFiles> files = {})
+                                                offthread::Job<session::StartupFiles> files = {})
     {
         RecordedSession made = makeRecordedSession(
             programFolder, [this] { return now; }, std::move(files));

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-// Collects the program's log lines while it lives.
+// Collects the program's log lines while it lives (those of the thread that
+// logs on the window's behalf: the tests' own).
 class LogCapture {
 public:
     LogCapture()
@@ -25,6 +26,13 @@ public:
     LogCapture &operator=(const LogCapture &) = delete;
 
     const QStringList &lines() const { return m_lines; }
+    // Whether a line holds every one of the parts.
+    bool has(std::initializer_list<QString> parts) const
+    {
+        return std::any_of(m_lines.begin(), m_lines.end(), [&](const QString &line) {
+            return std::all_of(parts.begin(), parts.end(), [&](const QString &part) { return line.contains(part); });
+        });
+    }
     // How many lines hold `text`.
     qsizetype count(const QString &text) const
     {

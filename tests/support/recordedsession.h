@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <future>
 #include <memory>
 
 #include "tests/support/recordingmixer.h"
@@ -18,9 +17,9 @@ struct RecordedSession {
 
 // The start-up files are read when start() asks for them, unless given.
 inline RecordedSession makeRecordedSession(const folders::ProgramFolder &folder, render::ClockSource clock,
-                                           std::future<session::StartupFiles> startupFiles = {})
+                                           offthread::Job<session::StartupFiles> startupFiles = {})
 {
-    if (!startupFiles.valid())
+    if (!startupFiles.pending())
         startupFiles = session::StartupFiles::readWhenAsked(folder);
     auto mixer = std::make_unique<RecordingMixer>();
     RecordedSession made;
