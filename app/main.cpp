@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <exception>
+#include <memory>
 #include <future>
 
 #include "app/application.h"
@@ -14,6 +15,15 @@
 #include "session/startupfiles.h"
 #include "session/storysession.h"
 #include "app/storywindow.h"
+
+namespace {
+#if defined(__EMSCRIPTEN__)
+// A browser page has the one thread: the start-up work runs when asked.
+constexpr std::launch kOffThread = std::launch::deferred;
+#else
+constexpr std::launch kOffThread = std::launch::async;
+#endif
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -31,14 +41,16 @@ int main(int argc, char **argv)
     // Without a display the window system cannot start: said in one line,
     // ending with code 1, rather than by Qt's abort.
     DisplayGuard noDisplay;
-    Application app(argc, argv);
+    // Qt keeps the count by reference, for as long as the application lives.
+    static int argumentCount = argc;
+    auto app = std::make_unique<Application>(argumentCount, argv);
     noDisplay.end();
 
     // The sound output starts only now: connecting to the display changes
     // the environment (DESKTOP_STARTUP_ID goes), which the sound server's
     // client libraries read. It opens while the folders are prepared and the
     // start-up files are read ahead, which take milliseconds of their own.
-    std::future<std::unique_ptr<sound::Mixer>> mixer = std::async(std::launch::async, [] {
+    std::future<std::unique_ptr<sound::Mixer>> mixer = std::async(kOffThread, [] {
         auto started = std::make_unique<sound::Mixer>();
         started->setActivated(true);
         return started;
@@ -46,7 +58,9 @@ int main(int argc, char **argv)
 
     const folders::ProgramFolder folder = Application::programFolder();
     // Read while the window is built; the window reports what was read.
-    std::future<session::StartupFiles> startupFiles = session::StartupFiles::readAhead(folder);
+    std::future<session::StartupFiles> startupFiles = kOffThread == std::launch::async
+        ? session::StartupFiles::readAhead(folder)
+        : session::StartupFiles::readWhenAsked(folder);
 
     std::unique_ptr<session::StorySession> session;
     try {
@@ -57,7 +71,15 @@ int main(int argc, char **argv)
         errorbox::showFailure(std::current_exception());
         return 1;
     }
-    StoryWindow window(std::move(session));
-    window.show();
+    auto window = std::make_unique<StoryWindow>(std::move(session));
+    window->show();
+#if defined(__EMSCRIPTEN__)
+    // A page's event loop is the browser's own: main returns at once and the
+    // program lives on in it (exec() would unwind this stack).
+    static_cast<void>(window.release());
+    static_cast<void>(app.release());
+    return 0;
+#else
     return Application::exec();
+#endif
 }

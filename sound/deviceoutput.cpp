@@ -65,6 +65,13 @@ DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optio
 DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optional<MixSpec> &format, Timing timing)
     : m_shared(std::make_shared<Shared>(std::move(system), format, timing))
 {
+#if defined(__EMSCRIPTEN__)
+    // A browser page has no second thread, and its audio never blocks: the
+    // output opens here and plays from the queues once fed.
+    m_spec = m_shared->system->start(format);
+    m_shared->started = true;
+    return;
+#endif
     m_thread = std::thread(&DeviceOutput::run, m_shared);
     std::unique_lock lock(m_shared->mutex);
     const bool answered
@@ -88,6 +95,10 @@ DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optio
 
 DeviceOutput::~DeviceOutput()
 {
+#if defined(__EMSCRIPTEN__)
+    m_shared->system->stop();
+    return;
+#endif
     std::unique_lock lock(m_shared->mutex);
     m_shared->quit = true;
     m_shared->changed.notify_all();
@@ -103,6 +114,11 @@ DeviceOutput::~DeviceOutput()
 
 void DeviceOutput::feed(std::shared_ptr<MixQueues> queues)
 {
+#if defined(__EMSCRIPTEN__)
+    m_shared->queues = queues;
+    m_shared->system->resume(*queues);
+    return;
+#endif
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->queues = std::move(queues);
