@@ -18,7 +18,7 @@ jobs=${MOKEMOKE_WEB_JOBS:-$(nproc)}
 # 13's Qt, whose version is the source's.
 bc_install_packages emscripten cmake make ninja-build pkg-config dpkg-dev g++ \
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools libsdl2-dev \
-  fonts-ipafont-gothic fonttools python3 gzip
+  fonts-ipafont-gothic fonttools python3 gzip brotli
 bc_enable_deb_src
 
 # Emscripten's system libraries come prebuilt and read-only: its "ports"
@@ -103,9 +103,11 @@ cp /out/wasm/bin/mokemoke.js /out/wasm/bin/mokemoke.wasm /out/web.new/
 cp /src/packaging/web/index.html /out/web.new/index.html
 cp /out/wasm/bin/mokemoke.data /out/web.new/
 cp /out/wasm/icons/64x64/mokemoke.png /out/web.new/mokemoke.png
-# Pre-compressed beside the originals, for servers that serve .gz as is.
-for f in /out/web.new/*.wasm /out/web.new/*.js /out/web.new/*.data; do
-  [[ -e $f ]] && gzip -9 -k -n "$f"
+# Pre-compressed beside the originals, for servers that serve .br and .gz
+# as they are (nginx's gzip_static and brotli_static, Caddy's precompressed).
+for f in /out/web.new/*.wasm /out/web.new/*.js /out/web.new/*.data /out/web.new/*.html; do
+  gzip -9 -k -n "$f"
+  brotli -q 11 -k "$f"
 done
 rm -rf /out/web
 mv /out/web.new /out/web
