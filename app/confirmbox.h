@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace confirmbox {
 
 // Asks a yes/no question in a modal box centred on the screen. Enter answers
@@ -11,5 +13,8 @@ namespace confirmbox {
 // Escape answers No at any time. Closing the box without an answer (its close button,
 // Alt+F4) is No: nothing is ever reset that was not confirmed.
 bool ask(const QString &question);
+// The same question without a nested event loop (which a browser page cannot
+// run): it returns at once, and answered hears the answer once given.
+void askThen(const QString &question, std::function<void(bool)> answered);
 
 }  // namespace confirmbox

@@ -316,8 +316,20 @@ void StoryWindow::askReset(session::Reset reset, const QString &question)
 
 void StoryWindow::confirmReset(session::Reset reset, const QString &question)
 {
-    if (!confirmbox::ask(question))
-        return;
+#if defined(__EMSCRIPTEN__)
+    // A page runs no nested event loop: the answer comes by a signal.
+    confirmbox::askThen(question, [this, reset](bool yes) {
+        if (yes)
+            startReset(reset);
+    });
+#else
+    if (confirmbox::ask(question))
+        startReset(reset);
+#endif
+}
+
+void StoryWindow::startReset(session::Reset reset)
+{
     // Written on the session's thread while the frames and the story go on;
     // the window hears of the end on its own thread.
     m_session->startReset(

@@ -56,6 +56,7 @@ private:
     void tick();
     void askReset(session::Reset reset, const QString &question);
     void confirmReset(session::Reset reset, const QString &question);
+    void startReset(session::Reset reset);
     void resetWritten();
 
     void escape();

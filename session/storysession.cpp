@@ -152,7 +152,7 @@ void StorySession::playClick() { playEffect(story::kClickSlot, story::kClickSoun
 
 bool StorySession::startReset(Reset which, std::function<void()> written)
 {
-    if (m_saving.joinable())
+    if (resetBeingWritten())
         return false;
     if (which == Reset::All)
         playerdata::resetAllData(*m_playerData);
@@ -161,8 +161,8 @@ bool StorySession::startReset(Reset which, std::function<void()> written)
     // The thread writes copies: the data in memory stays readable (and the
     // next reset may change it) whatever the thread is doing.
     m_saved = Saving{m_playerFile, nullptr};
-    m_saving = std::thread([this, data = std::make_unique<playerdata::PlayerData>(*m_playerData), files = m_files,
-                            written = std::move(written)] {
+    auto write = [this, data = std::make_unique<playerdata::PlayerData>(*m_playerData), files = m_files,
+                  written = std::move(written)] {
         try {
             playerdata::savePlayerData(m_folder, *data, m_saved.playerFile, *files);
         } catch (...) {
@@ -170,17 +170,27 @@ bool StorySession::startReset(Reset which, std::function<void()> written)
         }
         if (written)
             written();
-    });
+    };
+#if defined(__EMSCRIPTEN__)
+    // A browser page has the one thread: written here, and told as the
+    // thread's end would be.
+    m_writtenHere = true;
+    write();
+#else
+    m_saving = std::thread(std::move(write));
+#endif
     return true;
 }
 
 ResetOutcome StorySession::finishReset()
 {
     ResetOutcome outcome;
-    if (!m_saving.joinable())
+    if (!resetBeingWritten())
         return outcome;
     // The thread's results are read only once it has ended.
-    m_saving.join();
+    if (m_saving.joinable())
+        m_saving.join();
+    m_writtenHere = false;
     m_playerFile = m_saved.playerFile;
     outcome.failure = std::exchange(m_saved.failure, nullptr);
     if (!m_playerFile.keptCopy.empty())

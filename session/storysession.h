@@ -106,7 +106,7 @@ public:
     // one is being written, another is refused (false, nothing done).
     bool startReset(Reset which, std::function<void()> written);
     // From startReset until finishReset took the outcome.
-    bool resetBeingWritten() const { return m_saving.joinable(); }
+    bool resetBeingWritten() const { return m_saving.joinable() || m_writtenHere; }
     // The outcome of the reset being written, waiting for its end if need be.
     ResetOutcome finishReset();
     // Both at once, for whoever has nothing to do meanwhile. A reset still
@@ -180,6 +180,8 @@ private:
         std::exception_ptr failure;
     };
     Saving m_saved;
+    // Written without a thread (where there is none), not yet taken by finishReset.
+    bool m_writtenHere = false;
     // Last: the destructor waits for it before anything it uses goes, so a
     // reset reaches the disk whenever the session ends.
     std::thread m_saving;

@@ -115,3 +115,63 @@ export async function waitForPicture(page, name, timeout = 15000) {
   }
   throw new Error(`the page did not show ${name}: ${(difference * 100).toFixed(1)} % of its pixels differ`);
 }
+
+// The reader's data folder in the page: kept in the browser's IndexedDB.
+const storedFolder = '/home/web_user/.local/share';
+export const dataFolder = `${storedFolder}/mokemoke`;
+
+// Opens the page and waits until the program runs in it.
+export async function openStory(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.mokemoke?.FS !== undefined, null, { timeout: 15000 });
+  // The first picture drawn: the window is up and takes keys.
+  await waitForPicture(page, '00.bmp');
+}
+
+// A file of the page's file system as bytes, or null when there is none.
+export async function pageFile(page, file) {
+  return page.evaluate(file => {
+    try {
+      return Array.from(window.mokemoke.FS.readFile(file));
+    } catch {
+      return null;
+    }
+  }, file);
+}
+
+// A file as the browser keeps it in IndexedDB (what a reload reads back),
+// or null when none is kept.
+export async function keptFile(page, file) {
+  return page.evaluate(([database, file]) => new Promise((resolve, reject) => {
+    const open = indexedDB.open(database);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) {
+        db.close();
+        resolve(null);
+        return;
+      }
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(file);
+      get.onerror = () => reject(get.error);
+      get.onsuccess = () => {
+        db.close();
+        // Kept as the module's heap view gave it (an Int8Array): read as bytes.
+        const contents = get.result?.contents;
+        resolve(contents ? Array.from(new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength))
+                         : null);
+      };
+    };
+  }), [storedFolder, file]);
+}
+
+// Polls until check() is true; the timeout says what did not happen.
+export async function waitUntil(check, what, timeout = 10000) {
+  const until = Date.now() + timeout;
+  while (Date.now() < until) {
+    if (await check())
+      return;
+    await new Promise(resolve => setTimeout(resolve, 50));
+  }
+  throw new Error(`${what} did not happen within ${timeout} ms`);
+}
