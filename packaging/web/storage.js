@@ -40,3 +40,19 @@ Module.onRuntimeInitialized = () => {
     FS.chmod(folder, 0o555);
   pageReady?.();
 };
+
+// The page's sound (SDL's one audio context) starts only with a gesture of
+// the reader's, and a browser may suspend it while the tab is hidden: it is
+// resumed at the first press, before the press's own sound is queued (these
+// listeners run before the program's), and whenever the tab is shown again.
+function resumeSound() {
+  const context = Module.SDL2?.audioContext;
+  if (context && context.state === 'suspended')
+    context.resume();
+}
+for (const gesture of ['pointerdown', 'keydown'])
+  addEventListener(gesture, resumeSound, { capture: true });
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'visible')
+    resumeSound();
+});

@@ -5,7 +5,7 @@
 // (whose sound waits for the page's audio to start), and how late each is.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launch, openStory, serve, webFolder } from './page.js';
+import { launch, openStory, serve, waitUntil, webFolder } from './page.js';
 
 let server, browser;
 before(async () => {
@@ -30,6 +30,7 @@ function listen() {
     if (target instanceof AudioDestinationNode) {
       let analyser = analysers.get(this.context);
       if (!analyser) {
+        (window.mokemokeContexts ??= []).push(this.context);
         analyser = this.context.createAnalyser();
         analyser.fftSize = 256;
         analysers.set(this.context, analyser);
@@ -49,7 +50,7 @@ function listen() {
   };
 }
 
-test('the first click and the later ones are heard', async t => {
+test('the first click and the later ones are heard, and sound comes back when the tab is shown', async t => {
   const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
   await context.addInitScript(listen);
   const page = await context.newPage();
@@ -71,5 +72,22 @@ test('the first click and the later ones are heard', async t => {
   assert.ok(latencies.every(latency => latency !== null), `a click was not heard: ${latencies}`);
   // Later clicks within the output's buffering (a few frames of audio).
   assert.ok(latencies.slice(1).every(latency => latency < 250), `late sounds: ${latencies}`);
+
+  // A hidden tab's sound suspended, as browsers may: shown again, it plays
+  // again by itself, before any press.
+  const state = () => page.evaluate(() => window.mokemokeContexts.map(c => c.state).join());
+  await page.evaluate(async () => {
+    for (const c of window.mokemokeContexts)
+      await c.suspend();
+    for (const shown of ['hidden', 'visible']) {
+      Object.defineProperty(document, 'visibilityState', { value: shown, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }
+  });
+  await waitUntil(async () => (await state()) === 'running', 'the sound resumed when the tab was shown');
+  const heardBefore = (await page.evaluate(() => window.mokemokeHeard.onsets)).length;
+  await page.mouse.click(480, 360);
+  await waitUntil(async () => (await page.evaluate(() => window.mokemokeHeard.onsets)).length > heardBefore,
+                  'a click heard after the tab was shown', 2000);
   await context.close();
 });
