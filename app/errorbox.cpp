@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <memory>
+
 #include "app/apptitle.h"
 #include "app/boxicon.h"
 #include "playerdata/inouterror.h"
@@ -30,16 +32,29 @@ QString messageOf(const std::exception_ptr &failure)
     }
 }
 
-void show(const QString &message)
+namespace {
+
+// The program's box with one OK button, until it is closed. A browser page
+// runs no nested event loop: there the box is shown and this returns at once.
+void showBox(const QString &message, QMessageBox::Icon kind)
 {
-    QMessageBox box(QMessageBox::NoIcon, kAppTitle, withPeriod(message), QMessageBox::Ok);
-    boxicon::set(box, QMessageBox::Critical);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, kAppTitle, message, QMessageBox::Ok);
+    boxicon::set(*box, kind);
     // Before the main window is shown there is nothing to be modal to but the
     // application itself.
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setTextFormat(Qt::PlainText);
+#if defined(__EMSCRIPTEN__)
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box.release()->show();
+#else
+    box->exec();
+#endif
 }
+
+}  // namespace
+
+void show(const QString &message) { showBox(withPeriod(message), QMessageBox::Critical); }
 
 void showFailure(const std::exception_ptr &failure)
 {
@@ -55,14 +70,7 @@ void showFailure(const std::exception_ptr &failure)
     show(messageOf(failure));
 }
 
-void inform(const QString &message)
-{
-    QMessageBox box(QMessageBox::NoIcon, kAppTitle, message, QMessageBox::Ok);
-    boxicon::set(box, QMessageBox::Information);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
+void inform(const QString &message) { showBox(message, QMessageBox::Information); }
 
 namespace {
 // One box at a time from guarded handlers. Window thread only.

@@ -200,6 +200,15 @@ ResetOutcome StorySession::finishReset()
     return outcome;
 }
 
+bool StorySession::takePlayerData(const playerdata::PlayerData &data, bool readWhole)
+{
+    if (resetBeingWritten())
+        return false;
+    *m_playerData = data;
+    m_playerFile = playerdata::PlayerFileState{readWhole, {}};
+    return true;
+}
+
 ResetOutcome StorySession::reset(Reset which)
 {
     // A reset still being written ends first (one at a time); only this

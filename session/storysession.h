@@ -112,6 +112,10 @@ public:
     // Both at once, for whoever has nothing to do meanwhile. A reset still
     // being written ends first; only this one's outcome is told.
     ResetOutcome reset(Reset which);
+    // Player data the reader brought, already written to my.dat whole (as
+    // read: readWhole), in place of what was read. Refused (false, nothing
+    // done) while a reset is being written.
+    bool takePlayerData(const playerdata::PlayerData &data, bool readWhole);
     // Where resets write; the real files unless a test puts a stand-in here.
     // Must outlive the session.
     void setFileAccess(playerdata::FileAccess &files) { m_files = &files; }

@@ -24,3 +24,6 @@ endif()
 # Qt's own steps for a browser program: its module factory (mokemoke_entry),
 # the runtime methods its platform plugin calls, and its JavaScript bindings.
 qt_finalize_target(mokemoke)
+
+# The player data in and out of the page (the browser's file choosers).
+target_sources(mokemoke_app PRIVATE ${PROJECT_SOURCE_DIR}/app/webfiles.cpp ${PROJECT_SOURCE_DIR}/app/webfiles.h)
