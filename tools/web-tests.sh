@@ -14,7 +14,10 @@ echo "== web-tests: the folder took $((SECONDS - start)) s"
 
 bc_name=web-tests
 source tools/lib/buildcache.sh
-bc_install_packages chromium nodejs npm python3
+bc_install_packages chromium nodejs python3
+# Debian's npm, unless the installed Node.js brings one of its own (some
+# builds of it conflict with Debian's npm package).
+command -v npm >/dev/null || bc_install_packages npm
 # The driver from npm, at the version the lock file names.
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 

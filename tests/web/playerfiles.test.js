@@ -8,8 +8,8 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { dataFolder, keptFile, launch, openStory, pageFile, pictureFolder, serve, waitUntil, webFolder }
-  from './page.js';
+import { dataFolder, keptFile, launch, openStory, pageFile, pictureFolder, serve, waitForPicture, waitUntil,
+  webFolder } from './page.js';
 
 let server, browser;
 before(async () => {
@@ -57,8 +57,10 @@ async function openPage() {
   const console = [];
   page.on('console', message => console.push(message.text().trim()));
   await openStory(page, server.url);
-  // The story takes keys once it was clicked.
+  // The story takes keys once it was clicked (and the click was taken: the
+  // next picture shows).
   await page.mouse.click(480, 360);
+  await waitForPicture(page, '01.bmp');
   return { context, page, console };
 }
 
