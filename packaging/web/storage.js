@@ -12,16 +12,6 @@ Module.preRun.push(() => {
   // a file is replaced by a rename, so what is kept is the old file or the
   // new one, never a torn one.
   FS.mount(IDBFS, { autoPersist: true }, folder);
-  // IDBFS writes through only the files directly in the folder it is
-  // mounted on; a folder made in it (the program's own, mokemoke) gets the
-  // plain in-memory operations. Each folder made gets the mount's own.
-  const operations = FS.lookupPath(folder).node.node_ops;
-  const makeFolder = operations.mkdir;
-  operations.mkdir = (...args) => {
-    const made = makeFolder(...args);
-    made.node_ops = operations;
-    return made;
-  };
   addRunDependency('mokemoke-storage');
   FS.syncfs(true, error => {
     if (error)
