@@ -3,7 +3,9 @@
 
 #include "app/application.h"
 
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QStandardPaths>
 
 #include <clocale>
@@ -71,6 +73,10 @@ void Application::useUtf8CharacterType()
 
 void Application::installFontSubstitutions()
 {
+    // A build that brings its own font (the browser's, which has none to
+    // offer) registers it first.
+    if (const QString bundled = QStringLiteral(":/fonts/IPAPGothic.ttf"); QFile::exists(bundled))
+        QFontDatabase::addApplicationFont(bundled);
     // The design font exists on Japanese Windows; elsewhere a proportional
     // Japanese gothic of the same feel stands in, in this order of preference.
     QFont::insertSubstitutions(

@@ -46,6 +46,10 @@ void ask(const QString &question, QObject *context, std::function<void(bool yes)
     // that a close of that window asked meanwhile reaches it and is done
     // after the answer.
     boxshield::show(*box);
+    // Yes has the focus as the box starts, as a desktop's box gives it: a
+    // browser page's gives it to the last button, which would make it
+    // Enter's.
+    yes->setFocus();
 }
 
 }  // namespace confirmbox

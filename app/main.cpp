@@ -19,6 +19,27 @@
 #include "app/storywindow.h"
 #include "app/terminationsignals.h"
 
+namespace {
+
+// Runs the program's event loop until it ends, and returns its exit code. A
+// browser page's loop is the browser's own: there main returns at once and
+// the program lives on in the page, so what it needs is kept (Qt's exec()
+// would unwind this stack, and with it the window).
+int runUntilTheEnd(std::unique_ptr<Application> &app, std::unique_ptr<StoryWindow> &window)
+{
+#if defined(__EMSCRIPTEN__)
+    static_cast<void>(window.release());
+    static_cast<void>(app.release());
+    return 0;
+#else
+    static_cast<void>(app);
+    static_cast<void>(window);
+    return Application::exec();
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char **argv)
 {
     startuptrace::mark("main");
@@ -36,14 +57,17 @@ int main(int argc, char **argv)
     // Without a display the window system cannot start: said in one line,
     // ending with code 1, rather than by Qt's abort.
     DisplayGuard noDisplay;
-    Application app(argc, argv);
+    // Qt keeps the count by reference, for as long as the application lives.
+    static int argumentCount = argc;
+    auto app = std::make_unique<Application>(argumentCount, argv);
     noDisplay.end();
     startuptrace::mark("application");
     // A signal to end closes the windows, as their close buttons would: the
     // story's window stays until a reset being written is written. From here
     // on, so that a box shown at the start is closed by one too.
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationAsked, &app, &Application::closeAllWindows);
+    // The application owns it: it goes with the application, after finish().
+    auto *termination = new TerminationSignals(app.get());
+    QObject::connect(termination, &TerminationSignals::terminationAsked, app.get(), &Application::closeAllWindows);
 
     // The sound output starts only now: connecting to the display changes
     // the environment (DESKTOP_STARTUP_ID goes), which the sound server's
@@ -80,23 +104,23 @@ int main(int argc, char **argv)
             // sound output the program cannot start (and its window is never
             // shown).
             errorbox::showFailure(std::current_exception(), [] { QCoreApplication::exit(1); });
-            return termination.finish(Application::exec());
+            return termination->finish(runUntilTheEnd(app, window));
         }
         startuptrace::mark("window built");
         // A start-up failure's box comes before the window, as the reader has
         // always seen it: the window opens once it is closed. Asked to end
         // while a box of the start was shown (the signal closed it): the
         // window never opens.
-        errorbox::afterBoxes([&window, &termination] {
-            if (termination.caught()) {
+        errorbox::afterBoxes([shown = window.get(), asked = termination] {
+            if (asked->caught()) {
                 QCoreApplication::quit();
                 return;
             }
-            window->show();
-            startuptrace::watchFirstFrame(window->windowHandle());
+            shown->show();
+            startuptrace::watchFirstFrame(shown->windowHandle());
             startuptrace::mark("window shown");
         });
-        exitCode = Application::exec();
+        exitCode = runUntilTheEnd(app, window);
     }  // the window's session ends here, once its writing is on the disk
-    return termination.finish(exitCode);
+    return termination->finish(exitCode);
 }

@@ -22,6 +22,9 @@
 #include "app/keyaction.h"
 #include "app/keysoverlay.h"
 #include "app/picturebox.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/webfiles.h"
+#endif
 #include "app/startuptrace.h"
 
 namespace {
@@ -240,6 +243,20 @@ void StoryWindow::addCommands()
                       QStringLiteral("【!!】全てのゲームデータを完全初期化しますがよろしいですか？\r"
                                      "(※この初期化は、クリア回数やエンディングデータなど全てを初期化するものです。)"));
          }},
+#if defined(__EMSCRIPTEN__)
+        // A page keeps the player data out of the reader's reach: these keys
+        // bring it in and take it out.
+        {"bringPlayerFile",
+         QStringLiteral("F9"),
+         QStringLiteral("前のゲームの my.dat を読み込む"),
+         {QKeySequence(Qt::Key_F9)},
+         [this] { webfiles::bringPlayerFile(*m_session, this); }},
+        {"takePlayerFiles",
+         QStringLiteral("F10"),
+         QStringLiteral("my.dat と 成績.txt を保存する"),
+         {QKeySequence(Qt::Key_F10)},
+         [this] { webfiles::takePlayerFiles(*m_session, this); }},
+#endif
         {"keys",
          QStringLiteral("F1"),
          QStringLiteral("この一覧を出す"),

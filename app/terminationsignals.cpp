@@ -5,7 +5,7 @@
 
 #include <QSocketNotifier>
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -16,7 +16,7 @@
 #include <utility>
 #endif
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 
 namespace {
 
@@ -132,6 +132,7 @@ int TerminationSignals::finish(int exitCode)
 }
 
 #else
+// Windows (see the header) and a browser page, which no signal ends.
 
 TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent)

@@ -176,6 +176,9 @@ std::filesystem::path runningProgramFolder()
         }
         name.resize(name.size() * 2);
     }
+#elif defined(__EMSCRIPTEN__)
+    // The page loads the story's folder here before the program starts.
+    return "/app";
 #elif defined(__APPLE__)
     std::uint32_t size = 0;
     _NSGetExecutablePath(nullptr, &size);

@@ -182,6 +182,16 @@ bool StorySession::startReset(Reset which, std::function<void(ResetOutcome)> wri
     return true;
 }
 
+bool StorySession::takePlayerData(const playerdata::PlayerData &data, bool readWhole)
+{
+    if (resetBeingWritten())
+        return false;
+    *m_playerData = data;
+    m_playerFile = playerdata::PlayerFileState{};
+    m_playerFile.readWhole = readWhole;
+    return true;
+}
+
 ResetOutcome StorySession::finishReset()
 {
     if (!m_saving.pending())

@@ -110,6 +110,10 @@ public:
     // The outcome of the reset being written, waiting here for its end;
     // written is then not called. Nothing when none is being written.
     ResetOutcome finishReset();
+    // Player data the reader brought, already written to my.dat whole (as
+    // read: readWhole), in place of what was read. Refused (false, nothing
+    // done) while a reset is being written.
+    bool takePlayerData(const playerdata::PlayerData &data, bool readWhole);
     // Both at once, for whoever has nothing to do meanwhile. A reset still
     // being written ends first; only this one's outcome is told.
     ResetOutcome reset(Reset which);

@@ -30,6 +30,16 @@ std::string noAnswer(std::chrono::milliseconds waited)
 // held together: `mutex` is let go before the queues are touched, and never
 // held across a call into the system. The caller's thread and the output's
 // thread each take one lock at a time.
+// A browser page has the one thread, and its audio never blocks the page: the
+// output is started where it is made, and its states take their look
+// whenever a sound is queued. Everywhere else the output has a thread of its
+// own, because a sound server may take long, or for ever, to answer.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kOutputOnItsOwnThread = false;
+#else
+constexpr bool kOutputOnItsOwnThread = true;
+#endif
+
 struct DeviceOutput::Shared {
     Shared(std::unique_ptr<AudioSystem> system, std::optional<MixSpec> format, Timing timing)
         : system(std::move(system))
@@ -52,6 +62,8 @@ struct DeviceOutput::Shared {
     bool woken = false;  // a sound was queued since the thread last looked
     bool quit = false;
     bool finished = false;  // the thread is done with the system and the queues
+    // Without a thread of its own: the states, once fed.
+    std::optional<OutputStates> statesHere;
 };
 
 // The output's thread: it starts the system, then waits for news (a sound,
@@ -91,6 +103,11 @@ DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optio
 DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optional<MixSpec> &format, Timing timing)
     : m_shared(std::make_shared<Shared>(std::move(system), format, timing))
 {
+    if (!kOutputOnItsOwnThread) {
+        m_spec = m_shared->spec = m_shared->system->start(format);
+        m_shared->started = true;
+        return;
+    }
     m_thread = std::thread([shared = m_shared] { Thread(shared).run(); });
     std::unique_lock lock(m_shared->mutex);
     const bool answered
@@ -114,6 +131,11 @@ DeviceOutput::DeviceOutput(std::unique_ptr<AudioSystem> system, const std::optio
 
 DeviceOutput::~DeviceOutput()
 {
+    if (!kOutputOnItsOwnThread) {
+        m_shared->statesHere.reset();
+        m_shared->system->stop();
+        return;
+    }
     std::unique_lock lock(m_shared->mutex);
     m_shared->quit = true;
     m_shared->changed.notify_all();
@@ -129,6 +151,13 @@ DeviceOutput::~DeviceOutput()
 
 void DeviceOutput::feed(std::shared_ptr<MixQueues> queues)
 {
+    if (!kOutputOnItsOwnThread) {
+        Shared &s = *m_shared;
+        s.queues = std::move(queues);
+        s.statesHere.emplace(*s.system, s.queues, s.spec, s.timing);
+        s.statesHere->step(false);
+        return;
+    }
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->queues = std::move(queues);
@@ -139,6 +168,11 @@ void DeviceOutput::feed(std::shared_ptr<MixQueues> queues)
 
 void DeviceOutput::wake()
 {
+    if (!kOutputOnItsOwnThread) {
+        if (m_shared->statesHere)
+            m_shared->statesHere->step(true);
+        return;
+    }
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->woken = true;

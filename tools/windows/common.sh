@@ -14,104 +14,23 @@ win_wine=${MOKEMOKE_WINE:-/usr/lib/wine/wine64}
 win_wineserver=${MOKEMOKE_WINESERVER:-/usr/lib/wine/wineserver64}
 win_jobs=${MOKEMOKE_WINDOWS_JOBS:-$(nproc)}
 
-win_log() { echo "windows: $*" >&2; }
-win_die() { echo "windows: $*" >&2; exit 1; }
-
-win_sudo=()
-[[ $(id -u) -ne 0 ]] && win_sudo=(sudo)
-
-# Installs the Debian packages given that are missing, as install-deps.sh does.
-win_install_packages() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [[ ${#missing[@]} -eq 0 ]] && return 0
-  win_log "installing ${missing[*]}"
-  "${win_sudo[@]}" apt-get update
-  "${win_sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 \
-    install -y --no-install-recommends "${missing[@]}"
-}
-
-# `apt-get source` needs deb-src entries. A fresh machine has only deb ones:
-# add their deb-src twins (same mirrors, suites and components) in a file of
-# our own, leaving the system's own files untouched.
-win_enable_deb_src() {
-  apt-get source --print-uris libsdl2 >/dev/null 2>&1 && return 0
-  local list=/etc/apt/sources.list.d/mokemoke-deb-src.sources
-  local tmp
-  tmp=$(mktemp)
-  # deb822 stanzas: every "Types: deb" stanza of the Debian archive again as
-  # deb-src. One-line lists: every "deb " line again as "deb-src ".
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [[ -e $f && $f != "$list" ]] || continue
-    awk -v RS= -v ORS='\n\n' '/(^|\n)Types:[ \t]*deb([ \t]|\n|$)/ && /debian/ {
-      sub(/Types:[ \t]*deb/, "Types: deb-src"); print }' "$f" >>"$tmp"
-  done
-  local oneline=/etc/apt/sources.list.d/mokemoke-deb-src.list
-  if [[ -e /etc/apt/sources.list ]] && grep -qE '^deb[[:space:]].*debian' /etc/apt/sources.list; then
-    grep -E '^deb[[:space:]].*debian' /etc/apt/sources.list | sed 's/^deb[[:space:]]/deb-src /' >"$oneline.tmp"
-    "${win_sudo[@]}" mv "$oneline.tmp" "$oneline"
-  fi
-  if [[ -s $tmp ]]; then
-    "${win_sudo[@]}" install -m 644 "$tmp" "$list"
-  fi
-  rm -f "$tmp"
-  win_log "added deb-src entries for Debian's source packages"
-  "${win_sudo[@]}" apt-get update >/dev/null
-  apt-get source --print-uris libsdl2 >/dev/null 2>&1 ||
-    win_die "apt-get source still finds no source packages: add a deb-src line for your Debian mirror"
-}
-
-# The version apt-get source would fetch, e.g. 2.26.5+dfsg-1.
-win_source_version() {
-  apt-get source --print-uris "$1" 2>/dev/null |
-    sed -n "s/.*'\([^_']*\)_\([^_']*\)\.dsc'.*/\2/p" | head -n 1 | sed "s/%2[bB]/+/g; s/%7[eE]/~/g; s/%3[aA]/:/g"
-}
-
-# A short name for everything that goes into a build: change any of it and
-# the build gets a new folder.
-win_key() { printf '%s\n' "$@" | sha256sum | cut -c1-12; }
+bc_name=windows
+source "$win_root/tools/lib/buildcache.sh"
+win_log() { bc_log "$@"; }
+win_die() { bc_die "$@"; }
+win_sudo=("${bc_sudo[@]}")
+win_install_packages() { bc_install_packages "$@"; }
+win_enable_deb_src() { bc_enable_deb_src; }
+win_source_version() { bc_source_version "$@"; }
+win_key() { bc_key "$@"; }
 
 win_compiler_id() {
   echo "$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix) $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)"
 }
 
-# win_cached NAME KEY BUILDER: runs "BUILDER PREFIX DESTDIR" unless
-# $win_cache/NAME-KEY exists, and prints that folder. The builder configures
-# for the final prefix and installs under DESTDIR; only a finished build is
-# renamed into place, so an interrupted one leaves no half-built folder.
-win_cached() {
-  local name=$1 key=$2 builder=$3
-  local prefix=$win_cache/$name-$key
-  if [[ ! -d $prefix ]]; then
-    mkdir -p "$win_cache"
-    local work
-    work=$(mktemp -d "$win_cache/.building-$name.XXXXXX")
-    win_log "building $name into $prefix (work in $work)"
-    local start=$SECONDS
-    (cd "$work" && "$builder" "$prefix" "$work/destdir") >"$work/build.log" 2>&1 || {
-      tail -n 40 "$work/build.log" >&2
-      win_die "building $name failed; its log: $work/build.log"
-    }
-    [[ -d $work/destdir$prefix ]] || win_die "building $name installed nothing under $work/destdir$prefix"
-    # -T: a build that another run finished meanwhile stands, and ours goes.
-    mv -T "$work/destdir$prefix" "$prefix" 2>/dev/null || [[ -d $prefix ]] ||
-      win_die "could not move $name into $prefix"
-    rm -rf "$work"
-    win_log "built $name in $((SECONDS - start)) s"
-  fi
-  echo "$prefix"
-}
-
-# Debian's source package NAME, unpacked with Debian's patches applied, in the
-# current folder; prints its folder.
-win_fetch_source() {
-  apt-get source --download-only "$1" >/dev/null 2>&1 || apt-get source --download-only "$1" >&2
-  dpkg-source --no-check -x ./*.dsc src >&2
-  echo "$PWD/src"
-}
+# win_cached NAME KEY BUILDER: the build in $win_cache/NAME-KEY (bc_cached).
+win_cached() { bc_cached "$win_cache" "$@"; }
+win_fetch_source() { bc_fetch_source "$@"; }
 
 win_sdl2_options=(-DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DCMAKE_BUILD_TYPE=Release)
 win_build_sdl2_in() {

@@ -1,0 +1,93 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+//
+// The story's sounds in a browser: every click is heard, the first too
+// (whose sound waits for the page's audio to start), and how late each is.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launch, openStory, serve, waitUntil, webFolder } from './page.js';
+
+let server, browser;
+before(async () => {
+  server = await serve(webFolder);
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+// Before the page's own scripts: whatever is connected to an audio
+// context's speakers is also connected to an analyser, read every few
+// milliseconds; the times of presses and of sound after silence are kept.
+function listen() {
+  const heard = (window.mokemokeHeard = { presses: [], onsets: [] });
+  addEventListener('pointerdown', () => heard.presses.push(performance.now()), true);
+  const analysers = new Map();
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const result = connect.call(this, target, ...rest);
+    if (target instanceof AudioDestinationNode) {
+      let analyser = analysers.get(this.context);
+      if (!analyser) {
+        (window.mokemokeContexts ??= []).push(this.context);
+        analyser = this.context.createAnalyser();
+        analyser.fftSize = 256;
+        analysers.set(this.context, analyser);
+        const samples = new Float32Array(analyser.fftSize);
+        let sounding = false;
+        setInterval(() => {
+          analyser.getFloatTimeDomainData(samples);
+          const loud = samples.some(s => Math.abs(s) > 0.01);
+          if (loud && !sounding)
+            heard.onsets.push(performance.now());
+          sounding = loud;
+        }, 2);
+      }
+      connect.call(this, analyser);
+    }
+    return result;
+  };
+}
+
+test('the first click and the later ones are heard, and sound comes back when the tab is shown', async t => {
+  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  await context.addInitScript(listen);
+  const page = await context.newPage();
+  await openStory(page, server.url);
+  // Each click's sound has rung out (its effects last well under a second)
+  // before the next.
+  for (let i = 0; i < 4; ++i) {
+    await page.mouse.click(480, 360);
+    await page.waitForTimeout(1200);
+  }
+  const { presses, onsets } = await page.evaluate(() => window.mokemokeHeard);
+  assert.equal(presses.length, 4);
+  const latencies = presses.map((pressed, i) => {
+    const next = presses[i + 1] ?? Infinity;
+    const onset = onsets.find(at => at >= pressed && at < next);
+    return onset === undefined ? null : Math.round(onset - pressed);
+  });
+  t.diagnostic(`click to sound, ms: first ${latencies[0]}, later ${latencies.slice(1).join(', ')}`);
+  assert.ok(latencies.every(latency => latency !== null), `a click was not heard: ${latencies}`);
+  // Later clicks within the output's buffering (a few frames of audio).
+  assert.ok(latencies.slice(1).every(latency => latency < 250), `late sounds: ${latencies}`);
+
+  // A hidden tab's sound suspended, as browsers may: shown again, it plays
+  // again by itself, before any press.
+  const state = () => page.evaluate(() => window.mokemokeContexts.map(c => c.state).join());
+  await page.evaluate(async () => {
+    for (const c of window.mokemokeContexts)
+      await c.suspend();
+    for (const shown of ['hidden', 'visible']) {
+      Object.defineProperty(document, 'visibilityState', { value: shown, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }
+  });
+  await waitUntil(async () => (await state()) === 'running', 'the sound resumed when the tab was shown');
+  const heardBefore = (await page.evaluate(() => window.mokemokeHeard.onsets)).length;
+  await page.mouse.click(480, 360);
+  await waitUntil(async () => (await page.evaluate(() => window.mokemokeHeard.onsets)).length > heardBefore,
+                  'a click heard after the tab was shown', 2000);
+  await context.close();
+});
