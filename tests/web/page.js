@@ -7,6 +7,7 @@
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 export const webFolder = process.env.MOKEMOKE_WEB_FOLDER;
@@ -119,6 +120,13 @@ export async function waitForPicture(page, name, timeout = 15000) {
 // The reader's data folder in the page: kept in the browser's IndexedDB.
 const storedFolder = '/home/web_user/.local/share';
 export const dataFolder = `${storedFolder}/mokemoke`;
+// The bundled record is the game's defaults: what a game reset writes.
+export const defaultRecord = Array.from(readFileSync(path.join(pictureFolder, '..', 'dat', 'my.dat')));
+// What every reset writes as the results file, as the desktop's tests expect
+// it (Shift_JIS, CR LF).
+export const resultsBytes = Array.from(Buffer.from('819a835c838b8378815b836920766572312e300d0a0d0a0d0a', 'hex'));
+export const myDat = `${dataFolder}/my.dat`;
+export const resultsFile = `${dataFolder}/成績.txt`;
 
 // Opens the page and waits until the program runs in it.
 export async function openStory(page, url) {
@@ -174,4 +182,19 @@ export async function waitUntil(check, what, timeout = 10000) {
     await new Promise(resolve => setTimeout(resolve, 50));
   }
   throw new Error(`${what} did not happen within ${timeout} ms`);
+}
+
+// The page served and Chromium started once for a test file, both ended after
+// its tests: `served.server.url`, `served.browser`.
+export function servedBrowser() {
+  const served = {};
+  before(async () => {
+    served.server = await serve(webFolder);
+    served.browser = await launch();
+  });
+  after(async () => {
+    await served.browser?.close();
+    served.server?.stop();
+  });
+  return served;
 }

@@ -4,29 +4,14 @@
 // The player data in a browser: the reset keys write it into the folder the
 // browser keeps, byte for byte as the desktop writes it, and a reload finds it.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { dataFolder, keptFile, launch, openStory, pageFile, pictureFolder, serve, waitUntil, webFolder }
-  from './page.js';
+import { test } from 'node:test';
+import {
+  dataFolder, defaultRecord as defaults, keptFile, myDat, openStory, pageFile, resultsBytes as results,
+  resultsFile, servedBrowser, waitUntil,
+} from './page.js';
 
-let server, browser;
-before(async () => {
-  server = await serve(webFolder);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const served = servedBrowser();
 
-// The bundled record is the game's defaults: what a game reset writes.
-const defaults = Array.from(readFileSync(path.join(pictureFolder, '..', 'dat', 'my.dat')));
-// What every reset writes as the results file, as the desktop's tests expect
-// it (Shift_JIS, CR LF).
-const results = Array.from(Buffer.from('819a835c838b8378815b836920766572312e300d0a0d0a0d0a', 'hex'));
-const myDat = `${dataFolder}/my.dat`;
-const resultsFile = `${dataFolder}/成績.txt`;
 // A question is read before it is answered (an answer within 0.4 s is
 // taken for a double tap's second press).
 const readTheQuestion = 700;
@@ -41,11 +26,11 @@ function played(record) {
 const same = (a, b) => a !== null && a.length === b.length && a.every((byte, i) => byte === b[i]);
 
 test('Enter and yes after the first look write the player data, kept across a reload', async () => {
-  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  const context = await served.browser.newContext({ viewport: { width: 960, height: 720 } });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', error => errors.push(String(error)));
-  await openStory(page, server.url);
+  await openStory(page, served.server.url);
 
   // A played game in the kept folder, read by the program as it starts.
   const game = played(defaults);
@@ -56,7 +41,7 @@ test('Enter and yes after the first look write the player data, kept across a re
     FS.syncfs(false, error => (error ? reject(error) : resolve()));
   }), [dataFolder, myDat, game]);
   await page.reload();
-  await openStory(page, server.url);
+  await openStory(page, served.server.url);
   assert.ok(same(await pageFile(page, myDat), game), 'the played record is not in the page');
 
   await page.mouse.click(480, 360);
@@ -81,7 +66,7 @@ test('Enter and yes after the first look write the player data, kept across a re
                               && same(await keptFile(page, resultsFile), results), 'both files kept');
 
   await page.reload();
-  await openStory(page, server.url);
+  await openStory(page, served.server.url);
   assert.ok(same(await pageFile(page, myDat), defaults), 'the reset player data is gone after a reload');
   assert.ok(same(await pageFile(page, resultsFile), results), 'the results file is gone after a reload');
   assert.deepEqual(errors, []);

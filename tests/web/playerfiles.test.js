@@ -5,26 +5,14 @@
 // takes my.dat and 成績.txt out, and a my.dat that does not read is refused
 // with the error it gets at the start, changing nothing.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { dataFolder, keptFile, launch, openStory, pageFile, pictureFolder, serve, waitForPicture, waitUntil,
-  webFolder } from './page.js';
+import { test } from 'node:test';
+import {
+  defaultRecord as defaults, keptFile, myDat, openStory, pageFile, resultsBytes as results,
+  resultsFile, servedBrowser, waitForPicture, waitUntil,
+} from './page.js';
 
-let server, browser;
-before(async () => {
-  server = await serve(webFolder);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const served = servedBrowser();
 
-const defaults = Array.from(readFileSync(path.join(pictureFolder, '..', 'dat', 'my.dat')));
-const results = Array.from(Buffer.from('819a835c838b8378815b836920766572312e300d0a0d0a0d0a', 'hex'));
-const myDat = `${dataFolder}/my.dat`;
-const resultsFile = `${dataFolder}/成績.txt`;
 const same = (a, b) => a !== null && a.length === b.length && a.every((byte, i) => byte === b[i]);
 
 // The record with line 2 (the money) replaced.
@@ -51,12 +39,12 @@ function errorsOf(lines) {
 }
 
 async function openPage() {
-  const context = await browser.newContext({ viewport: { width: 960, height: 720 }, acceptDownloads: true });
+  const context = await served.browser.newContext({ viewport: { width: 960, height: 720 }, acceptDownloads: true });
   await context.addInitScript(withoutPickers);
   const page = await context.newPage();
   const console = [];
   page.on('console', message => console.push(message.text().trim()));
-  await openStory(page, server.url);
+  await openStory(page, served.server.url);
   // The story takes keys once it was clicked (and the click was taken: the
   // next picture shows).
   await page.mouse.click(480, 360);
@@ -99,7 +87,7 @@ test('a played my.dat brought in is kept, and both files are taken out as they a
   assert.ok(same(taken['成績.txt'], results), 'the results file taken differs');
 
   await page.reload();
-  await openStory(page, server.url);
+  await openStory(page, served.server.url);
   assert.ok(same(await pageFile(page, myDat), played), 'the brought my.dat is gone after a reload');
   await context.close();
 });

@@ -4,18 +4,10 @@
 // The story's sounds in a browser: every click is heard, the first too
 // (whose sound waits for the page's audio to start), and how late each is.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launch, openStory, serve, waitUntil, webFolder } from './page.js';
+import { test } from 'node:test';
+import { openStory, servedBrowser, waitUntil } from './page.js';
 
-let server, browser;
-before(async () => {
-  server = await serve(webFolder);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const served = servedBrowser();
 
 // Before the page's own scripts: whatever is connected to an audio
 // context's speakers is also connected to an analyser, read every few
@@ -51,10 +43,10 @@ function listen() {
 }
 
 test('the first click and the later ones are heard, and sound comes back when the tab is shown', async t => {
-  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  const context = await served.browser.newContext({ viewport: { width: 960, height: 720 } });
   await context.addInitScript(listen);
   const page = await context.newPage();
-  await openStory(page, server.url);
+  await openStory(page, served.server.url);
   // Each click's sound has rung out (its effects last well under a second)
   // before the next.
   for (let i = 0; i < 4; ++i) {

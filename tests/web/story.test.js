@@ -2,18 +2,10 @@
 // SPDX-License-Identifier: MIT
 //
 // The story in a browser, read by clicks as a reader reads it.
-import { after, before, test } from 'node:test';
-import { launch, serve, waitForPicture, webFolder } from './page.js';
+import { test } from 'node:test';
+import { servedBrowser, waitForPicture } from './page.js';
 
-let server, browser;
-before(async () => {
-  server = await serve(webFolder);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const served = servedBrowser();
 
 // The steps at which the picture changes, and the picture each shows
 // (the brick animation's frames come by themselves after step 22).
@@ -23,10 +15,10 @@ const pictures = [
 ];
 
 test('the page opens on the story and every click moves it on', async () => {
-  const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
+  const page = await served.browser.newPage({ viewport: { width: 960, height: 720 } });
   const errors = [];
   page.on('pageerror', error => errors.push(String(error)));
-  await page.goto(server.url);
+  await page.goto(served.server.url);
   let step = 0;
   for (const [at, name] of pictures) {
     for (; step < at; ++step)
