@@ -14,6 +14,10 @@
 #include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
+#if defined(__APPLE__)
+#include <xlocale.h>
+#endif
 #else
 #include <QStringEncoder>
 #endif
@@ -29,15 +33,22 @@ QByteArray inLocaleEncoding(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
 #if defined(__unix__) || defined(__APPLE__)
-    // The core application has set the C library's locale from the environment.
-    const char *codeset = nl_langinfo(CODESET);
+    // The encoding of the locale the environment names, as the reader's
+    // terminal shows it. Not the C library's locale of the moment: the
+    // toolkit switches that to C.UTF-8 under a locale that is not UTF-8
+    // (Qt 6.5 and later do).
+    QByteArray codeset;
+    if (const locale_t fromEnvironment = newlocale(LC_CTYPE_MASK, "", locale_t(0))) {
+        codeset = nl_langinfo_l(CODESET, fromEnvironment);
+        freelocale(fromEnvironment);
+    }
     // UTF-8 as it is; and for plain ASCII too, the C library's answer when
     // the locale named is not installed (LANG=ja_JP.UTF-8 without it): "?"
     // for every Japanese letter would help nobody.
     for (const char *asIs : {"UTF-8", "utf8", "ANSI_X3.4-1968", "US-ASCII", "ASCII"})
-        if (qstricmp(codeset, asIs) == 0)
+        if (codeset.isEmpty() || qstricmp(codeset.constData(), asIs) == 0)
             return utf8;
-    const iconv_t convert = iconv_open(codeset, "UTF-8");
+    const iconv_t convert = iconv_open(codeset.constData(), "UTF-8");
     if (convert == iconv_t(-1))
         return utf8;
     QByteArray out(utf8.size() * 4 + 16, Qt::Uninitialized);

@@ -149,6 +149,23 @@ QByteArray encoded(const QByteArray &utf8, const char *encoding)
 }
 #endif
 
+// The program's stderr without the toolkit's own word on a locale that is not
+// UTF-8 (Qt 6.5 and later say that they switched to C.UTF-8, in three lines
+// that name the locale): it is not the program's text, and differs between
+// the two locales compared.
+QByteArray withoutToolkitLocaleWarning(const QByteArray &stderrBytes)
+{
+    QByteArray kept;
+    for (const QByteArray &line : stderrBytes.split('\n')) {
+        if (line.startsWith("Detected locale ") || line.startsWith("Qt depends on a UTF-8 locale")
+            || line.startsWith("If this causes problems, reconfigure your locale"))
+            continue;
+        kept += line + '\n';
+    }
+    kept.chop(1);
+    return kept;
+}
+
 // Under a locale of another encoding (an older Japanese system's EUC-JP),
 // the help and the errors come in that encoding, as its terminal shows them,
 // byte for byte the UTF-8 texts converted.
@@ -193,9 +210,9 @@ TEST(CommandLine, HelpIsInTheLocalesOwnEncoding)
         const auto [eucOut, eucErr] = run(QStringLiteral("ja_JP.eucJP"), c.arguments);
         ASSERT_FALSE((utf8Out + utf8Err).isEmpty());
         const QByteArray wantOut = encoded(utf8Out, "EUC-JP");
-        const QByteArray wantErr = encoded(utf8Err, "EUC-JP");
+        const QByteArray wantErr = encoded(withoutToolkitLocaleWarning(utf8Err), "EUC-JP");
         EXPECT_EQ(eucOut.toHex(' ').toStdString(), wantOut.toHex(' ').toStdString());
-        EXPECT_EQ(eucErr.toHex(' ').toStdString(), wantErr.toHex(' ').toStdString());
+        EXPECT_EQ(withoutToolkitLocaleWarning(eucErr).toHex(' ').toStdString(), wantErr.toHex(' ').toStdString());
     }
     // And Japanese it is: the help's first words, in EUC-JP.
     EXPECT_TRUE(run(QStringLiteral("ja_JP.eucJP"), {QStringLiteral("--help")})
