@@ -51,6 +51,24 @@ bench_prepare() {
   bench_program=$bench_scratch/program/mokemoke
 }
 
+# bench_stage_programs NAME=BUILD...
+# Copies each named build's program with its story into a scratch folder of
+# its own (it reads the story beside its executable and may write there).
+# Sets: bench_names (in the order given), bench_command[NAME] (its executable).
+bench_stage_programs() {
+  local entry name folder
+  bench_names=()
+  declare -gA bench_command=()
+  for entry in "$@"; do
+    name=${entry%%=*} folder=${entry#*=}
+    [[ -x $folder/bin/mokemoke ]] || { echo "bench: no program at $folder/bin/mokemoke" >&2; exit 1; }
+    mkdir -p "$bench_scratch/$name"
+    cp -r "$folder/bin/mokemoke" "$folder/bin/cg" "$folder/bin/dat" "$bench_scratch/$name/"
+    bench_names+=("$name")
+    bench_command[$name]=$bench_scratch/$name/mokemoke
+  done
+}
+
 # The servers are started through the same helper as the tests' (each ready
 # when it answers); what it starts joins bench_pids.
 source "$bench_root/tools/lib/privateservers.sh"

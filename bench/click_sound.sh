@@ -36,16 +36,7 @@ paced=${PACED:-8}
 servers=${SERVERS:-pulseaudio pipewire}
 
 bench_prepare "$build" "${programs[0]#*=}" floor_beep clicksound_probe
-names=()
-declare -A command
-for entry in "${programs[@]}"; do
-  name=${entry%%=*} folder=${entry#*=}
-  [[ -x $folder/bin/mokemoke ]] || { echo "bench: no program at $folder/bin/mokemoke" >&2; exit 1; }
-  mkdir -p "$bench_scratch/$name"
-  cp -r "$folder/bin/mokemoke" "$folder/bin/cg" "$folder/bin/dat" "$bench_scratch/$name/"
-  names+=("$name")
-  command[$name]=$bench_scratch/$name/mokemoke
-done
+bench_stage_programs "${programs[@]}"
 bench_start_display
 
 declare -A figures  # by "server name kind": the milliseconds of each click
@@ -53,7 +44,7 @@ declare -A missed   # by "server name kind": clicks not heard or not seen, or th
 # probe SERVER NAME DRIVER [options]: one run of a program; DRIVER is SDL's
 # audio driver for it, or "" for its own choice.
 probe() {
-  local server=$1 name=$2 driver=$3 program=${command[$2]:-$bench_tools/floor_beep}
+  local server=$1 name=$2 driver=$3 program=${bench_command[$2]:-$bench_tools/floor_beep}
   shift 3
   local kind ms pace=""
   for option in "$@"; do [[ $option == --pace=* ]] && pace=" ${option#--pace=} s"; done
@@ -103,19 +94,19 @@ table() {  # server, then the names of its columns
 }
 
 columns=()
-for name in "${names[@]}"; do columns+=("$name:"); done
+for name in "${bench_names[@]}"; do columns+=("$name:"); done
 for server in $servers; do
   case $server in
     pulseaudio)
       bench_start_sound_server
       measure pulseaudio "${columns[@]}" "bare SDL:pulseaudio"
       bench_stop_sound_server
-      heads=("${names[@]}" "bare SDL")
+      heads=("${bench_names[@]}" "bare SDL")
       ;;
     pipewire)
       bench_start_pipewire || { echo "bench: PipeWire is not installed; its figures are left out"; continue; }
       measure pipewire "${columns[@]}" "bare SDL pipewire:pipewire" "bare SDL pulse:pulseaudio"
-      heads=("${names[@]}" "bare SDL pipewire" "bare SDL pulse")
+      heads=("${bench_names[@]}" "bare SDL pipewire" "bare SDL pulse")
       ;;
     *) echo "bench: unknown server $server" >&2; exit 2 ;;
   esac

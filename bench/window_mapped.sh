@@ -28,29 +28,20 @@ programs=("$@")
 runs=${RUNS:-7}
 
 bench_prepare "$build" "${programs[0]#*=}" floor_window floor_beep mapped_probe
-names=()
-declare -A command
-for entry in "${programs[@]}"; do
-  name=${entry%%=*} folder=${entry#*=}
-  [[ -x $folder/bin/mokemoke ]] || { echo "bench: no program at $folder/bin/mokemoke" >&2; exit 1; }
-  mkdir -p "$bench_scratch/$name"
-  cp -r "$folder/bin/mokemoke" "$folder/bin/cg" "$folder/bin/dat" "$bench_scratch/$name/"
-  names+=("$name")
-  command[$name]=$bench_scratch/$name/mokemoke
-done
+bench_stage_programs "${programs[@]}"
 # The floor shows the first program's first picture, and every program is
 # watched for that same picture.
-picture=$bench_scratch/${names[0]}/cg/00.bmp
+picture=$bench_scratch/${bench_names[0]}/cg/00.bmp
 bench_start_display
 bench_start_sound_server
 
 declare -A mapped shown rss
 for run in $(seq 0 "$runs"); do
-  for name in floor "${names[@]}" beep; do
+  for name in floor "${bench_names[@]}" beep; do
     case $name in
       floor) figures=$("$bench_tools/mapped_probe" "$DISPLAY" "--picture=$picture" "$bench_tools/floor_window" "$picture") ;;
       beep) figures=$("$bench_tools/mapped_probe" "$DISPLAY" "$bench_tools/floor_beep") ;;
-      *) figures=$("$bench_tools/mapped_probe" "$DISPLAY" "--picture=$picture" "${command[$name]}") ;;
+      *) figures=$("$bench_tools/mapped_probe" "$DISPLAY" "--picture=$picture" "${bench_command[$name]}") ;;
     esac
     ((run > 0)) || continue
     read -r ms picture_ms kb <<<"$figures"
@@ -62,7 +53,7 @@ done
 median() { tr ' ' '\n' <<<"$1" | { grep . || true; } | bench_median; }
 echo "start-up on a private Xvfb, median of $runs runs, with the ratio to the bare Qt window (the floor):"
 printf '  %-26s' ""
-for name in floor "${names[@]}" beep; do
+for name in floor "${bench_names[@]}" beep; do
   label=${name/#floor/bare Qt window}
   label=${label/#beep/bare + SDL output}
   printf ' %18s' "$label"
@@ -73,7 +64,7 @@ row() {  # label, then the name of the array
   local -n of=$2
   floor=$(median "${of[floor]:-}")
   printf '  %-26s' "$label"
-  for name in floor "${names[@]}" beep; do
+  for name in floor "${bench_names[@]}" beep; do
     m=$(median "${of[$name]:-}")
     if [[ $name == floor || $m == - ]]; then printf ' %18s' "$(bench_round "$m")"
     else printf ' %18s' "$(bench_round "$m") ($(bench_ratio "$m" "$floor")x)"; fi
@@ -84,6 +75,6 @@ row "window mapped (ms)" mapped
 row "first picture (ms)" shown
 row "RSS at first picture (MB)" rss
 echo "each run's figures (mapped / first picture ms):"
-for name in floor "${names[@]}" beep; do
+for name in floor "${bench_names[@]}" beep; do
   printf '  %-16s %s / %s\n' "$name" "${mapped[$name]}" "${shown[$name]:--}"
 done
