@@ -34,27 +34,15 @@ source tools/lib/privateservers.sh
 
 # A private sound server: its own runtime folder, so it never meets the user's.
 export MOKEMOKE_TEST_SINK=mokemoke_test
-if ! start_private_pulseaudio "$scratch" "$MOKEMOKE_TEST_SINK"; then
-  echo "test.sh: the private PulseAudio server did not start:" >&2
-  cat "$scratch/pulseaudio.log" >&2
-  exit 1
-fi
+start_private_pulseaudio "$scratch" "$MOKEMOKE_TEST_SINK" || did_not_start test.sh "the private PulseAudio server" "$scratch/pulseaudio.log"
 
 # A private X display for the tests that drive the real program.
-if ! start_private_xvfb "$scratch/xvfb.log"; then
-  echo "test.sh: the private X display did not start:" >&2
-  cat "$scratch/xvfb.log" >&2
-  exit 1
-fi
+start_private_xvfb "$scratch/xvfb.log" || did_not_start test.sh "the private X display" "$scratch/xvfb.log"
 export MOKEMOKE_TEST_DISPLAY=$private_display
 # A window manager on it, as on every reader's desktop (openbox, in its own
 # settings less its grab of a press inside a window: see
 # tools/lib/privateservers.sh).
-if ! start_private_openbox "$MOKEMOKE_TEST_DISPLAY" "$scratch"; then
-  echo "test.sh: the window manager did not start:" >&2
-  cat "$scratch/openbox.log" >&2
-  exit 1
-fi
+start_private_openbox "$MOKEMOKE_TEST_DISPLAY" "$scratch" || did_not_start test.sh "the window manager" "$scratch/openbox.log"
 
 # Widget tests run on Qt's offscreen platform; only the end-to-end test uses Xvfb.
 export QT_QPA_PLATFORM=offscreen

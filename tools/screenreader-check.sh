@@ -34,11 +34,7 @@ trap cleanup EXIT
 started() { setsid "$@" >>"$scratch/log.txt" 2>&1 & groups=("$!" "${groups[@]}"); }
 
 source "$root/tools/lib/privateservers.sh"
-if ! start_private_xvfb "$scratch/xvfb.log"; then
-  echo "screenreader-check: the private X display did not start:" >&2
-  cat "$scratch/xvfb.log" >&2
-  exit 1
-fi
+start_private_xvfb "$scratch/xvfb.log" || did_not_start screenreader-check "the private X display" "$scratch/xvfb.log"
 export DISPLAY=$private_display
 
 # Nothing of the user's own session: home, settings and buses are the run's own.
@@ -46,11 +42,7 @@ export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG_HOME=$scra
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
-if ! start_private_session_bus "$scratch"; then
-  echo "screenreader-check: the private session bus did not start:" >&2
-  cat "$scratch/dbus.log" >&2
-  exit 1
-fi
+start_private_session_bus "$scratch" || did_not_start screenreader-check "the private session bus" "$scratch/dbus.log"
 started /usr/libexec/at-spi-bus-launcher --launch-immediately
 sleep 1
 started orca --debug-file="$scratch/orca-debug.out"

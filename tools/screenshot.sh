@@ -43,11 +43,7 @@ cleanup() {
 trap cleanup EXIT
 
 source "$root/tools/lib/privateservers.sh"
-if ! start_private_xvfb "$config/xvfb.log"; then
-  echo "screenshot.sh: the private X display did not start:" >&2
-  cat "$config/xvfb.log" >&2
-  exit 1
-fi
+start_private_xvfb "$config/xvfb.log" || did_not_start screenshot.sh "the private X display" "$config/xvfb.log"
 export DISPLAY=$private_display
 
 # The zoom is the program's only setting: written here, never the user's.

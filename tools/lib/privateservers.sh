@@ -49,6 +49,15 @@ start_private_pulseaudio() {
   pactl set-default-sink "$sink"
 }
 
+# did_not_start WHO WHAT LOG
+# Says on stderr that WHAT (the private X display, ...) did not start, with
+# its LOG, and ends the script: for a script that cannot go on without it.
+did_not_start() {
+  echo "$1: $2 did not start:" >&2
+  cat "$3" >&2
+  exit 1
+}
+
 # start_private_xvfb LOG [WIDTHxHEIGHT]
 # A private X display (Xvfb, 1024 x 768 unless told) on the first free number
 # from a random start, so that runs at the same time do not meet; its log is
