@@ -44,29 +44,37 @@ async function openPage() {
   const page = await context.newPage();
   const console = [];
   page.on('console', message => console.push(message.text().trim()));
+  // Playwright takes the page's file chooser only once something listens for
+  // it, and it starts to listen a round trip to the browser later: a key
+  // pressed just after a listener was added could open a chooser nobody
+  // takes. Listened for from the start, every chooser is queued here.
+  const choosers = [];
+  page.on('filechooser', chooser => choosers.push(chooser));
   await openStory(page, served.server.url);
   // The story takes keys once it was clicked (and the click was taken: the
   // next picture shows).
   await page.mouse.click(480, 360);
   await waitForPicture(page, '01.bmp');
-  return { context, page, console };
+  return { context, page, console, choosers };
 }
 
-async function upload(page, name, bytes) {
-  const chooser = page.waitForEvent('filechooser');
+async function upload({ page, choosers }, name, bytes) {
+  choosers.length = 0;
   await page.keyboard.press('F9');
-  await (await chooser).setFiles({ name, mimeType: 'application/octet-stream', buffer: Buffer.from(bytes) });
+  await waitUntil(() => choosers.length > 0, 'a file chooser opened by F9');
+  await choosers.shift().setFiles({ name, mimeType: 'application/octet-stream', buffer: Buffer.from(bytes) });
 }
 
 test('a played my.dat brought in is kept, and both files are taken out as they are', async () => {
-  const { context, page } = await openPage();
+  const opened = await openPage();
+  const { context, page } = opened;
   // A reset first, so that there is a results file to take.
   await page.keyboard.press('Enter');
   await page.waitForTimeout(700);
   await page.keyboard.press('Enter');
   await waitUntil(async () => same(await pageFile(page, resultsFile), results), 'the results file written');
 
-  await upload(page, 'my.dat', played);
+  await upload(opened, 'my.dat', played);
   await waitUntil(async () => same(await pageFile(page, myDat), played), 'the brought my.dat in the page');
   await waitUntil(async () => same(await keptFile(page, myDat), played), 'the brought my.dat kept');
 
@@ -93,9 +101,10 @@ test('a played my.dat brought in is kept, and both files are taken out as they a
 });
 
 test('a my.dat that does not read is refused as at the start, and nothing changes', async () => {
-  const { context, page, console } = await openPage();
+  const opened = await openPage();
+  const { context, page, console } = opened;
   const before = await pageFile(page, myDat);
-  await upload(page, 'bad.dat', bad);
+  await upload(opened, 'bad.dat', bad);
   await waitUntil(() => errorsOf(console).length > 0, 'an error said');
   const [refused] = errorsOf(console);
   assert.equal(refused.file, 'bad.dat');
