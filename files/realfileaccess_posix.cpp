@@ -28,6 +28,13 @@ using namespace realfs;
 
 namespace {
 
+// What link() says on a file system that has no links (or none for us):
+// not a fault of the file or the folder.
+bool cannotLinkHere(int error)
+{
+    return error == EPERM || error == EMLINK || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
 // The new name is on the disk only once the folder is; a file system that
 // cannot sync a folder has nothing more to do here.
 void syncFolderOf(const std::filesystem::path &file)
@@ -149,12 +156,32 @@ bool RealFileAccess::placeAtFreeName(const std::filesystem::path &source, const 
         throw FileError("rename to", target, errno);
 #endif
     // A link never replaces what it finds; once it stands, source goes.
-    if (::link(source.c_str(), target.c_str()) != 0) {
-        if (errno == EEXIST)
-            return false;
-        throw FileError("rename to", target, errno);
+    if (::link(source.c_str(), target.c_str()) == 0) {
+        removePlainFile(source);
+        syncFolderOf(target);
+        return true;
     }
-    removePlainFile(source);
+    if (errno == EEXIST)
+        return false;
+    if (!cannotLinkHere(errno))
+        throw FileError("rename to", target, errno);
+    // A file system without links (FAT, a browser page's): the name is taken
+    // first by a file of our own, made only where none is, and source is
+    // then renamed over that one alone. Cut short between the two, an empty
+    // file is left at the name, never another's file replaced.
+    {
+        const UniqueFd reserved = openFd(target, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0600);
+        if (!reserved.valid()) {
+            if (errno == EEXIST)
+                return false;
+            throw FileError("rename to", target, errno);
+        }
+    }
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(target.c_str());
+        throw FileError("rename to", target, error);
+    }
     syncFolderOf(target);
     return true;
 }
