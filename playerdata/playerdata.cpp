@@ -180,20 +180,26 @@ void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data
 void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data, PlayerFileState &state,
                     FileAccess &files)
 {
-    state.keptCopy.clear();
-    try {
-        if (!state.readWhole)
-            state.keptCopy = withCodes([&] { return keepUnreadFile(files, folder.playerFile()); });
-        withCodes([&] { writeFileSafely(files, folder.playerFile(), writePlayerFile(data)); });
-    } catch (const InOutError &e) {
-        throw SaveError(e, folder.playerFile(), false);
-    }
-    state.readWhole = true;
+    replacePlayerFile(folder, writePlayerFile(data), true, state, files);
     try {
         withCodes([&] { writeFileSafely(files, folder.resultsFile(), resultsFileBytes()); });
     } catch (const InOutError &e) {
         throw SaveError(e, folder.resultsFile(), true);
     }
+}
+
+void replacePlayerFile(const folders::ProgramFolder &folder, std::string_view bytes, bool bytesReadWhole,
+                       PlayerFileState &state, FileAccess &files)
+{
+    state.keptCopy.clear();
+    try {
+        if (!state.readWhole)
+            state.keptCopy = withCodes([&] { return keepUnreadFile(files, folder.playerFile()); });
+        withCodes([&] { writeFileSafely(files, folder.playerFile(), bytes); });
+    } catch (const InOutError &e) {
+        throw SaveError(e, folder.playerFile(), false);
+    }
+    state.readWhole = bytesReadWhole;
 }
 
 void resetGameData(PlayerData &data) { applyGameDefaults(data.record); }

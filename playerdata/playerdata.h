@@ -106,6 +106,15 @@ void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data
 void savePlayerData(const folders::ProgramFolder &folder, const PlayerData &data, PlayerFileState &state,
                     FileAccess &files = FileAccess::real());
 
+// Writes bytes brought from elsewhere (a player file the reader chose) over
+// the folder's my.dat, whole or not at all. A my.dat not read whole (by
+// state) is kept first, as savePlayerData keeps it (state.keptCopy); then
+// state.readWhole tells of the bytes written, as given.
+// Throws SaveError for my.dat as savePlayerData does; the results file is
+// not touched.
+void replacePlayerFile(const folders::ProgramFolder &folder, std::string_view bytes, bool bytesReadWhole,
+                       PlayerFileState &state, FileAccess &files = FileAccess::real());
+
 // The results file's exact bytes: "★ソルベーナ ver1.0" in Shift-JIS and two
 // empty lines, each line ending in CR LF.
 std::string_view resultsFileBytes();

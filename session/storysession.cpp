@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "playerdata/gamedefaults.h"
+#include "playerdata/playerfile.h"
 #include "files/qtpaths.h"
 #include "render/picturefile.h"
 #include "render/scene.h"
@@ -182,14 +183,41 @@ bool StorySession::startReset(Reset which, std::function<void(ResetOutcome)> wri
     return true;
 }
 
-bool StorySession::takePlayerData(const playerdata::PlayerData &data, bool readWhole)
+std::optional<ResetOutcome> StorySession::bringPlayerFile(std::string_view bytes, const std::string &shownName)
 {
     if (resetBeingWritten())
-        return false;
-    *m_playerData = data;
-    m_playerFile = playerdata::PlayerFileState{};
-    m_playerFile.readWhole = readWhole;
-    return true;
+        return std::nullopt;
+    ResetOutcome outcome;
+    try {
+        // Read into a copy (the name list stays the one in play): a file that
+        // fails half-way leaves the data in play as it was.
+        auto brought = std::make_unique<playerdata::PlayerData>(*m_playerData);
+        bool whole = false;
+        try {
+            whole = playerdata::readPlayerFile(bytes, *brought);
+        } catch (const playerdata::InOutError &e) {
+            if (e.code() != playerdata::InOutError::kInvalidNumber)
+                throw;
+            throw playerdata::InOutError(e.code(), shownName + ", " + e.detail());
+        }
+        // Its bytes as they came (whatever follows the last line included).
+        playerdata::PlayerFileState state = m_playerFile;
+        try {
+            playerdata::replacePlayerFile(m_folder, bytes, whole, state, *m_files);
+        } catch (...) {
+            m_playerFile.keptCopy = state.keptCopy;
+            throw;
+        }
+        m_playerFile = state;
+        *m_playerData = *brought;
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    if (!m_playerFile.keptCopy.empty())
+        outcome.keptCopyNotice
+            = QStringLiteral("%1 は最後まで読み込めなかったため、読み込む前の内容を %2 に残しました。")
+                  .arg(shownPath(m_folder.playerFile()), shownPath(m_playerFile.keptCopy));
+    return outcome;
 }
 
 ResetOutcome StorySession::finishReset()

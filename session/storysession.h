@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -110,10 +111,15 @@ public:
     // The outcome of the reset being written, waiting here for its end;
     // written is then not called. Nothing when none is being written.
     ResetOutcome finishReset();
-    // Player data the reader brought, already written to my.dat whole (as
-    // read: readWhole), in place of what was read. Refused (false, nothing
-    // done) while a reset is being written.
-    bool takePlayerData(const playerdata::PlayerData &data, bool readWhole);
+    // A player file the reader brought from elsewhere (named `shownName`),
+    // in place of my.dat: read as my.dat is read at the start (a line that
+    // is no number fails with the start's error, naming shownName, and
+    // changes nothing), then written over my.dat whole, the old my.dat kept
+    // first if it was not read to its end, as a reset keeps it, and told the
+    // same way. The data in play is the brought data once it is on disk.
+    // Written here, on the caller's thread (a page has no other). Refused
+    // (nothing, nothing done) while a reset is being written.
+    std::optional<ResetOutcome> bringPlayerFile(std::string_view bytes, const std::string &shownName);
     // Both at once, for whoever has nothing to do meanwhile. A reset still
     // being written ends first; only this one's outcome is told.
     ResetOutcome reset(Reset which);

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The mokemoke developers
 // SPDX-License-Identifier: MIT
 
-// The two resets as the session does them: the data in memory, the files on
-// disk, and what it tells of a failure or of a file it kept.
+// What the session writes of the player data (the two resets and a player
+// file the reader brings in): the data in memory, the files on disk, and what
+// it tells of a failure or of a file it kept.
 
 #include <QCoreApplication>
 
@@ -186,6 +187,97 @@ TEST_F(Resets, ASessionEndsOnlyOnceItsResetIsWritten)
     ended.get();
     EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(written));
     EXPECT_EQ(bytesIfAny(results()), std::string(playerdata::resultsFileBytes()));
+}
+
+// The bytes of a played my.dat with line 2 (the money) replaced, and
+// optionally a line after the last one the program reads.
+std::string withMoney(const std::string &record, const std::string &money, const std::string &after = {})
+{
+    std::string bytes = record;
+    const std::size_t at = bytes.find("\r\n") + 2;
+    bytes.replace(at, bytes.find("\r\n", at) - at, money);
+    return bytes + after;
+}
+
+TEST_F(Resets, ABroughtPlayerFileReplacesMyDatAndKeepsOneNotReadToItsEnd)
+{
+    const std::string played = *bytesIfAny(myDat());
+    struct Case {
+        const char *name;
+        std::string onDisk;  // my.dat as the session starts on it
+        std::string brought;
+        bool keptFirst;  // the old my.dat kept in my.dat.unread-1
+    };
+    const Case cases[] = {
+        {"read whole: written over", played, withMoney(played, "777"), false},
+        {"more after its last line: kept", played + "later\r\n", withMoney(played, "777"), true},
+        {"stopped at a bad line: kept", withMoney(played, "12x"), withMoney(played, "777"), true},
+        {"the brought file's own extra line is written too", played, withMoney(played, "777", "more\r\n"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(myDat(), c.onDisk);
+        std::filesystem::remove(myDat().string() + ".unread-1");
+        auto s = make();
+        try {
+            s->start();
+        } catch (const std::exception &) {
+            // A bad line is said at the start; the story goes on.
+        }
+        const std::optional<session::ResetOutcome> outcome = s->bringPlayerFile(c.brought, "brought.dat");
+        ASSERT_TRUE(outcome);
+        EXPECT_FALSE(outcome->failure);
+        EXPECT_TRUE(bytesIfAny(myDat()) == c.brought) << "my.dat is not the brought file, byte for byte";
+        EXPECT_EQ(s->playerData().record.money, 777);
+        EXPECT_FALSE(std::filesystem::exists(results())) << "the results file belongs to a reset";
+        const std::filesystem::path kept = myDat().string() + ".unread-1";
+        EXPECT_EQ(bytesIfAny(kept), c.keptFirst ? std::optional(c.onDisk) : std::nullopt);
+        EXPECT_EQ(outcome->keptCopyNotice.contains(QString::fromStdString(kept.string())), c.keptFirst)
+            << outcome->keptCopyNotice.toStdString();
+        // A reset after it keeps the brought file only if that was not read whole.
+        std::filesystem::remove(kept);
+        EXPECT_FALSE(s->reset(session::Reset::Game).failure);
+        EXPECT_EQ(bytesIfAny(kept), c.brought.ends_with("more\r\n") ? std::optional(c.brought) : std::nullopt);
+        std::filesystem::remove(kept);
+        std::filesystem::remove(results());
+    }
+}
+
+TEST_F(Resets, ABroughtFileThatDoesNotReadChangesNothing)
+{
+    auto s = started();
+    const std::string before = *bytesIfAny(myDat());
+    const std::int32_t money = s->playerData().record.money;
+    const std::optional<session::ResetOutcome> outcome
+        = s->bringPlayerFile(withMoney(before, "ten"), "brought.dat");
+    ASSERT_TRUE(outcome);
+    ASSERT_TRUE(outcome->failure);
+    try {
+        std::rethrow_exception(outcome->failure);
+    } catch (const playerdata::InOutError &e) {
+        EXPECT_EQ(e.code(), playerdata::InOutError::kInvalidNumber);
+        // Named as the reader knows it, as the start names my.dat.
+        EXPECT_TRUE(e.detail().starts_with("brought.dat, line 2")) << e.detail();
+    }
+    EXPECT_TRUE(outcome->keptCopyNotice.isEmpty());
+    EXPECT_TRUE(bytesIfAny(myDat()) == before);
+    EXPECT_EQ(s->playerData().record.money, money);
+    EXPECT_FALSE(std::filesystem::exists(myDat().string() + ".unread-1"));
+}
+
+TEST_F(Resets, ABroughtFileWaitsForNoResetAndIsRefusedWhileOneIsWritten)
+{
+    HeldFileAccess files;
+    auto s = started();
+    s->setFileAccess(files);
+    files.hold();
+    ASSERT_TRUE(s->startReset(session::Reset::Game, {}));
+    ASSERT_TRUE(waitFor([&] { return files.writesBegun(myDat()) == 1; }));
+    EXPECT_FALSE(s->bringPlayerFile(withMoney(*bytesIfAny(myDat()), "777"), "brought.dat"));
+    files.release();
+    EXPECT_FALSE(s->finishReset().failure);
+    EXPECT_EQ(s->playerData().record.money, 2500);
+    EXPECT_EQ(bytesIfAny(myDat()), playerdata::writePlayerFile(s->playerData()));
 }
 
 // The played game's my.dat, copied through a tool that turned its CR LF into

@@ -100,6 +100,27 @@ test('a played my.dat brought in is kept, and both files are taken out as they a
   await context.close();
 });
 
+test('a my.dat not read to its end is kept beside it before a brought one replaces it', async () => {
+  const opened = await openPage();
+  const { context, page } = opened;
+  // A line after the last one the program reads: bytes it must not lose.
+  const longer = [...defaults, ...Buffer.from('later\r\n', 'latin1')];
+  await page.evaluate(([file, bytes]) => new Promise((resolve, reject) => {
+    window.mokemoke.FS.writeFile(file, new Uint8Array(bytes));
+    window.mokemoke.FS.syncfs(false, error => (error ? reject(error) : resolve()));
+  }), [myDat, longer]);
+  await page.reload();
+  await openStory(page, served.server.url);
+  await page.mouse.click(480, 360);
+  await waitForPicture(page, '01.bmp');
+
+  await upload(opened, 'my.dat', played);
+  await waitUntil(async () => same(await pageFile(page, myDat), played), 'the brought my.dat in the page');
+  assert.ok(same(await pageFile(page, `${myDat}.unread-1`), longer), 'the old my.dat was not kept');
+  await waitUntil(async () => same(await keptFile(page, `${myDat}.unread-1`), longer), 'the kept copy stored');
+  await context.close();
+});
+
 test('a my.dat that does not read is refused as at the start, and nothing changes', async () => {
   const opened = await openPage();
   const { context, page, console } = opened;
