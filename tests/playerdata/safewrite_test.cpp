@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -256,6 +257,31 @@ TEST_F(SafeSave, AFileNotReadWholeIsKeptBeforeItIsReplaced)
 }
 
 #ifndef _WIN32
+
+// Where the file system has no links (FAT, a browser page's; run so by a
+// test of its own that loads a stand-in for link()): the kept copy still
+// takes a free name, never an earlier copy's, and leaves nothing else.
+using SafeSaveWithoutLinks = SafeSave;
+
+TEST_F(SafeSaveWithoutLinks, AKeptCopyFindsItsNameWithoutALink)
+{
+    if (!std::getenv("MOKEMOKE_TEST_WITHOUT_LINKS"))
+        GTEST_SKIP() << "run by SafeSave.KeptCopiesWhereTheFileSystemHasNoLinks";
+    writeBytes(dat() / "a", "");
+    ASSERT_NE(::link((dat() / "a").c_str(), (dat() / "b").c_str()), 0) << "links are still made here";
+    EXPECT_EQ(errno, EPERM);
+    std::filesystem::remove(dat() / "a");
+
+    const std::string unread = "name\r\n12x\r\n3\r\n";
+    writeBytes(myDat(), unread);
+    writeBytes(dat() / "my.dat.unread-1", "an earlier kept copy");
+    PlayerFileState state;
+    savePlayerData(folder(), resetData(), state);
+    EXPECT_EQ(state.keptCopy, dat() / "my.dat.unread-2");
+    EXPECT_EQ(bytesIfAny(dat() / "my.dat.unread-2"), unread);
+    EXPECT_EQ(readBytes(dat() / "my.dat.unread-1"), "an earlier kept copy");
+    EXPECT_EQ(folderListing(dat()), "my.dat\nmy.dat.unread-1\nmy.dat.unread-2\n");
+}
 
 // my.dat linked to a file whose name is as long as a name may be, or nearly:
 // the temporary file and the kept copy get names that fit beside it, so a
