@@ -137,6 +137,19 @@ void RealFileAccess::replaceFile(const std::filesystem::path &source, const std:
 
 bool RealFileAccess::placeAtFreeName(const std::filesystem::path &source, const std::filesystem::path &target)
 {
+#if defined(__EMSCRIPTEN__)
+    // Emscripten's file systems keep no hard links (link fails with EMLINK)
+    // and their rename always replaces. The browser's file system has the
+    // one program on it, on one thread: nothing can come between the look
+    // and the rename.
+    struct stat existing;
+    if (::lstat(target.c_str(), &existing) == 0)
+        return false;
+    if (errno != ENOENT)
+        throw FileError("rename to", target, errno);
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        throw FileError("rename to", target, errno);
+#else
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
         syncFolderOf(target);
@@ -155,6 +168,7 @@ bool RealFileAccess::placeAtFreeName(const std::filesystem::path &source, const 
         throw FileError("rename to", target, errno);
     }
     removePlainFile(source);
+#endif
     syncFolderOf(target);
     return true;
 }

@@ -20,6 +20,7 @@
 #include "tests/playerdata/faultyfileaccess.h"
 #include "playerdata/playerdata.h"
 #include "folders/programfolder.h"
+#include "tests/support/buildlacks.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/tempfolder.h"
 
@@ -104,8 +105,13 @@ TEST_F(SafeSave, TheNewFilesKeepTheOldOnesPermissionsAndGroup)
         {"no old file: the umask shapes the new one", std::nullopt, 027, 0640},
     };
     const std::optional<gid_t> group = anotherGroup();
+    bool umaskCaseLeftOut = false;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        if (!c.oldMode && lacks::umask) {
+            umaskCaseLeftOut = true;
+            continue;
+        }
         for (const auto &file : {myDat(), results()}) {
             std::filesystem::remove(file);
             if (!c.oldMode)
@@ -131,6 +137,8 @@ TEST_F(SafeSave, TheNewFilesKeepTheOldOnesPermissionsAndGroup)
     }
     if (!group)
         std::cout << "This user is in no second group: only the permissions were checked.\n";
+    if (umaskCaseLeftOut)
+        GTEST_SKIP() << "the cases with an old file were checked; the one without was not: " << lacks::umask;
 }
 
 #endif
@@ -425,6 +433,7 @@ TEST_F(SafeSave, RemovesWhatInterruptedSavesLeftAndNothingElse)
 // temporary file for a leftover.
 TEST_F(SafeSave, ATemporaryThatARunningSaveHoldsIsNoLeftover)
 {
+    SKIP_IF_LACKING(lacks::fileLocks);
     interruptedSaves({myDat()});
     auto running = FileAccess::real().createTemporary(myDat());
     running->write("the other copy's save");
