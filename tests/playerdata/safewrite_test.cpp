@@ -349,6 +349,30 @@ TEST_F(SafeSave, AHugeFileIsKeptAPieceAtATime)
     EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
 }
 
+// A copy kept of an unread my.dat that cannot take its name stops the save
+// before my.dat is touched, says why, and leaves no temporary behind.
+TEST_F(SafeSave, AKeptCopyThatCannotTakeItsNameStopsTheSave)
+{
+    const std::string unread = "name\r\n12x\r\n3\r\n";
+    writeBytes(myDat(), unread);
+    FaultyFileAccess files;
+    files.placeError = kSystemDiskFull;
+    PlayerFileState state;
+    try {
+        savePlayerData(folder(), resetData(), state, files);
+        ADD_FAILURE() << "saved though the copy could not be kept";
+    } catch (const SaveError &e) {
+        EXPECT_EQ(e.code(), 112);
+        EXPECT_EQ(e.file(), myDat());
+        EXPECT_FALSE(e.playerFileWritten());
+    }
+    EXPECT_FALSE(state.readWhole);
+    EXPECT_TRUE(state.keptCopy.empty());
+    EXPECT_EQ(readBytes(myDat()), unread);
+    EXPECT_EQ(folderListing(dat()), "my.dat\n");
+    EXPECT_FALSE(std::filesystem::exists(results()));
+}
+
 TEST_F(SafeSave, AFileThatCannotBeKeptIsNotWrittenOver)
 {
     // A folder where my.dat should be: nothing can read it to keep it.
