@@ -95,6 +95,40 @@ bool readsWhole(FileAccess &files, const std::filesystem::path &file)
     return whole;
 }
 
+// A temporary file that goes again, closed first as Windows requires, unless
+// it was given its name: what a failure leaves of a copy being kept. A guard
+// rather than a catch that cleans up and rethrows: LLVM 19's WebAssembly
+// code, once that catch was inlined into its caller's handlers, rethrew the
+// wrong exception there, and the save crashed instead of failing.
+class TemporaryUntilNamed {
+public:
+    TemporaryUntilNamed(FileAccess &files, std::unique_ptr<OutputFile> file)
+        : m_files(files)
+        , m_file(std::move(file))
+        , m_path(m_file->path())
+    {
+    }
+    ~TemporaryUntilNamed()
+    {
+        if (m_named)
+            return;
+        m_file.reset();
+        m_files.removeFile(m_path);
+    }
+    TemporaryUntilNamed(const TemporaryUntilNamed &) = delete;
+    TemporaryUntilNamed &operator=(const TemporaryUntilNamed &) = delete;
+
+    OutputFile &file() { return *m_file; }
+    const std::filesystem::path &path() const { return m_path; }
+    void named() { m_named = true; }
+
+private:
+    FileAccess &m_files;
+    std::unique_ptr<OutputFile> m_file;
+    const std::filesystem::path m_path;
+    bool m_named = false;
+};
+
 // Keeps file's bytes in a new file beside it; the kept file's name, or an
 // empty path when there is no file to keep or it now reads whole. The bytes
 // go through a temporary file piece by piece, never all in memory, and the
@@ -113,27 +147,22 @@ std::filesystem::path keepUnreadFile(FileAccess &files, const std::filesystem::p
             return {};
         throw;
     }
-    std::unique_ptr<OutputFile> copy = files.createTemporary(target);
-    const std::filesystem::path copyPath = copy->path();
-    try {
-        for (std::string_view chunk = input->read(); !chunk.empty(); chunk = input->read())
-            copy->write(chunk);
-        input.reset();
-        copy->commit();
-        // The copy lives on until it has its name: while it does, no other
-        // save takes the temporary for a leftover.
-        std::filesystem::path kept;
-        for (int n = 1; n <= kMostKeptCopies; ++n) {
-            kept = files::siblingWithSuffix(target, ".unread-" + std::to_string(n));
-            if (files.placeAtFreeName(copyPath, kept))
-                return kept;
+    TemporaryUntilNamed copy(files, files.createTemporary(target));
+    for (std::string_view chunk = input->read(); !chunk.empty(); chunk = input->read())
+        copy.file().write(chunk);
+    input.reset();
+    copy.file().commit();
+    // The copy lives on until it has its name: while it does, no other save
+    // takes the temporary for a leftover.
+    std::filesystem::path kept;
+    for (int n = 1; n <= kMostKeptCopies; ++n) {
+        kept = files::siblingWithSuffix(target, ".unread-" + std::to_string(n));
+        if (files.placeAtFreeName(copy.path(), kept)) {
+            copy.named();
+            return kept;
         }
-        throw systemIoError(kNameTaken, kept);
-    } catch (...) {
-        copy.reset();  // closed before it is removed, as Windows requires
-        files.removeFile(copyPath);
-        throw;
     }
+    throw systemIoError(kNameTaken, kept);
 }
 
 }  // namespace

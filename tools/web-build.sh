@@ -10,12 +10,16 @@
 # packages once, into the same cache, named by versions and options.
 #
 # Usage: tools/web-build.sh [OUT]   (the folder lands in OUT/web; build/web by default)
+#        tools/web-build.sh --suites [OUT]   (the suites that need no Qt, built in
+#        OUT/suites and run under Node.js: tools/web/suites.sh)
 # Environment: MOKEMOKE_WEB_CACHE (default ~/.cache/mokemoke-web),
 #              MOKEMOKE_WEB_JOBS (default: every core).
 # Needs root (through sudo when not root) and debootstrap.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$(pwd)
+what=page
+[[ ${1:-} == --suites ]] && { what=--suites; shift; }
 out=$(realpath -m "${1:-build/web-build}")
 
 if [[ $(id -u) -ne 0 ]]; then
@@ -45,5 +49,5 @@ d13_mount "$fs"
 d13_bind "$checkout" "$fs/src"
 d13_bind "$cache/libs" "$fs/cache"
 d13_bind "$out" "$fs/out"
-d13_inside env MOKEMOKE_WEB_JOBS="${MOKEMOKE_WEB_JOBS:-$(nproc)}" /src/tools/web/inside.sh
-echo "== web: $out/web ($((SECONDS - start)) s)"
+d13_inside env MOKEMOKE_WEB_JOBS="${MOKEMOKE_WEB_JOBS:-$(nproc)}" /src/tools/web/inside.sh "$what"
+echo "== web: $out ($what, $((SECONDS - start)) s)"

@@ -4,13 +4,19 @@
 #
 # The story's browser build (tools/web-build.sh) driven in Debian's Chromium
 # with playwright-core (tests/web): the page served by Python's static
-# server on the loopback, headless, as a reader would open it.
+# server on the loopback, headless, as a reader would open it. Before that,
+# the suites that need no Qt, built for WebAssembly, run under Node.js.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/web-build
 start=$SECONDS
 tools/web-build.sh "$out"
 echo "== web-tests: the folder took $((SECONDS - start)) s"
+# The suites that need no Qt, built with emscripten as the page is and run
+# under Node.js, in the same root and cache.
+suites_start=$SECONDS
+tools/web-build.sh --suites "$out"
+echo "== web-tests: the suites under Node.js took $((SECONDS - suites_start)) s"
 
 bc_name=web-tests
 source tools/lib/buildcache.sh

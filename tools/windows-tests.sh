@@ -14,7 +14,7 @@ win_install_packages cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix wine6
 sdl2=$(win_sdl2)
 gtest=$(win_gtest)
 
-build=build/windows-tests
+build=build/windows-suites
 mkdir -p "$build"
 build=$(realpath "$build")
 # Wine's own folder for these tests, apart from the user's ~/.wine.
@@ -24,7 +24,7 @@ win_wine_start "$prefix"
 trap win_wine_stop EXIT
 
 if [[ ! -e $build/CMakeCache.txt ]]; then
-  cmake -S tests/windows -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$win_toolchain" \
+  cmake -S tests/portable -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$win_toolchain" \
     -DCMAKE_PREFIX_PATH="$sdl2;$gtest" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$win_root/tools/windows/wine-run.sh;$prefix;$sdl2/bin" >/dev/null
 fi

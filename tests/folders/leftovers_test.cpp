@@ -18,6 +18,7 @@
 #include "files/fileaccess.h"
 #include "files/folderlock.h"
 #include "folders/programfolder.h"
+#include "tests/support/buildlacks.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/tempfolder.h"
 
@@ -183,6 +184,7 @@ TEST_F(Leftovers, TheSavesLeftoversBesideTheFileALinkLeadsToGoToo)
 // whatever else lies in its folder meanwhile, waits for a start after it.
 TEST_F(Leftovers, AFileBeingSavedIsKept)
 {
+    SKIP_IF_LACKING(lacks::fileLocks);
     const fs::path myDat = program() / "dat" / "my.dat";
     const fs::path leftover = program() / "dat" / "my.dat.mokemoke-save-0123456789abcdef.tmp";
     const fs::path resultsLeftover = program() / "成績.txt.mokemoke-save-0123456789abcdef.tmp";
@@ -210,6 +212,7 @@ TEST_F(Leftovers, AFileBeingSavedIsKept)
 // the folder it fills stays.
 TEST_F(Leftovers, AFolderBeingSeededIsKept)
 {
+    SKIP_IF_LACKING(lacks::fileLocks);
     fs::remove(userData());
     const fs::path filling = home() / "mokemoke.new-00112233aabbccdd";
     fs::create_directory(filling);

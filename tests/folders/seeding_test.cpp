@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/buildlacks.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/pipefile.h"
 #include "tests/support/tempfolder.h"
@@ -45,6 +46,7 @@ protected:
     void makeProgramReadOnly()
     {
 #ifdef __unix__
+        SKIP_IF_LACKING(lacks::readOnlyFolders);
         if (::geteuid() == 0) {
             m_mount = std::make_unique<TmpfsMount>(1 << 20);
             ASSERT_TRUE(m_mount->mounted()) << m_mount->why();
@@ -167,6 +169,7 @@ TEST_F(Installed, ABundledFileThatIsNoPlainFileIsRefusedWithoutWaiting)
 {
     const std::filesystem::path bundled = program() / "dat" / "name.dat";
     std::filesystem::remove(bundled);
+    SKIP_IF_LACKING(lacks::namedPipes);
     PipeFile pipe(bundled);  // a named pipe with no writer
     if (!pipe.made())
         GTEST_SKIP() << "named pipes are made with POSIX calls";

@@ -109,6 +109,8 @@ void FaultyFileAccess::replaceFile(const std::filesystem::path &source, const st
 
 bool FaultyFileAccess::placeAtFreeName(const std::filesystem::path &source, const std::filesystem::path &target)
 {
+    if (hits(target) && placeError)
+        throw files::FileError("rename to", target, *placeError);
     return FileAccess::real().placeAtFreeName(source, target);
 }
 

@@ -33,6 +33,7 @@ public:
     int writeError = kSystemDiskFull;  // ...with this error
     std::optional<int> commitError;  // putting it on the disk fails
     std::optional<int> replaceError;  // putting it in the target's place fails
+    std::optional<int> placeError;  // giving it a free name (a kept copy's) fails
 
     std::vector<std::filesystem::path> reads;  // every file asked for, in order
     std::map<std::filesystem::path, std::uintmax_t> bytesRead;  // bytes handed out, per file

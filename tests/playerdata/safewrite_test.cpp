@@ -21,6 +21,7 @@
 #include "tests/playerdata/faultyfileaccess.h"
 #include "playerdata/playerdata.h"
 #include "folders/programfolder.h"
+#include "tests/support/buildlacks.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/tempfolder.h"
 
@@ -105,8 +106,13 @@ TEST_F(SafeSave, TheNewFilesKeepTheOldOnesPermissionsAndGroup)
         {"no old file: the umask shapes the new one", std::nullopt, 027, 0640},
     };
     const std::optional<gid_t> group = anotherGroup();
+    bool umaskCaseLeftOut = false;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        if (!c.oldMode && lacks::umask) {
+            umaskCaseLeftOut = true;
+            continue;
+        }
         for (const auto &file : {myDat(), results()}) {
             std::filesystem::remove(file);
             if (!c.oldMode)
@@ -132,6 +138,8 @@ TEST_F(SafeSave, TheNewFilesKeepTheOldOnesPermissionsAndGroup)
     }
     if (!group)
         std::cout << "This user is in no second group: only the permissions were checked.\n";
+    if (umaskCaseLeftOut)
+        GTEST_SKIP() << "the cases with an old file were checked; the one without was not: " << lacks::umask;
 }
 
 #endif
@@ -367,6 +375,30 @@ TEST_F(SafeSave, AHugeFileIsKeptAPieceAtATime)
     EXPECT_EQ(readBytes(myDat()), crlfFile(resetFileLines()));
 }
 
+// A copy kept of an unread my.dat that cannot take its name stops the save
+// before my.dat is touched, says why, and leaves no temporary behind.
+TEST_F(SafeSave, AKeptCopyThatCannotTakeItsNameStopsTheSave)
+{
+    const std::string unread = "name\r\n12x\r\n3\r\n";
+    writeBytes(myDat(), unread);
+    FaultyFileAccess files;
+    files.placeError = kSystemDiskFull;
+    PlayerFileState state;
+    try {
+        savePlayerData(folder(), resetData(), state, files);
+        ADD_FAILURE() << "saved though the copy could not be kept";
+    } catch (const SaveError &e) {
+        EXPECT_EQ(e.code(), 112);
+        EXPECT_EQ(e.file(), myDat());
+        EXPECT_FALSE(e.playerFileWritten());
+    }
+    EXPECT_FALSE(state.readWhole);
+    EXPECT_TRUE(state.keptCopy.empty());
+    EXPECT_EQ(readBytes(myDat()), unread);
+    EXPECT_EQ(folderListing(dat()), "my.dat\n");
+    EXPECT_FALSE(std::filesystem::exists(results()));
+}
+
 TEST_F(SafeSave, AFileThatCannotBeKeptIsNotWrittenOver)
 {
     // A folder where my.dat should be: nothing can read it to keep it.
@@ -451,6 +483,7 @@ TEST_F(SafeSave, RemovesWhatInterruptedSavesLeftAndNothingElse)
 // temporary file for a leftover.
 TEST_F(SafeSave, ATemporaryThatARunningSaveHoldsIsNoLeftover)
 {
+    SKIP_IF_LACKING(lacks::fileLocks);
     interruptedSaves({myDat()});
     auto running = FileAccess::real().createTemporary(myDat());
     running->write("the other copy's save");

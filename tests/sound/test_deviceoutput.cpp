@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/buildlacks.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/wavbuilder.h"
 #include "sound/mixer.h"
@@ -247,6 +248,7 @@ protected:
 
 TEST_F(OutputThread, APlayReturnsWhileTheOutputOpensAndIsHeardOnceItIs)
 {
+    SKIP_IF_LACKING(lacks::threads);
     switchOn();
     ASSERT_TRUE(rests());
     control->hold();  // the server takes its time to open the output again
@@ -263,6 +265,7 @@ TEST_F(OutputThread, APlayReturnsWhileTheOutputOpensAndIsHeardOnceItIs)
 
 TEST_F(OutputThread, ASoundThatCouldNotStartInTimeIsDropped)
 {
+    SKIP_IF_LACKING(lacks::threads);
     struct Case {
         const char *name;
         bool frozen;  // open but taking nothing, rather than opening slowly
@@ -305,6 +308,7 @@ TEST_F(OutputThread, ASoundThatCouldNotStartInTimeIsDropped)
 
 TEST_F(OutputThread, ASoundQueuedOnAnOutputThatDiedSilentlyPlaysOnANewOneInTime)
 {
+    SKIP_IF_LACKING(lacks::threads);
     // A server killed under an open output: the driver says nothing, and the
     // next click comes long before the output would count as stalled.
     switchOn(400ms, 30s, 30s);
@@ -322,6 +326,7 @@ TEST_F(OutputThread, ASoundQueuedOnAnOutputThatDiedSilentlyPlaysOnANewOneInTime)
 
 TEST_F(OutputThread, AStartThatDoesNotAnswerFailsWithinItsLimit)
 {
+    SKIP_IF_LACKING(lacks::threads);
     control->hold();  // the server accepts and never answers
     try {
         ASSERT_TRUE(returns([&] { switchOn(); })) << "switching on waited for the server";
@@ -346,6 +351,7 @@ TEST_F(OutputThread, AStartThatFailsSaysWhy)
 
 TEST_F(OutputThread, ClosingDoesNotWaitForAServerThatHangs)
 {
+    SKIP_IF_LACKING(lacks::threads);
     switchOn();
     ASSERT_TRUE(rests());
     control->hold();
@@ -355,6 +361,7 @@ TEST_F(OutputThread, ClosingDoesNotWaitForAServerThatHangs)
 
 TEST_F(OutputThread, ALostOutputIsOpenedAgainForTheNextSound)
 {
+    SKIP_IF_LACKING(lacks::threads);
     struct Case {
         const char *name;
         bool silentDeath;  // the output reads nothing rather than saying it stopped

@@ -17,6 +17,7 @@
 #include "tests/sound/heard.h"
 #include "sound/mixer.h"
 #include "sound/mixqueues.h"
+#include "tests/support/buildlacks.h"
 #include "tests/support/permissionsheld.h"
 #include "tests/support/samples.h"
 #include "tests/support/tempfolder.h"
@@ -422,6 +423,7 @@ TEST(MixerConvert, ConversionKeepsLengthAndTiming)
 // freed (the sanitizer build checks), and everything is accounted for.
 TEST(MixerThreads, RenderingRunsBesideOpensPlaysAndReleases)
 {
+    SKIP_IF_LACKING(lacks::threads);
     OfflineMixer offline(MixSpec{kRate, 2, MixSpec::Format::S16});
     Mixer &mix = offline.mixer;
     MixQueues &queues = *offline.queues;
@@ -594,6 +596,7 @@ TEST(MixerShare, AFileThatCouldNotBeReadOpensOnceItCan)
 #ifdef _WIN32
     GTEST_SKIP() << "Windows keeps no read right in a file's mode; only an access list denies reading";
 #else
+    SKIP_IF_LACKING(lacks::otherUsers);
     TempFolder dir;
     const auto file = dir.path() / "a.wav";
     const std::string wrong = whereModesHold(dir.path(), [&]() -> std::string {
@@ -629,6 +632,7 @@ TEST(MixerShare, AFileThatCouldNotBeReadOpensOnceItCan)
 // output would close just after a sound started).
 TEST(MixerThreads, SilenceIsCountedWhileSoundsComeAndGo)
 {
+    SKIP_IF_LACKING(lacks::threads);
     OfflineMixer offline(MixSpec{kRate, 1, MixSpec::Format::S16});
     Mixer &mix = offline.mixer;
     MixQueues &queues = *offline.queues;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/buildlacks.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/wavbuilder.h"
 #include "sound/sdlaudio.h"
@@ -97,6 +98,7 @@ TEST(NoDevice, ASecondAttemptFailsTheSameWay)
 // device path (SDL's audio thread calling the mixer) runs, only unheard.
 TEST(DummyDevice, TheCallbackMixesTheQueueAway)
 {
+    SKIP_IF_LACKING(lacks::sdlAudioThread);
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     // Rests soon, so that the test sees it rest.
     DeviceOutput::Timing timing;
@@ -157,6 +159,7 @@ TEST(DummyDevice, TheCallbackMixesTheQueueAway)
 // SIGTERM turns into an unread event could not be stopped by its session.
 TEST(NoDevice, SwitchingOnLeavesTerminationSignalsAlone)
 {
+    SKIP_IF_LACKING(lacks::sdlAudioThread);
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     sound::Mixer mix;
     mix.setActivated(true);

@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/buildlacks.h"
 #include "tests/support/permissionsheld.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/wavbuilder.h"
@@ -219,6 +220,7 @@ TEST(WaveFile, UnreadableFileIsRefused)
 #ifdef _WIN32
     GTEST_SKIP() << "Windows keeps no read right in a file's mode; only an access list denies reading";
 #else
+    SKIP_IF_LACKING(lacks::otherUsers);
     TempFolder dir;
     const auto file = dir.path() / "locked.wav";
     const std::string wrong = whereModesHold(dir.path(), [&]() -> std::string {

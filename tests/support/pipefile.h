@@ -25,7 +25,7 @@ public:
     explicit PipeFile(std::filesystem::path path)
         : m_path(std::move(path))
     {
-#ifdef __unix__
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)  // see lacks::namedPipes
         m_made = ::mkfifo(m_path.c_str(), 0600) == 0;
         if (m_made)
             m_watchdog = std::thread([this] { watch(); });
@@ -48,7 +48,8 @@ public:
     PipeFile(const PipeFile &) = delete;
     PipeFile &operator=(const PipeFile &) = delete;
 
-    // False where named pipes cannot be made (not a POSIX system).
+    // False where named pipes cannot be made (not a POSIX system, or
+    // emscripten's file system: lacks::namedPipes).
     bool made() const { return m_made; }
     // Whether someone was still waiting to read the pipe after the grace time.
     bool waitedOn() const { return m_waitedOn; }

@@ -6,12 +6,14 @@
 # the root and calls this): the packages, SDL2 and qtbase for WebAssembly
 # from Debian's source packages (each built once into /cache, named by what
 # went into it), then the program, laid out as a static folder in /out/web.
+# With --suites, the suites that need no Qt instead (tools/web/suites.sh).
 #
 # /src is the checkout, /cache the libraries' cache, /out the build folder.
 set -euo pipefail
 bc_name=web
 source /src/tools/lib/buildcache.sh
 jobs=${MOKEMOKE_WEB_JOBS:-$(nproc)}
+what=${1:-page}
 
 # emscripten brings clang, node and its prebuilt system libraries; Qt's own
 # host tools (moc, rcc) and the program's generator build against Debian
@@ -72,6 +74,10 @@ host_qt=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 stage() { echo "== web: $1 ($SECONDS s in)" >&2; }
 stage "SDL2 $sdl2_version"
 sdl2=$(bc_cached /cache "sdl2-$sdl2_version" "$(bc_key "$sdl2_version" "$(emscripten_id)" "${sdl2_options[@]}")" build_sdl2_in)
+if [[ $what == --suites ]]; then
+  source /src/tools/web/suites.sh
+  exit 0
+fi
 stage "qtbase $qtbase_version"
 qtbase=$(bc_cached /cache "qtbase-$qtbase_version" \
   "$(bc_key "$qtbase_version" "$(emscripten_id)" "${qtbase_options[@]}")" build_qtbase_in)
