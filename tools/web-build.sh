@@ -11,7 +11,9 @@
 #
 # Usage: tools/web-build.sh [OUT]   (the folder lands in OUT/web; build/web by default)
 # Environment: MOKEMOKE_WEB_CACHE (default ~/.cache/mokemoke-web),
-#              MOKEMOKE_WEB_JOBS (default: every core).
+#              MOKEMOKE_WEB_JOBS (default: every core),
+#              MOKEMOKE_WEB_FLOORS=1 also builds the benchmark's floor pages
+#              into OUT/floors (bench/web_page.sh).
 # Needs root (through sudo when not root) and debootstrap.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +21,7 @@ checkout=$(pwd)
 out=$(realpath -m "${1:-build/web-build}")
 
 if [[ $(id -u) -ne 0 ]]; then
-  exec sudo --preserve-env=http_proxy,https_proxy,MOKEMOKE_WEB_CACHE,MOKEMOKE_WEB_JOBS "$0" "$@"
+  exec sudo --preserve-env=http_proxy,https_proxy,MOKEMOKE_WEB_CACHE,MOKEMOKE_WEB_JOBS,MOKEMOKE_WEB_FLOORS "$0" "$@"
 fi
 command -v debootstrap >/dev/null || tools/install-deps.sh --test >/dev/null
 
@@ -45,5 +47,5 @@ d13_mount "$fs"
 d13_bind "$checkout" "$fs/src"
 d13_bind "$cache/libs" "$fs/cache"
 d13_bind "$out" "$fs/out"
-d13_inside env MOKEMOKE_WEB_JOBS="${MOKEMOKE_WEB_JOBS:-$(nproc)}" /src/tools/web/inside.sh
+d13_inside env MOKEMOKE_WEB_JOBS="${MOKEMOKE_WEB_JOBS:-$(nproc)}" MOKEMOKE_WEB_FLOORS="${MOKEMOKE_WEB_FLOORS:-0}" /src/tools/web/inside.sh
 echo "== web: $out/web ($((SECONDS - start)) s)"
