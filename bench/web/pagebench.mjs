@@ -276,6 +276,8 @@ const rows = [
   ['later clicks → canvas', 'qt', r => r.canvas.slice(1), 'qt', 1.2],
   ['first click → sound', 'sound', r => [r.sound[0]], 'sound', null],
   ['later clicks → sound', 'sound', r => r.sound.slice(1), 'sound', 1.2],
+  // Negative where the page's audio ran before the press (headless Chromium
+  // lets an AudioContext made before any gesture run).
   ['first press → audio running', 'sound', r => [r.running], 'sound', null],
 ];
 const cell = values => {
@@ -292,7 +294,7 @@ const pad = (text, width) => String(text).padEnd(width);
 console.log(`  ${pad('', 30)}${pad('program', 24)}${pad('floor', 24)}${pad('ratio', 8)}goal`);
 for (const [label, floorSite, pick, , goal] of rows) {
   const ours = all('program', pick), floor = all(floorSite, pick);
-  const ratio = median(ours) !== null && median(floor) ? (median(ours) / median(floor)).toFixed(2) : '-';
+  const ratio = median(ours) > 0 && median(floor) > 0 ? (median(ours) / median(floor)).toFixed(2) : '-';
   const floorName = floorSite === 'qt' ? 'bare Qt' : 'bare Web Audio';
   console.log(`  ${pad(label, 30)}${pad(cell(ours), 24)}${pad(`${cell(floor)}`, 24)}${pad(ratio, 8)}` +
               `${goal ? `≤ ${goal} (${floorName})` : `(${floorName})`}`);
