@@ -50,6 +50,14 @@ private:
 
 void setUp(QApplication &app)
 {
+#if defined(__EMSCRIPTEN__)
+    // A page's window covers the page without a title bar, and the page has
+    // its own icon: nothing shows the first sizes, which would cost its first
+    // picture their drawing and the platform's encoding of them. The boxes'
+    // title bars get the whole icon after the first frame.
+    new WholeIconAfterFirstFrame(app);
+    return;
+#endif
     QIcon first;
     for (int size : kFirstSizes)
         first.addPixmap(QPixmap::fromImage(appIconImage(size)));

@@ -21,7 +21,14 @@ const std::string kCannotOpen = "音声出力を開けません: ";
 // Frames per callback: a sound asked for on an idle channel reaches the device
 // within one such block (about 11 ms at 48 kHz). Half of that woke the audio
 // thread twice as often for no audible gain, and ran short on a busy machine.
+// A page's output is a script node on the page's one thread, which plays a
+// block only one block after it was filled: there the wait is two blocks, and
+// the smallest block the browser takes halves it.
+#if defined(__EMSCRIPTEN__)
+constexpr Uint16 kBlockFrames = 256;
+#else
 constexpr Uint16 kBlockFrames = 512;
+#endif
 
 // The drivers tried, best first, where the user has not named one in
 // SDL_AUDIODRIVER. PipeWire's own protocol reaches its graph with less

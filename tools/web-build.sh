@@ -13,7 +13,9 @@
 #        tools/web-build.sh --suites [OUT]   (the suites that need no Qt, built in
 #        OUT/suites and run under Node.js: tools/web/suites.sh)
 # Environment: MOKEMOKE_WEB_CACHE (default ~/.cache/mokemoke-web),
-#              MOKEMOKE_WEB_JOBS (default: every core).
+#              MOKEMOKE_WEB_JOBS (default: every core),
+#              MOKEMOKE_WEB_FLOORS=1 also builds the benchmark's floor pages
+#              into OUT/floors (bench/web_page.sh).
 # Needs root (through sudo when not root) and debootstrap.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +25,7 @@ what=page
 out=$(realpath -m "${1:-build/web-build}")
 
 if [[ $(id -u) -ne 0 ]]; then
-  exec sudo --preserve-env=http_proxy,https_proxy,MOKEMOKE_WEB_CACHE,MOKEMOKE_WEB_JOBS "$0" "$@"
+  exec sudo --preserve-env=http_proxy,https_proxy,MOKEMOKE_WEB_CACHE,MOKEMOKE_WEB_JOBS,MOKEMOKE_WEB_FLOORS "$0" "$@"
 fi
 command -v debootstrap >/dev/null || tools/install-deps.sh --test >/dev/null
 
@@ -49,5 +51,6 @@ d13_mount "$fs"
 d13_bind "$checkout" "$fs/src"
 d13_bind "$cache/libs" "$fs/cache"
 d13_bind "$out" "$fs/out"
-d13_inside env MOKEMOKE_WEB_JOBS="${MOKEMOKE_WEB_JOBS:-$(nproc)}" /src/tools/web/inside.sh "$what"
+d13_inside env MOKEMOKE_WEB_JOBS="${MOKEMOKE_WEB_JOBS:-$(nproc)}" MOKEMOKE_WEB_FLOORS="${MOKEMOKE_WEB_FLOORS:-0}" \
+  /src/tools/web/inside.sh "$what"
 echo "== web: $out ($what, $((SECONDS - start)) s)"

@@ -4,9 +4,14 @@
 // Runs in the module before main: the reader's data folder lives in the
 // browser's IndexedDB (kept across reloads and restarts), and is read into
 // memory before the program starts, so the program finds it as a plain folder.
+// The stored folder's database is opened while the program compiles (the
+// module's own scripts are defined once this script's turn ends), not only
+// when the read before main asks for it.
+const storedFolder = '/home/web_user/.local/share';
+queueMicrotask(() => IDBFS.getDB(storedFolder, () => {}));
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
-  const folder = '/home/web_user/.local/share';
+  const folder = storedFolder;
   FS.mkdirTree(folder);
   // Every change is written through to the browser's storage as it is made:
   // a file is replaced by a rename, so what is kept is the old file or the

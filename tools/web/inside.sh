@@ -117,4 +117,9 @@ for f in /out/web.new/*.wasm /out/web.new/*.js /out/web.new/*.data /out/web.new/
 done
 rm -rf /out/web
 mv /out/web.new /out/web
+# The benchmark's floors, only when asked, beside the folder (in /out/floors).
+if [[ ${MOKEMOKE_WEB_FLOORS:-0} == 1 ]]; then
+  stage "the benchmark's floor pages"
+  /src/bench/web/build-floors.sh "$qtbase" /out "$jobs"
+fi
 stage "done"
