@@ -49,9 +49,26 @@ qtbase_options=(
   # desktop: the browser's own exception handling, in Qt and the program alike.
   -feature-wasm-exceptions
 )
+# The wasm platform plugin bundles DejaVu Sans and Sans Mono (a megabyte,
+# half a megabyte compressed, read at every start); the page brings its own
+# font and shows no other, so the plugin is built without them.
+qtbase_changes=(no-bundled-fonts)
+leave_out_bundled_fonts() {
+  local plugin=$1/src/plugins/platforms/wasm
+  python3 - "$plugin/CMakeLists.txt" <<'PY'
+import re, sys
+path = sys.argv[1]
+text = open(path).read()
+block = re.compile(r'qt_internal_add_resource\(QWasmIntegrationPlugin "wasmfonts".*?\n\)\n', re.S)
+if not block.search(text):
+    sys.exit(f'{path}: no bundled fonts to leave out')
+open(path, 'w').write(block.sub('', text))
+PY
+}
 build_qtbase_in() {
   local prefix=$1 destdir=$2 src
   src=$(bc_fetch_source qt6-base)
+  leave_out_bundled_fonts "$src"
   mkdir build
   cd build
   "$src"/configure -prefix "$prefix" "${qtbase_options[@]}" -- -G Ninja \
@@ -80,7 +97,7 @@ if [[ $what == --suites ]]; then
 fi
 stage "qtbase $qtbase_version"
 qtbase=$(bc_cached /cache "qtbase-$qtbase_version" \
-  "$(bc_key "$qtbase_version" "$(emscripten_id)" "${qtbase_options[@]}")" build_qtbase_in)
+  "$(bc_key "$qtbase_version" "$(emscripten_id)" "${qtbase_options[@]}" "${qtbase_changes[@]}")" build_qtbase_in)
 
 # The generator draws the pictures and synthesises the sounds: it runs on
 # this machine, so it is built with Debian's own Qt.
@@ -96,6 +113,14 @@ pyftsubset /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf --text-file=/out/f
   --layout-features='*' --output-file=/out/font/IPAPGothic.ttf
 
 stage "the program for the browser"
+# A build folder configured against another Qt or SDL2 keeps their paths in
+# its cache: it starts again rather than mix two.
+built_with="$qtbase $sdl2"
+if [[ -f /out/wasm/CMakeCache.txt && $(cat /out/wasm/.built-with 2>/dev/null) != "$built_with" ]]; then
+  rm -rf /out/wasm
+fi
+mkdir -p /out/wasm
+echo "$built_with" >/out/wasm/.built-with
 "$qtbase"/bin/qt-cmake -S /src -B /out/wasm -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_PREFIX_PATH="$sdl2" -DSDL2_DIR="$sdl2/lib/cmake/SDL2" \
