@@ -479,6 +479,9 @@ TEST_P(SoundServerTest, AFrozenServerNeverHoldsUpTheStory)
     ASSERT_TRUE(sound);
     const auto window = open();
     ASSERT_TRUE(window) << "no story window appeared";
+    // The output opens once the window's first frame is on screen: it is
+    // seen open before it can rest.
+    ASSERT_TRUE(playing()) << "the sound output never opened";
 
     struct Case {
         const char *name;
