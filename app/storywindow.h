@@ -46,8 +46,8 @@ public:
     // its designed size and colour with the story still playing.
     explicit StoryWindow(std::unique_ptr<session::StorySession> session, QWidget *parent = nullptr);
     // The same with the session taken from `startSession` once the controls
-    // are built: what it waits for (the sound output) is waited for beside
-    // them. What it throws leaves the constructor, and the window is never shown.
+    // are built: whatever it waits for is waited for beside them. What it
+    // throws leaves the constructor, and the window is never shown.
     using SessionStart = std::function<std::unique_ptr<session::StorySession>()>;
     explicit StoryWindow(const SessionStart &startSession, QWidget *parent = nullptr);
     ~StoryWindow() override;

@@ -63,9 +63,9 @@ TEST_F(WindowTest, OpensWithTheTitlePictureAndStartCaption)
     EXPECT_EQ(form.session->story().step(), 0);
 }
 
-// The session (which needs the sound output) is asked for once the controls
-// are built, so that the output opens beside them; a session that cannot start
-// (no sound output) leaves no window behind, shown or not.
+// A session taken from a starter is asked for once the controls are built, so
+// that what it waits for is waited for beside them; a session that cannot
+// start leaves no window behind, shown or not.
 TEST_F(WindowTest, TheControlsAreBuiltBeforeTheSessionIsAskedFor)
 {
     const auto storyWindows = [] {
