@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
+#include "app/startuptrace.h"
 #include "app/storywindow.h"
 
 namespace fontsahead {
@@ -17,6 +18,7 @@ offthread::Job<bool> lookUpTheWindowsFont()
         // design font resolves to, and that face's styles.
         const QString family = QFontInfo(StoryWindow::designFont()).family();
         QFontDatabase::styles(family);
+        startuptrace::mark("window's font looked up (its own thread)");
         return true;
     });
 }

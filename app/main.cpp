@@ -69,20 +69,8 @@ int main(int argc, char **argv)
     auto *termination = new TerminationSignals(app.get());
     QObject::connect(termination, &TerminationSignals::terminationAsked, app.get(), &Application::closeAllWindows);
 
-    // The sound output starts only now: connecting to the display changes
-    // the environment (DESKTOP_STARTUP_ID goes), which the sound server's
-    // client libraries read. It opens (SDL loaded first) while the folders
-    // are prepared, the start-up files are read ahead and the window's
-    // controls are built, which take milliseconds of their own.
-    auto mixer = offthread::start([] {
-        auto started = std::make_unique<sound::Mixer>();
-        started->setActivated(true);
-        startuptrace::mark("sound output open (its own thread)");
-        return started;
-    });
-
-    // Beside it, the first lookup of the window's font, which its first
-    // paint would otherwise wait for.
+    // The first lookup of the window's font, which its first paint would
+    // otherwise wait for, while the folders are prepared and the window built.
     const offthread::Job<bool> fontLookedUp = fontsahead::lookUpTheWindowsFont();
 
     const folders::ProgramFolder folder = Application::programFolder();
@@ -92,20 +80,11 @@ int main(int argc, char **argv)
 
     int exitCode = 0;
     {
-        // The window's controls are built while the sound output opens; the
-        // session, which needs the output, comes after them.
-        std::unique_ptr<StoryWindow> window;
-        try {
-            window = std::make_unique<StoryWindow>([&] {
-                return std::make_unique<session::StorySession>(folder, mixer.wait(), std::move(startupFiles));
-            });
-        } catch (...) {
-            // Only the mixer can keep the story from being told: without
-            // sound output the program cannot start (and its window is never
-            // shown).
-            errorbox::showFailure(std::current_exception(), [] { QCoreApplication::exit(1); });
-            return termination->finish(runUntilTheEnd(app, window));
-        }
+        // The story starts without its sound output, which opens once the
+        // window's first frame is on screen: what the story plays before
+        // then waits for it.
+        auto window = std::make_unique<StoryWindow>(
+            std::make_unique<session::StorySession>(folder, std::move(startupFiles)));
         startuptrace::mark("window built");
         // A start-up failure's box comes before the window, as the reader has
         // always seen it: the window opens once it is closed. Asked to end
@@ -119,6 +98,21 @@ int main(int argc, char **argv)
             shown->show();
             startuptrace::watchFirstFrame(shown->windowHandle());
             startuptrace::mark("window shown");
+            // The sound output starts only now: connecting to the display
+            // changed the environment (DESKTOP_STARTUP_ID went), which the
+            // sound server's client libraries read.
+            shown->openSoundOutput(
+                [] {
+                    auto started = std::make_unique<sound::Mixer>();
+                    started->setActivated(true);
+                    startuptrace::mark("sound output open (its own thread)");
+                    return started;
+                },
+                // Without sound output the story cannot be told: the program
+                // ends after its box, with nothing written.
+                [](const std::exception_ptr &failure) {
+                    errorbox::showFailure(failure, [] { QCoreApplication::exit(1); });
+                });
         });
         exitCode = runUntilTheEnd(app, window);
     }  // the window's session ends here, once its writing is on the disk

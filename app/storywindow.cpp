@@ -18,6 +18,7 @@
 #include "app/captionstrip.h"
 #include "app/confirmbox.h"
 #include "app/errorbox.h"
+#include "app/firstframe.h"
 #include "app/historyview.h"
 #include "app/keyaction.h"
 #include "app/keysoverlay.h"
@@ -112,6 +113,40 @@ StoryWindow::StoryWindow(const SessionStart &startSession, QWidget *parent)
 }
 
 StoryWindow::~StoryWindow() { m_session->setObserver(nullptr); }
+
+void StoryWindow::openSoundOutput(OutputOpen open, OutputFailed failed)
+{
+    // Opened beside the first frame, the output (SDL, the sound server's
+    // client, their threads and buffers) would take its time and memory from
+    // it; a reader's first click comes far later than the few milliseconds
+    // it takes to open. At most this long without a frame: a window that is
+    // never exposed can still be clicked once it is.
+    static constexpr std::chrono::milliseconds kAtLatest{500};
+    firstframe::after(
+        *this,
+        [this, open = std::move(open), failed = std::move(failed)]() mutable {
+            auto opening = [open = std::move(open)] {
+                OpenedOutput opened;
+                try {
+                    opened.mixer = open();
+                } catch (...) {
+                    opened.failure = std::current_exception();
+                }
+                return opened;
+            };
+            auto handOver = [this, failed = std::move(failed)](OpenedOutput opened) {
+                if (opened.mixer) {
+                    m_session->soundOutputOpened(std::move(opened.mixer));
+                    startuptrace::mark("sound output handed over");
+                    return;
+                }
+                m_session->soundOutputFailed();
+                failed(opened.failure);
+            };
+            m_outputOpening = offthread::Job<OpenedOutput>::start(std::move(opening), std::move(handOver));
+        },
+        kAtLatest);
+}
 
 void StoryWindow::buildControls()
 {
@@ -348,7 +383,9 @@ void StoryWindow::confirmReset(session::Reset reset, const QString &question)
     m_resetPhase = ResetPhase::Asking;
     confirmbox::ask(question, this, [this, reset](bool yes) {
         m_resetPhase = ResetPhase::None;
-        if (!yes) {
+        // A question answered once the sound output has failed, and the
+        // program is to end after its box: the data stays as it was.
+        if (!yes || m_session->soundOutput() == sound::EffectOutput::State::Failed) {
             if (m_closeAsked)
                 close();
             return;

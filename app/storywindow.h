@@ -4,12 +4,15 @@
 
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "app/errorbox.h"
+#include "offthread/job.h"
 #include "session/storysession.h"
+#include "sound/wavemixer.h"
 #include "app/windowgeometry.h"
 
 class QLabel;
@@ -43,11 +46,21 @@ public:
     // its designed size and colour with the story still playing.
     explicit StoryWindow(std::unique_ptr<session::StorySession> session, QWidget *parent = nullptr);
     // The same with the session taken from `startSession` once the controls
-    // are built: what it waits for (the sound output) is waited for beside
-    // them. What it throws leaves the constructor, and the window is never shown.
+    // are built: whatever it waits for is waited for beside them. What it
+    // throws leaves the constructor, and the window is never shown.
     using SessionStart = std::function<std::unique_ptr<session::StorySession>()>;
     explicit StoryWindow(const SessionStart &startSession, QWidget *parent = nullptr);
     ~StoryWindow() override;
+
+    // The sound output, opened by `open` (on a thread of its own wherever the
+    // build has threads) once the window's first frame is on screen, and
+    // handed to the session on the window's thread: the window and its first
+    // picture never wait for the sound server. What the session plays before
+    // then waits for it. Without an output, `failed` is told why, on the
+    // window's thread, and nothing is heard from then on. Once, after show().
+    using OutputOpen = std::function<std::unique_ptr<sound::WaveMixer>()>;
+    using OutputFailed = std::function<void(std::exception_ptr)>;
+    void openSoundOutput(OutputOpen open, OutputFailed failed);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -119,4 +132,13 @@ private:
     ResetPhase m_resetPhase = ResetPhase::None;
     // The window was closed while a reset's work was not over.
     bool m_closeAsked = false;
+
+    // What opening the sound output gave.
+    struct OpenedOutput {
+        std::unique_ptr<sound::WaveMixer> mixer;  // null when it failed
+        std::exception_ptr failure;
+    };
+    // Last, so that it goes first: a window closed while its output opens
+    // waits for the opening, and the session is never handed it.
+    offthread::Job<OpenedOutput> m_outputOpening;
 };

@@ -39,12 +39,20 @@ StorySession::StorySession(folders::ProgramFolder folder, std::unique_ptr<sound:
                            offthread::Job<StartupFiles> startupFiles, render::ClockSource clock)
     : m_folder(std::move(folder))
     , m_startupFiles(std::move(startupFiles))
-    , m_mixer(std::move(mixer))
-    , m_slots(*m_mixer, m_folder.sounds())
+    , m_effects(std::move(mixer), m_folder.sounds())
     , m_frames(
           story::kBreakPictures, [this] { wantFrames(); }, std::move(clock))
 {
-    m_mixer->setChannels(sound::EffectSlots::kChannelMask);
+}
+
+StorySession::StorySession(folders::ProgramFolder folder, offthread::Job<StartupFiles> startupFiles,
+                           render::ClockSource clock)
+    : m_folder(std::move(folder))
+    , m_startupFiles(std::move(startupFiles))
+    , m_effects(m_folder.sounds())
+    , m_frames(
+          story::kBreakPictures, [this] { wantFrames(); }, std::move(clock))
+{
 }
 
 StorySession::~StorySession()
@@ -52,12 +60,12 @@ StorySession::~StorySession()
     // Player data on its way to the disk is never left half written: the
     // reset's job waits for it as it goes.
     m_saving = {};
-    m_slots.release();
+    m_effects.release();
 }
 
 void StorySession::start()
 {
-    m_slots.fill(story::kClickSound);
+    m_effects.fill(story::kClickSound);
     StartupFiles read = m_startupFiles.wait();
     m_descriptions = std::move(read.descriptions);
     for (const std::string &problem : m_descriptions.problems)
@@ -248,7 +256,7 @@ ResetOutcome StorySession::reset(Reset which)
     return finishReset();
 }
 
-void StorySession::playEffect(int slot, std::string_view file) { m_slots.play(slot, file); }
+void StorySession::playEffect(int slot, std::string_view file) { m_effects.play(slot, file); }
 
 void StorySession::showPicture(std::string_view file)
 {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "story/captionhistory.h"
-#include "sound/effectslots.h"
+#include "sound/effectoutput.h"
 #include "render/frameloop.h"
 #include "render/picturedescriptions.h"
 #include "playerdata/playerdata.h"
@@ -69,6 +69,11 @@ public:
     // for them.
     StorySession(folders::ProgramFolder folder, std::unique_ptr<sound::WaveMixer> mixer,
                  offthread::Job<StartupFiles> startupFiles, render::ClockSource clock = &render::FrameClock::now);
+    // The same before the sound output is open: the story starts and plays
+    // at once, and its sounds wait for soundOutputOpened (or go with
+    // soundOutputFailed).
+    StorySession(folders::ProgramFolder folder, offthread::Job<StartupFiles> startupFiles,
+                 render::ClockSource clock = &render::FrameClock::now);
     ~StorySession() override;  // hands every slot's wave back to the mixer
     StorySession(const StorySession &) = delete;
     StorySession &operator=(const StorySession &) = delete;
@@ -77,7 +82,15 @@ public:
     // session or be replaced first.
     void setObserver(SessionObserver *observer) { m_observer = observer; }
 
-    // Start-up: fills the sound slots, then takes what was read from disk
+    // The sound output, switched on, once it is open: the slots are filled
+    // (if the start asked for it already) and the sounds asked for since the
+    // start are played. Only the first is taken.
+    void soundOutputOpened(std::unique_ptr<sound::WaveMixer> mixer) { m_effects.open(std::move(mixer)); }
+    // There is none: nothing is heard from now on.
+    void soundOutputFailed() { m_effects.fail(); }
+    sound::EffectOutput::State soundOutput() const { return m_effects.state(); }
+
+    // Start-up: fills the sound slots (once the output is open), then takes what was read from disk
     // (the player data even when the title picture fails, so that a reset
     // keeps what the file held). Throws the first failure: the title picture
     // (then nothing more is reported), then the player data. The story plays
@@ -169,9 +182,8 @@ private:
     folders::ProgramFolder m_folder;
     offthread::Job<StartupFiles> m_startupFiles;
     SessionObserver *m_observer = nullptr;
-    // Declared before the slots, which play through it.
-    std::unique_ptr<sound::WaveMixer> m_mixer;
-    sound::EffectSlots m_slots;
+    // The slots and the mixer they play through, once it is open.
+    sound::EffectOutput m_effects;
     // Declared before the story, which starts the brick animation that the
     // loop runs.
     render::FrameLoop m_frames;

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "tests/support/heldfileaccess.h"
 #include "tests/support/logcapture.h"
 #include "tests/app/modalbox.h"
+#include "sound/mixererror.h"
 #include "playerdata/playerfile.h"
 #include "tests/support/testprogramfolder.h"
 #include "tests/app/openwindow.h"
@@ -937,6 +939,45 @@ TEST_F(ResetKeys, AClosingAskedDuringTheQuestionIsDoneAfterItsAnswer)
         }
         std::filesystem::remove(results());
     }
+}
+
+// A reset asked for while the sound output opens and answered Yes once the
+// output has failed: the program ends after the failure's box, and the data
+// stays as it was.
+TEST_F(ResetKeys, AResetAnsweredOnceTheSoundOutputHasFailedWritesNothing)
+{
+    const folders::ProgramFolder programFolder = folder.programFolder();
+    auto made = std::make_unique<session::StorySession>(programFolder,
+                                                        session::StartupFiles::readWhenAsked(programFolder));
+    session::StorySession &session = *made;
+    StoryWindow form(std::move(made));
+    showActive(form);
+    // The output fails only once the question is open.
+    std::promise<void> fail;
+    std::shared_future<void> failNow = fail.get_future().share();
+    int failures = 0;
+    form.openSoundOutput(
+        [failNow]() -> std::unique_ptr<sound::WaveMixer> {
+            failNow.wait_for(std::chrono::seconds(10));
+            throw sound::MixerError("no sound output");
+        },
+        [&](const std::exception_ptr &) { ++failures; });
+    {
+        ModalBoxWatcher boxes(ModalBoxWatcher::pressButton(kYes));
+        boxes.whileOpen = [&](QMessageBox &box) {
+            readTheQuestion(box);
+            fail.set_value();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return failures == 1; })) << "the failure was never told";
+        };
+        activate(form);
+        QTest::keyClick(&form, Qt::Key_Return);
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].text, kGameResetQuestion);
+    }
+    EXPECT_EQ(session.soundOutput(), sound::EffectOutput::State::Failed);
+    EXPECT_FALSE(session.resetBeingWritten());
+    EXPECT_EQ(*bytesIfAny(myDat()), original) << "the player data was written";
+    EXPECT_FALSE(bytesIfAny(results())) << "the results file was written";
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QThread>
 #include <QWindow>
 #include <QtGlobal>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -61,9 +63,9 @@ TEST_F(WindowTest, OpensWithTheTitlePictureAndStartCaption)
     EXPECT_EQ(form.session->story().step(), 0);
 }
 
-// The session (which needs the sound output) is asked for once the controls
-// are built, so that the output opens beside them; a session that cannot start
-// (no sound output) leaves no window behind, shown or not.
+// A session taken from a starter is asked for once the controls are built, so
+// that what it waits for is waited for beside them; a session that cannot
+// start leaves no window behind, shown or not.
 TEST_F(WindowTest, TheControlsAreBuiltBeforeTheSessionIsAskedFor)
 {
     const auto storyWindows = [] {
@@ -90,6 +92,63 @@ TEST_F(WindowTest, TheControlsAreBuiltBeforeTheSessionIsAskedFor)
                  }),
                  sound::MixerError);
     EXPECT_EQ(storyWindows(), before + 1) << "a window whose session failed was left behind";
+}
+
+// The window and its first picture never wait for the sound output: it is
+// opened once the first frame is on screen and handed to the session on the
+// window's thread. A click before then is heard once it is open; an output
+// that fails is told once, on the window's thread, and the story plays on
+// without sound (the program then ends after its box).
+TEST_F(WindowTest, TheSoundOutputOpensAfterTheFirstFrameAndAnEarlyClickIsHeard)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the output fails" : "the output opens");
+        const folders::ProgramFolder programFolder = folder.programFolder();
+        auto made = std::make_unique<session::StorySession>(
+            programFolder, session::StartupFiles::readWhenAsked(programFolder), [this] { return now; });
+        session::StorySession &session = *made;
+        StoryWindow form(std::move(made));
+        std::atomic<RecordingMixer *> heard{nullptr};
+        std::atomic<bool> opening{false};
+        std::vector<std::string> failures;
+        int failuresOnAnotherThread = 0;
+        showActive(form);
+        form.openSoundOutput(
+            [&, fails]() -> std::unique_ptr<sound::WaveMixer> {
+                opening = true;
+                if (fails)
+                    throw sound::MixerError("no sound output");
+                auto output = std::make_unique<RecordingMixer>();
+                heard = output.get();
+                return output;
+            },
+            [&](const std::exception_ptr &failure) {
+                failuresOnAnotherThread += QThread::currentThread() != form.thread();
+                failures.push_back(errorbox::messageOf(failure).toStdString());
+            });
+        // The first click, before the output is open.
+        click(form);
+        EXPECT_EQ(session.story().step(), 1);
+        EXPECT_EQ(session.soundOutput(), sound::EffectOutput::State::Opening);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session.soundOutput() != sound::EffectOutput::State::Opening; }));
+        EXPECT_TRUE(opening);
+        EXPECT_EQ(failuresOnAnotherThread, 0);
+        if (fails) {
+            EXPECT_EQ(session.soundOutput(), sound::EffectOutput::State::Failed);
+            EXPECT_EQ(failures, std::vector<std::string>{"no sound output"});
+            click(form);
+            EXPECT_EQ(session.story().step(), 2) << "the story stopped without sound";
+            continue;
+        }
+        EXPECT_TRUE(failures.empty());
+        ASSERT_EQ(session.soundOutput(), sound::EffectOutput::State::Open);
+        ASSERT_NE(heard.load(), nullptr);
+        const std::vector<RecordingMixer::Played> first = heard.load()->takePlays();
+        ASSERT_FALSE(first.empty()) << "the early click was not heard";
+        EXPECT_EQ(first.front(), (RecordingMixer::Played{0, "1.wav"}));
+        click(form);
+        EXPECT_EQ(heard.load()->takePlays().front(), (RecordingMixer::Played{0, "1.wav"}));
+    }
 }
 
 TEST_F(WindowTest, DesignFontHasAJapaneseStandIn)

@@ -965,22 +965,29 @@ TEST_F(EndToEnd, TheWindowsIconHasEverySizeSoonAndTheSmallOnesAtOnce)
 }
 
 // ---------------------------------------------------------------------------
-// No sound output: the program cannot start.
+// No sound output: the story cannot be told. Its window comes first, as it
+// does with one; the output's failure comes in the error box over it, and
+// the program ends once the box is closed.
 
 TEST_F(EndToEnd, WithoutASoundOutputTheProgramEndsAfterItsErrorBox)
 {
     const QByteArray playerData = program->read(kPlayerFile);
     program->start(QStringLiteral("mokemoke_no_such_driver"));
 
-    const auto box = waitForWindow(kTitle, kStartTimeoutMs);
-    ASSERT_TRUE(box) << "nothing appeared";
-    const QSize boxSize = x->geometry(box->id).size();
-    EXPECT_NE(boxSize, kClientSize) << "the story window opened";
-    EXPECT_NE(boxSize, kDesignedClientSize) << "the story window opened";
+    std::vector<TopLevel> shown;
+    const bool both = QTest::qWaitFor(
+        [&] { return (shown = shownWindows(kTitle)).size() >= 2 || !program->running(); }, kStartTimeoutMs);
+    ASSERT_TRUE(both && shown.size() == 2u) << shown.size() << " window(s) of the program's title appeared";
+    const auto isStoryWindow = [&](const TopLevel &w) {
+        const QSize size = x->geometry(w.id).size();
+        return size == kClientSize || size == kDesignedClientSize;
+    };
+    ASSERT_EQ(std::count_if(shown.begin(), shown.end(), isStoryWindow), 1) << "no story window beside one box";
+    const TopLevel box = *std::find_if_not(shown.begin(), shown.end(), isStoryWindow);
     QTest::qWait(kPaceMs);  // reading the message
-    EXPECT_EQ(shownWindows(kTitle).size(), 1u) << "the story window opened beside the error box";
+    EXPECT_EQ(shownWindows(kTitle).size(), 2u) << "another window opened beside the story window and its box";
 
-    person->key(box->id, QStringLiteral("Return"));
+    person->key(box.id, QStringLiteral("Return"));
     ASSERT_TRUE(program->waitForExit(kExitTimeoutMs)) << "the program went on after the box";
     EXPECT_FALSE(program->crashed());
     EXPECT_EQ(program->exitCode(), 1);

@@ -235,21 +235,24 @@ TEST_F(EndsBySignal, ASecondSignalEndsItAtOnceAndTheNextStartRemovesWhatItLeft)
     EXPECT_EQ(program->shellStatus(), 128 + SIGTERM);
 }
 
-// A signal while a box of the start is shown (before the story's window
-// opens) closes the box as its button would, and the program ends by the
-// signal: the window never opens, and the end is not the box's own.
-TEST_F(EndsBySignal, WhileABoxOfTheStartIsShownTheWindowNeverOpens)
+// A signal while a box of the start is shown closes the box as its button
+// would, and the program ends by the signal: no window opens that was not
+// open yet (the story's, when the box came before it), and the end is not
+// the box's own.
+TEST_F(EndsBySignal, WhileABoxOfTheStartIsShownNoOtherWindowOpens)
 {
     struct Case {
         const char *what;
         const char *audioDriver;
         bool removePlayerFile;
+        std::size_t windowsBeforeTheBox;  // of the program's title
     };
     const Case cases[] = {
-        // The window would open once the box is closed.
-        {"my.dat missing", "pulseaudio", true},
-        // The program would end with 1 once the box is closed.
-        {"no sound output", "mokemoke_no_such_driver", false},
+        // Before the story's window, which would open once the box is closed.
+        {"my.dat missing", "pulseaudio", true, 0},
+        // Over the story's window (the output opens after its first frame);
+        // the program would end with 1 once the box is closed.
+        {"no sound output", "mokemoke_no_such_driver", false, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,23 +266,32 @@ TEST_F(EndsBySignal, WhileABoxOfTheStartIsShownTheWindowNeverOpens)
         }
         const QByteArray playerData = program->read(kPlayerFile);
         program->start(QString::fromLatin1(c.audioDriver));
-        const std::optional<WindowId> box = waitForWindow(kTitle, kStartTimeoutMs);
-        ASSERT_TRUE(box) << "no box appeared";
+        std::set<WindowId> seen;
+        const auto look = [&] {
+            for (const XDisplay::TopLevel &w : x->shownWindows())
+                if (w.title == kTitle)
+                    seen.insert(w.id);
+        };
+        const bool boxShown = QTest::qWaitFor(
+            [&] {
+                look();
+                return seen.size() > c.windowsBeforeTheBox || !program->running();
+            },
+            kStartTimeoutMs);
+        ASSERT_TRUE(boxShown && seen.size() == c.windowsBeforeTheBox + 1) << seen.size() << " window(s) appeared";
 
         program->sendSignal(SIGTERM);
-        // Every window of the program's title seen until it ends: the box alone.
-        std::set<WindowId> seen{*box};
+        // Every window of the program's title seen until it ends: those there
+        // with the box, and no other.
         const bool ended = QTest::qWaitFor(
             [&] {
-                for (const XDisplay::TopLevel &w : x->shownWindows())
-                    if (w.title == kTitle)
-                        seen.insert(w.id);
+                look();
                 return !program->running();
             },
             kAtOnceTimeoutMs);
         ASSERT_TRUE(ended) << "the program did not end";
         EXPECT_EQ(program->shellStatus(), 128 + SIGTERM) << "the program did not end as that signal ends one";
-        EXPECT_EQ(seen.size(), 1u) << "the story's window opened";
+        EXPECT_EQ(seen.size(), c.windowsBeforeTheBox + 1) << "the story's window opened";
         EXPECT_TRUE(program->read(kPlayerFile) == playerData) << "the player data was changed";
         EXPECT_TRUE(program->read(kResultsName).isNull()) << "the results file was written";
         if (HasFailure())

@@ -6,7 +6,8 @@
 // sound service can: the first click is heard, the settled program leaves the
 // server alone, the sound comes back after a restart, and a frozen server
 // never holds up the story. A server that accepts and never answers ends the
-// start with the error box rather than a program that never appears.
+// program with the error box, over the story's window, which never waited
+// for it, rather than a program that never appears.
 
 #include <gtest/gtest.h>
 
@@ -478,6 +479,9 @@ TEST_P(SoundServerTest, AFrozenServerNeverHoldsUpTheStory)
     ASSERT_TRUE(sound);
     const auto window = open();
     ASSERT_TRUE(window) << "no story window appeared";
+    // The output opens once the window's first frame is on screen: it is
+    // seen open before it can rest.
+    ASSERT_TRUE(playing()) << "the sound output never opened";
 
     struct Case {
         const char *name;
@@ -556,18 +560,24 @@ TEST(SoundServerNoAnswer, TheStartEndsWithTheErrorBoxWithinItsLimit)
 
     program.start(QString());
     std::optional<XDisplay::TopLevel> box;
+    bool storyWindowShown = false;
     (void)QTest::qWaitFor(
         [&] {
-            for (const auto &w : x.shownWindows())
-                if (w.title == kTitle)
+            for (const auto &w : x.shownWindows()) {
+                if (w.title != kTitle)
+                    continue;
+                if (x.geometry(w.id).size() == QSize(302, 235))
+                    storyWindowShown = true;
+                else
                     box = w;
+            }
             return box.has_value() || !program.running();
         },
         kNoAnswerTimeoutMs);
     ASSERT_TRUE(box) << "no box within " << kNoAnswerTimeoutMs << " ms; the program printed:\n"
                      << program.output().toStdString();
     EXPECT_FALSE(held.empty()) << "the program never tried the server";
-    EXPECT_NE(x.geometry(box->id).size(), QSize(302, 235)) << "the story window opened";
+    EXPECT_TRUE(storyWindowShown) << "the story window waited for the sound server";
 
     person.key(box->id, QStringLiteral("Return"));
     ASSERT_TRUE(program.waitForExit(kExitTimeoutMs)) << "the program went on after the box";

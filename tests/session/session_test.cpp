@@ -45,6 +45,49 @@ TEST_F(SessionTest, StartsOnTheTitlePictureWithEverySlotFilled)
     EXPECT_EQ(s->playerData().record.money, 500);
 }
 
+// The story starts before its sound output is open, and a reader's first
+// click may come before it is: the click is heard once the output is open,
+// and without one the story plays on in silence.
+TEST_F(SessionTest, TheStoryPlaysBeforeItsSoundOutputIsOpen)
+{
+    // What the first two clicks play with the output open from the start.
+    std::vector<Played> heard[2];
+    {
+        auto open = started();
+        for (std::vector<Played> &click : heard) {
+            ASSERT_TRUE(open->press());
+            click = mixer->takePlays();
+        }
+        ASSERT_FALSE(heard[0].empty());
+        ASSERT_EQ(heard[0].front(), (Played{0, "1.wav"}));
+    }
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "the output opens" : "the output fails");
+        session::StorySession s(folder.programFolder(), session::StartupFiles::readWhenAsked(folder.programFolder()),
+                                [this] { return now; });
+        EXPECT_EQ(s.soundOutput(), sound::EffectOutput::State::Opening);
+        s.start();
+        EXPECT_EQ(scenePicture(s), 0);
+        ASSERT_TRUE(s.press());
+        EXPECT_EQ(s.story().step(), 1);
+        if (!opens) {
+            s.soundOutputFailed();
+            EXPECT_EQ(s.soundOutput(), sound::EffectOutput::State::Failed);
+            ASSERT_TRUE(s.press());
+            EXPECT_EQ(s.story().step(), 2);
+            continue;
+        }
+        auto opened = std::make_unique<RecordingMixer>();
+        RecordingMixer &output = *opened;
+        s.soundOutputOpened(std::move(opened));
+        EXPECT_EQ(s.soundOutput(), sound::EffectOutput::State::Open);
+        EXPECT_EQ(output.channels(), 0x3f) << "six slots, channels 0..5";
+        EXPECT_EQ(output.takePlays(), heard[0]) << "the early click was not heard as it is with an open output";
+        ASSERT_TRUE(s.press());
+        EXPECT_EQ(output.takePlays(), heard[1]);
+    }
+}
+
 // What the scene shows after each step once the frames have run.
 int pictureAfter(int step)
 {
