@@ -20,6 +20,7 @@ EM_JS(void, mokemoke_askHostFullScreen, (bool on), {
     else if (!on && page.fullscreenElement)
         page.exitFullscreen().catch(() => {});
 });
+EM_JS(bool, mokemoke_hostIsFullScreen, (), { return !!document.fullscreenElement; });
 #endif
 
 namespace hostfullscreen {
@@ -37,6 +38,8 @@ std::function<void(bool)> &listener()
 #if defined(__EMSCRIPTEN__)
 
 void ask(bool on) { mokemoke_askHostFullScreen(on); }
+
+bool isOn() { return mokemoke_hostIsFullScreen(); }
 
 void watch(std::function<void(bool on)> changed)
 {
@@ -57,6 +60,8 @@ void watch(std::function<void(bool on)> changed)
 #else
 
 void ask(bool) {}
+
+bool isOn() { return false; }
 
 void watch(std::function<void(bool on)> changed) { listener() = std::move(changed); }
 

@@ -15,6 +15,10 @@ namespace hostfullscreen {
 // nothing changes.
 void ask(bool on);
 
+// Whether the host shows the program full screen now, as it says at once
+// (its event for the change comes later).
+bool isOn();
+
 // `changed` hears each time the host enters or leaves its full screen,
 // asked for or by itself (a browser leaves it on Esc); an empty function
 // stops the telling.

@@ -106,12 +106,25 @@ void WindowGeometry::zoomBy(render::ZoomStep step)
     m_window.move(render::keptInside(frame, m_window.size() + margins, screen()->availableGeometry()));
 }
 
-void WindowGeometry::toggleFullScreen() { setFullScreen(!m_wish.wanted().fullScreen); }
+void WindowGeometry::toggleFullScreen()
+{
+    followHost();
+    setFullScreen(!m_wish.wanted().fullScreen);
+}
 
 void WindowGeometry::leaveFullScreen()
 {
+    followHost();
     if (m_wish.wanted().fullScreen)
         setFullScreen(false);
+}
+
+void WindowGeometry::followHost()
+{
+    // The host's word now: its event for a change it made by itself may
+    // still be on its way.
+    if (m_wish.host().windowFillsScreen)
+        m_wish.hostFullScreenChanged(hostfullscreen::isOn());
 }
 
 WindowWish::Granted WindowGeometry::granted() const

@@ -86,6 +86,8 @@ private:
     // Fits the zoom again when the frame's size became known or changed.
     void refitToFrame();
     void setFullScreen(bool wanted);
+    // Takes the host's own full screen as it stands (where it is the host's).
+    void followHost();
     // What the window manager granted, as the window tells it now.
     WindowWish::Granted granted() const;
     // Asks the window manager for the state wanted: full screen, or the

@@ -1,0 +1,133 @@
+// SPDX-FileCopyrightText: 2026 The mokemoke developers
+// SPDX-License-Identifier: MIT
+//
+// The window in a page: it fills the page, the picture at the largest whole
+// zoom and centred, the rest in the window's colour of the moment; F11 is the
+// browser's own full screen; the browser keeps its zoom keys.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { openStory, pagePixels, scenePlacement, servedBrowser, waitForPicture, waitUntil } from './page.js';
+
+const served = servedBrowser();
+
+// Whether every pixel of the page outside the scene is `rgb`: the four bands
+// around it, where the page is larger than the scene.
+function aroundTheScene(pixels, rgb) {
+  const { zoom, x, y } = scenePlacement(pixels.width, pixels.height);
+  const right = x + 301 * zoom, bottom = y + 233 * zoom;
+  let differ = 0, seen = 0;
+  for (let py = 0; py < pixels.height; ++py) {
+    for (let px = 0; px < pixels.width; ++px) {
+      if (px >= x && px < right && py >= y && py < bottom)
+        continue;
+      ++seen;
+      const at = (py * pixels.width + px) * 4;
+      if (rgb.some((c, i) => Math.abs(pixels.rgba[at + i] - c) > 2))
+        ++differ;
+    }
+  }
+  return { seen, differ };
+}
+
+async function waitForAround(page, rgb, what) {
+  let last;
+  await waitUntil(async () => {
+    last = aroundTheScene(await pagePixels(page), rgb);
+    return last.seen > 0 && last.differ === 0;
+  }, `${what} (${last?.differ} of ${last?.seen} pixels around the scene differ)`);
+}
+
+const white = [255, 255, 255], black = [0, 0, 0];
+
+test('the page around the picture is the window\'s colour of the moment', async () => {
+  // Taller than the scene's shape: bands above and below, and at the sides.
+  const page = await served.browser.newPage({ viewport: { width: 1000, height: 900 } });
+  await openStory(page, served.server.url);
+  await waitForAround(page, white, 'white around the opening picture');
+  // The steps where the colour changes: black with the night, white again
+  // with the cry that ends it.
+  const steps = [
+    [1, '01.bmp'], [16, '02.bmp'], [22, '09.bmp'], [36, '10.bmp'], [37, '11.bmp'], [56, '10.bmp'],
+    [57, '12.bmp', black], [77, '01.bmp', black], [78, '01.bmp', white],
+  ];
+  let step = 0;
+  for (const [at, name, colour] of steps) {
+    for (; step < at; ++step)
+      await page.mouse.click(500, 450);
+    await waitForPicture(page, name);
+    if (colour)
+      await waitForAround(page, colour, `the colour around the picture at step ${at}`);
+  }
+  await page.close();
+});
+
+test('a page of a new size fits the picture again at the largest whole zoom', async () => {
+  const page = await served.browser.newPage({ viewport: { width: 960, height: 720 } });
+  await openStory(page, served.server.url);
+  // waitForPicture looks for the picture where the page's size puts it:
+  // smaller than 2x, 2x with bands, 4x (the browser's own zoom gives the
+  // page such new sizes too).
+  for (const [width, height] of [[700, 500], [500, 300], [1300, 1000], [960, 720]]) {
+    await page.setViewportSize({ width, height });
+    await waitForPicture(page, '00.bmp');
+    await waitForAround(page, white, `white around the picture at ${width} x ${height}`);
+  }
+  await page.close();
+});
+
+test('F11 is the browser\'s full screen, and F11 or Esc leaves it', async () => {
+  const page = await served.browser.newPage({ viewport: { width: 960, height: 720 } });
+  await openStory(page, served.server.url);
+  const fullScreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+  assert.equal(await fullScreen(), null);
+  for (const leave of ['F11', 'Escape']) {
+    await page.keyboard.press('F11');
+    await waitUntil(async () => await fullScreen() === 'story', `full screen on F11 (before ${leave})`);
+    await waitForPicture(page, '00.bmp');
+    await page.keyboard.press(leave);
+    await waitUntil(async () => await fullScreen() === null, `full screen left on ${leave}`);
+  }
+  // Left by the browser itself (its own Esc, its own controls): the next F11
+  // enters again.
+  await page.keyboard.press('F11');
+  await waitUntil(async () => await fullScreen() === 'story', 'full screen on F11');
+  await page.evaluate(() => document.exitFullscreen());
+  await waitUntil(async () => await fullScreen() === null, 'full screen left by the browser');
+  await page.keyboard.press('F11');
+  await waitUntil(async () => await fullScreen() === 'story', 'full screen on F11 after the browser left it');
+  await page.close();
+});
+
+test('the zoom keys are the browser\'s own; the story\'s keys are the program\'s', async () => {
+  const page = await served.browser.newPage({ viewport: { width: 960, height: 720 } });
+  await openStory(page, served.server.url);
+  // Ctrl and the wheel: the browser's zoom too (before F1 and Up open what
+  // would take the wheel).
+  await page.evaluate(() => window.addEventListener('wheel', event => {
+    setTimeout(() => { window.wheelPrevented = event.defaultPrevented; });
+  }, { capture: true, once: true }));
+  await page.mouse.move(480, 360);
+  await page.keyboard.down('Control');
+  await page.mouse.wheel(0, -120);
+  await waitUntil(() => page.evaluate(() => window.wheelPrevented !== undefined), 'the wheel seen');
+  assert.equal(await page.evaluate(() => window.wheelPrevented), false, 'Ctrl and the wheel left to the browser');
+  await page.keyboard.up('Control');
+  // Seen before the program's handler (which stops the event there); read
+  // once it has run: a key the program takes has its default prevented.
+  await page.evaluate(() => {
+    window.keysSeen = [];
+    window.addEventListener('keydown', event => {
+      if (event.key !== 'Control')
+        window.keysSeen.push(event);
+    }, { capture: true });
+  });
+  const keys = [
+    ['Control+Equal', false], ['Control+Minus', false], ['Control+Digit0', false],
+    ['Control+NumpadAdd', false], ['F1', true], ['ArrowUp', true],
+  ];
+  for (const [key] of keys)
+    await page.keyboard.press(key);
+  const prevented = await page.evaluate(() => window.keysSeen.map(event => event.defaultPrevented));
+  assert.deepEqual(prevented, keys.map(([, taken]) => taken), keys.map(([key]) => key).join(', '));
+  await page.close();
+});
