@@ -189,7 +189,7 @@ void StoryWindow::addCommands()
     const ZoomTexts zoom = m_geometry.zoomKeysAreOurs()
                                ? ZoomTexts{QStringLiteral("拡大する（Ctrl とホイールでも）"),
                                            QStringLiteral("縮小する"), QStringLiteral("元の大きさに戻す")}
-                               : ZoomTexts{QStringLiteral("ブラウザで拡大する（絵はページに合わせ直す）"),
+                               : ZoomTexts{QStringLiteral("ブラウザで拡大する（絵も合わせ直す）"),
                                            QStringLiteral("ブラウザで縮小する"),
                                            QStringLiteral("ブラウザの大きさを元に戻す")};
     const auto zoomKeys = [this](QList<QKeySequence> keys) {
