@@ -6,7 +6,7 @@
 // browser's own full screen; the browser keeps its zoom keys.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openStory, pagePixels, scenePlacement, servedBrowser, waitForPicture, waitUntil } from './page.js';
+import { openStory, pagePixels, picture, scenePlacement, servedBrowser, waitForPicture, waitUntil } from './page.js';
 
 const served = servedBrowser();
 
@@ -73,6 +73,32 @@ test('a page of a new size fits the picture again at the largest whole zoom', as
     await waitForAround(page, white, `white around the picture at ${width} x ${height}`);
   }
   await page.close();
+});
+
+test('at two device pixels to the page\'s one every picture pixel is an exact 2 x 2 square', async () => {
+  // A screen of twice the pixels, or a page opened at the browser's 200 %.
+  const context = await served.browser.newContext({ viewport: { width: 480, height: 360 }, deviceScaleFactor: 2 });
+  const page = await context.newPage();
+  await page.goto(served.server.url);
+  // The scene at 1x in the page's pixels, centred; in the device's pixels
+  // every picture pixel a 2 x 2 block.
+  const { zoom, x, y } = scenePlacement(480, 360);
+  const ratio = 2, expected = picture('00.bmp');
+  let off = -1;
+  await waitUntil(async () => {
+    const pixels = await pagePixels(page);
+    off = 0;
+    for (let py = 0; py < expected.height * zoom * ratio; ++py) {
+      for (let px = 0; px < expected.width * zoom * ratio; ++px) {
+        const at = ((y * ratio + py) * pixels.width + x * ratio + px) * 4;
+        const want = (Math.floor(py / (zoom * ratio)) * expected.width + Math.floor(px / (zoom * ratio))) * 3;
+        if ([0, 1, 2].some(c => Math.abs(pixels.rgba[at + c] - expected.rgb[want + c]) > 2))
+          ++off;
+      }
+    }
+    return off === 0;
+  }, `every pixel of the opening picture in its block (${off} device pixels off)`, 15000);
+  await context.close();
 });
 
 test('F11 is the browser\'s full screen, and F11 or Esc leaves it', async () => {
