@@ -211,7 +211,7 @@ void WindowGeometry::reconcile()
         askForPlace();
         return;
     case WindowWish::Request::HostFullScreen:
-        hostfullscreen::ask(m_wish.wanted().fullScreen);
+        // (Asked at the key only: the host's answer needs no reconciling.)
         return;
     }
 }
