@@ -2,64 +2,17 @@
 // SPDX-License-Identifier: MIT
 //
 // The window in a page: it fills the page, the picture at the largest whole
-// zoom and centred, the rest in the window's colour of the moment; F11 is the
-// browser's own full screen; the browser keeps its zoom keys.
+// zoom and centred, the rest in the window's colour of the moment (the
+// story's walk, story.test.js, sees the colour change); F11 is the browser's
+// own full screen; the browser keeps its zoom keys.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openStory, pagePixels, picture, scenePlacement, servedBrowser, waitForPicture, waitUntil } from './page.js';
+import {
+  openStory, pagePixels, picture, scenePlacement, servedBrowser, waitForAround, waitForPicture, waitUntil, white,
+} from './page.js';
 
 const served = servedBrowser();
 
-// Whether every pixel of the page outside the scene is `rgb`: the four bands
-// around it, where the page is larger than the scene.
-function aroundTheScene(pixels, rgb) {
-  const { zoom, x, y } = scenePlacement(pixels.width, pixels.height);
-  const right = x + 301 * zoom, bottom = y + 233 * zoom;
-  let differ = 0, seen = 0;
-  for (let py = 0; py < pixels.height; ++py) {
-    for (let px = 0; px < pixels.width; ++px) {
-      if (px >= x && px < right && py >= y && py < bottom)
-        continue;
-      ++seen;
-      const at = (py * pixels.width + px) * 4;
-      if (rgb.some((c, i) => Math.abs(pixels.rgba[at + i] - c) > 2))
-        ++differ;
-    }
-  }
-  return { seen, differ };
-}
-
-async function waitForAround(page, rgb, what) {
-  let last;
-  await waitUntil(async () => {
-    last = aroundTheScene(await pagePixels(page), rgb);
-    return last.seen > 0 && last.differ === 0;
-  }, `${what} (${last?.differ} of ${last?.seen} pixels around the scene differ)`);
-}
-
-const white = [255, 255, 255], black = [0, 0, 0];
-
-test('the page around the picture is the window\'s colour of the moment', async () => {
-  // Taller than the scene's shape: bands above and below, and at the sides.
-  const page = await served.browser.newPage({ viewport: { width: 1000, height: 900 } });
-  await openStory(page, served.server.url);
-  await waitForAround(page, white, 'white around the opening picture');
-  // The steps where the colour changes: black with the night, white again
-  // with the cry that ends it.
-  const steps = [
-    [1, '01.bmp'], [16, '02.bmp'], [22, '09.bmp'], [36, '10.bmp'], [37, '11.bmp'], [56, '10.bmp'],
-    [57, '12.bmp', black], [77, '01.bmp', black], [78, '01.bmp', white],
-  ];
-  let step = 0;
-  for (const [at, name, colour] of steps) {
-    for (; step < at; ++step)
-      await page.mouse.click(500, 450);
-    await waitForPicture(page, name);
-    if (colour)
-      await waitForAround(page, colour, `the colour around the picture at step ${at}`);
-  }
-  await page.close();
-});
 
 test('a page of a new size fits the picture again at the largest whole zoom', async () => {
   const page = await served.browser.newPage({ viewport: { width: 960, height: 720 } });
