@@ -127,6 +127,17 @@ void tellCaption(QLabel *caption)
 #endif
 }
 
+void tellPicture([[maybe_unused]] QWidget *picture)
+{
+    // The name's change has been told already. Qt 6.8's page hands a
+    // changed name on to the browser only for texts and buttons; a control
+    // shown again has all of its properties handed on.
+#if defined(__EMSCRIPTEN__)
+    QAccessibleEvent shown(picture, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+#endif
+}
+
 void installAccessibility()
 {
     static bool installed = false;

@@ -15,6 +15,10 @@ void installAccessibility();
 // wherever the focus is; an empty strip is only a changed name.
 void tellCaption(QLabel *caption);
 
+// Tells a screen reader of the picture's new name (what it shows), which the
+// picture was just given.
+void tellPicture(QWidget *picture);
+
 // The container of the picture and the caption strip, a class of its own so
 // that a screen reader is shown only the controls of it that are in view.
 class SceneStage : public QWidget {

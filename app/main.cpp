@@ -4,6 +4,8 @@
 #include <exception>
 #include <memory>
 
+#include <QAccessible>
+
 #include "app/application.h"
 #include "app/commandline.h"
 #include "app/displayguard.h"
@@ -28,6 +30,9 @@ namespace {
 int runUntilTheEnd(std::unique_ptr<Application> &app, std::unique_ptr<StoryWindow> &window)
 {
 #if defined(__EMSCRIPTEN__)
+    // What exec() does first: screen readers are shown the application's
+    // windows (in a page, once the reader turns them on).
+    QAccessible::setRootObject(app.get());
     static_cast<void>(window.release());
     static_cast<void>(app.release());
     return 0;

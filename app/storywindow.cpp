@@ -216,6 +216,20 @@ void StoryWindow::addCommands()
         QList<QKeySequence> keys;
         std::function<void()> run;
     };
+    // The zoom keys are the window's, or the host's own (a browser's, after
+    // which the page fits the picture to its new size): the list says which.
+    struct ZoomTexts {
+        QString in, out, reset;
+    };
+    const ZoomTexts zoom = m_geometry.zoomKeysAreOurs()
+                               ? ZoomTexts{QStringLiteral("拡大する（Ctrl とホイールでも）"),
+                                           QStringLiteral("縮小する"), QStringLiteral("元の大きさに戻す")}
+                               : ZoomTexts{QStringLiteral("ブラウザで拡大する（絵も合わせ直す）"),
+                                           QStringLiteral("ブラウザで縮小する"),
+                                           QStringLiteral("ブラウザの大きさを元に戻す")};
+    const auto zoomKeys = [this](QList<QKeySequence> keys) {
+        return m_geometry.zoomKeysAreOurs() ? keys : QList<QKeySequence>{};
+    };
     const Command commands[] = {
         // The story's own key: exactly a click (the same sound, refused during
         // the brick animation and after the last step; with the history open
@@ -247,15 +261,15 @@ void StoryWindow::addCommands()
          {QKeySequence(Qt::Key_PageDown)},
          [this] { m_session->scrollHistory(m_historyView->pageLines()); }},
         // Ctrl+= is Ctrl+Plus without Shift on keyboards that put + above =.
-        {"zoomIn", QStringLiteral("Ctrl + ＋"), QStringLiteral("拡大する（Ctrl とホイールでも）"),
-         QKeySequence::keyBindings(QKeySequence::ZoomIn) << QKeySequence(Qt::CTRL | Qt::Key_Equal),
+        {"zoomIn", QStringLiteral("Ctrl + ＋"), zoom.in,
+         zoomKeys(QKeySequence::keyBindings(QKeySequence::ZoomIn) << QKeySequence(Qt::CTRL | Qt::Key_Equal)),
          [this] { m_geometry.zoomBy(render::ZoomStep::In); }},
-        {"zoomOut", QStringLiteral("Ctrl + −"), QStringLiteral("縮小する"),
-         QKeySequence::keyBindings(QKeySequence::ZoomOut), [this] { m_geometry.zoomBy(render::ZoomStep::Out); }},
+        {"zoomOut", QStringLiteral("Ctrl + −"), zoom.out, zoomKeys(QKeySequence::keyBindings(QKeySequence::ZoomOut)),
+         [this] { m_geometry.zoomBy(render::ZoomStep::Out); }},
         {"zoomReset",
          QStringLiteral("Ctrl + 0"),
-         QStringLiteral("元の大きさに戻す"),
-         {QKeySequence(Qt::CTRL | Qt::Key_0)},
+         zoom.reset,
+         zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}),
          [this] { m_geometry.zoomBy(render::ZoomStep::Reset); }},
         {"fullScreen",
          QStringLiteral("F11"),
@@ -339,8 +353,10 @@ void StoryWindow::start()
 void StoryWindow::showScene()
 {
     m_picture->setPicture(m_session->scene());
-    if (m_picture->accessibleName() != m_session->sceneDescription())
+    if (m_picture->accessibleName() != m_session->sceneDescription()) {
         m_picture->setAccessibleName(m_session->sceneDescription());
+        tellPicture(m_picture);
+    }
 }
 
 void StoryWindow::tick()
@@ -536,6 +552,11 @@ void StoryWindow::layOut(int zoom, const QRect &stage)
 
 void StoryWindow::wheelEvent(QWheelEvent *event)
 {
+    // Ctrl and the wheel zoom the host's way where the zoom keys are its own.
+    if ((event->modifiers() & Qt::ControlModifier) && !m_geometry.zoomKeysAreOurs()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     const int turn = event->angleDelta().y();
     if (!(event->modifiers() & Qt::ControlModifier)) {

@@ -9,13 +9,19 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "app/hostfullscreen.h"
 #include "app/screen.h"
 
-WindowGeometry::WindowGeometry(QWidget &window, QSize sceneSize, LayOut layOut)
+WindowGeometry::WindowGeometry(QWidget &window, QSize sceneSize, LayOut layOut, WindowHost host)
     : m_window(window)
     , m_sceneSize(sceneSize)
     , m_layOut(std::move(layOut))
+    , m_wish(host)
 {
+    // The host's full screen, entered or left (a browser leaves it by itself
+    // on Esc), is what the reader has from now on.
+    if (host.windowFillsScreen)
+        hostfullscreen::watch([this](bool on) { m_wish.hostFullScreenChanged(on); });
     // A window manager answers a request within a few milliseconds, and
     // answers a burst of them one after another: this long without an answer,
     // the burst is over. (Coming too early costs only a request the window
@@ -24,6 +30,12 @@ WindowGeometry::WindowGeometry(QWidget &window, QSize sceneSize, LayOut layOut)
     m_quiet.setInterval(kQuietMs);
     m_quiet.setSingleShot(true);
     QObject::connect(&m_quiet, &QTimer::timeout, [this] { reconcile(); });
+}
+
+WindowGeometry::~WindowGeometry()
+{
+    if (m_wish.host().windowFillsScreen)
+        hostfullscreen::watch(nullptr);
 }
 
 void WindowGeometry::loadStoredZoom()
@@ -52,7 +64,9 @@ int WindowGeometry::largestWindowZoom() const
 void WindowGeometry::apply()
 {
     QPoint origin;
-    if (m_window.isFullScreen()) {
+    // A window that fills its screen is laid out as one in full screen from
+    // the start (before it is shown, at whatever size it has).
+    if (m_wish.host().windowFillsScreen || m_window.isFullScreen()) {
         // A fixed size would make the window manager refuse to cover the
         // screen (or cover it with a window that keeps its old size).
         m_window.setMinimumSize(0, 0);
@@ -68,13 +82,17 @@ void WindowGeometry::apply()
     m_layOut(m_zoomInForce, QRect(origin, m_size1x * m_zoomInForce));
 }
 
-void WindowGeometry::centre() { centreOnScreen(m_window); }
+void WindowGeometry::centre()
+{
+    if (!m_wish.host().windowFillsScreen)
+        centreOnScreen(m_window);
+}
 
 void WindowGeometry::zoomBy(render::ZoomStep step)
 {
     // Full screen always shows the largest zoom that fits; on the way in or
     // out the window's size is the window manager's.
-    if (m_wish.wanted().fullScreen || m_window.isFullScreen())
+    if (m_wish.windowFullScreen() || m_window.isFullScreen())
         return;
     // A key that changes nothing keeps what is stored: a zoom kept for a
     // larger screen stays kept.
@@ -88,12 +106,25 @@ void WindowGeometry::zoomBy(render::ZoomStep step)
     m_window.move(render::keptInside(frame, m_window.size() + margins, screen()->availableGeometry()));
 }
 
-void WindowGeometry::toggleFullScreen() { setFullScreen(!m_wish.wanted().fullScreen); }
+void WindowGeometry::toggleFullScreen()
+{
+    followHost();
+    setFullScreen(!m_wish.wanted().fullScreen);
+}
 
 void WindowGeometry::leaveFullScreen()
 {
+    followHost();
     if (m_wish.wanted().fullScreen)
         setFullScreen(false);
+}
+
+void WindowGeometry::followHost()
+{
+    // The host's word now: its event for a change it made by itself may
+    // still be on its way.
+    if (m_wish.host().windowFillsScreen)
+        m_wish.hostFullScreenChanged(hostfullscreen::isOn());
 }
 
 WindowWish::Granted WindowGeometry::granted() const
@@ -109,7 +140,10 @@ WindowWish::Granted WindowGeometry::granted() const
 
 void WindowGeometry::setFullScreen(bool wanted)
 {
-    m_wish.askFullScreen(wanted, granted());
+    if (m_wish.askFullScreen(wanted, granted()) == WindowWish::Request::HostFullScreen) {
+        hostfullscreen::ask(wanted);
+        return;
+    }
     m_quiet.start();
     const bool framed = !frameMargins().isNull();
     askForState();
@@ -122,7 +156,7 @@ void WindowGeometry::setFullScreen(bool wanted)
 
 void WindowGeometry::askForState()
 {
-    if (!m_wish.wanted().fullScreen) {
+    if (!m_wish.windowFullScreen()) {
         m_window.showNormal();
         placeWindowed();
         return;
@@ -176,11 +210,21 @@ void WindowGeometry::reconcile()
         m_quiet.start();
         askForPlace();
         return;
+    case WindowWish::Request::HostFullScreen:
+        // (Asked at the key only: the host's answer needs no reconciling.)
+        return;
     }
 }
 
 void WindowGeometry::shown()
 {
+    // A window that fills its screen covers it from its first show (a page's
+    // toolkit shows a window so by itself; this makes sure of it).
+    if (m_wish.host().windowFillsScreen) {
+        if (!m_window.isFullScreen())
+            QTimer::singleShot(0, &m_window, [this] { askForState(); });
+        return;
+    }
     // Centred when first shown only: a window the reader moved stays where it
     // is when it comes back. A window manager frames the window only after
     // this: the frame's size comes with a later move (see refitToFrame).

@@ -27,6 +27,10 @@ class QWidget;
 // size is known only once the window manager has framed the window. What the
 // reader wants and how the answers stand is WindowWish's; this carries out
 // its requests once the window manager has been quiet for a moment.
+//
+// In a page the window always fills the page (the toolkit's full screen
+// there), with the scene centred at the largest whole zoom; F11 asks for the
+// browser's own full screen, which only gives the page a new size.
 class WindowGeometry {
 public:
     // Lays the controls out at a zoom on the stage's place: the client area
@@ -34,7 +38,11 @@ public:
     using LayOut = std::function<void(int zoom, const QRect &stage)>;
 
     // `sceneSize` is what full screen centres (at 1x).
-    WindowGeometry(QWidget &window, QSize sceneSize, LayOut layOut);
+    // `host` is where the window lives (a desktop's window manager, a page).
+    WindowGeometry(QWidget &window, QSize sceneSize, LayOut layOut, WindowHost host = kThisHost);
+    ~WindowGeometry();
+    WindowGeometry(const WindowGeometry &) = delete;
+    WindowGeometry &operator=(const WindowGeometry &) = delete;
 
     // Takes the stored zoom as the chosen one; a problem is written to the log.
     void loadStoredZoom();
@@ -46,6 +54,11 @@ public:
     int chosenZoom() const { return m_wish.wanted().zoom; }
     // The zoom the window shows now (in full screen: the largest that fits the screen).
     int zoomInForce() const { return m_zoomInForce; }
+
+    // Whether the zoom keys (and Ctrl+wheel) are the window's: not where the
+    // host zooms by them itself (a browser), and the window then fits the
+    // scene to the size the host gives it.
+    bool zoomKeysAreOurs() const { return !m_wish.host().hostZooms; }
 
     // One zoom step, stored for the next start when it changes the zoom in
     // force; nothing in full screen, which always shows the largest.
@@ -73,6 +86,8 @@ private:
     // Fits the zoom again when the frame's size became known or changed.
     void refitToFrame();
     void setFullScreen(bool wanted);
+    // Takes the host's own full screen as it stands (where it is the host's).
+    void followHost();
     // What the window manager granted, as the window tells it now.
     WindowWish::Granted granted() const;
     // Asks the window manager for the state wanted: full screen, or the

@@ -5,6 +5,9 @@
 
 bool WindowWish::stepZoom(render::ZoomStep step, int largest)
 {
+    // The host's own zoom gives the window a new size instead.
+    if (m_host.hostZooms)
+        return false;
     const int inForce = render::fitZoom(m_wanted.zoom, largest);
     const int zoom = render::steppedZoom(inForce, step, largest);
     if (zoom == inForce)
@@ -13,8 +16,14 @@ bool WindowWish::stepZoom(render::ZoomStep step, int largest)
     return true;
 }
 
-void WindowWish::askFullScreen(bool on, const Granted &now)
+WindowWish::Request WindowWish::askFullScreen(bool on, const Granted &now)
 {
+    // The host's full screen changes only the size of the window's screen:
+    // nothing to reconcile, and the answer comes as hostFullScreenChanged.
+    if (m_host.windowFillsScreen) {
+        m_wanted.fullScreen = on;
+        return Request::HostFullScreen;
+    }
     // The client area's place, when the window is where the reader left it:
     // on the way in or out of full screen it may lie anywhere (the screen's
     // corner, the whole screen), and the place before is kept.
@@ -23,6 +32,7 @@ void WindowWish::askFullScreen(bool on, const Granted &now)
     m_wanted.fullScreen = on;
     m_phase = Phase::AwaitingState;
     m_triesLeft = kTries;
+    return Request::State;
 }
 
 WindowWish::Request WindowWish::reconcile(const Granted &granted)
@@ -31,7 +41,7 @@ WindowWish::Request WindowWish::reconcile(const Granted &granted)
     // show it again).
     if (m_phase == Phase::Settled || !granted.visible)
         return Request::None;
-    if (granted.fullScreen != m_wanted.fullScreen) {
+    if (granted.fullScreen != windowFullScreen()) {
         // Qt took a late answer for the state: the request is made again.
         if (m_triesLeft == 0)
             return Request::None;
@@ -51,6 +61,9 @@ WindowWish::Request WindowWish::reconcile(const Granted &granted)
 
 bool WindowWish::shown()
 {
+    // A window that fills its screen is never placed.
+    if (m_host.windowFillsScreen)
+        return false;
     // Centred when first shown only: a window the reader moved stays where it
     // is when it comes back.
     if (m_showing != Showing::NotYet)
@@ -61,7 +74,7 @@ bool WindowWish::shown()
 
 WindowWish::Refit WindowWish::frameChanged(const Granted &granted, QSize fitted)
 {
-    if (m_showing == Showing::NotYet || granted.fullScreen || granted.frame == fitted)
+    if (m_showing == Showing::NotYet || granted.fullScreen || m_host.windowFillsScreen || granted.frame == fitted)
         return Refit::None;
     // The first frame: the window is centred with it, title bar and all.
     if (m_showing == Showing::AwaitingFrame && !granted.frame.isNull()) {

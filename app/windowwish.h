@@ -7,6 +7,29 @@
 
 #include "render/zoom.h"
 
+// Where the story's window lives, chosen once for the platform: on a desktop
+// under a window manager, or in a browser's page.
+struct WindowHost {
+    // The window always covers its screen (in a page: the page), showing the
+    // scene at the largest whole zoom with the window's colour around it;
+    // full screen is then the host's own (the browser's), and the toolkit's
+    // window state stays full screen throughout.
+    bool windowFillsScreen = false;
+    // The host has zoom keys of its own (a browser's Ctrl+Plus, Ctrl+Minus,
+    // Ctrl+0 and Ctrl+wheel): the window leaves them to it and fits the
+    // scene again to the size the host then gives it.
+    bool hostZooms = false;
+
+    static constexpr WindowHost windowManager() { return {}; }
+    static constexpr WindowHost page() { return {.windowFillsScreen = true, .hostZooms = true}; }
+};
+
+#if defined(__EMSCRIPTEN__)
+inline constexpr WindowHost kThisHost = WindowHost::page();
+#else
+inline constexpr WindowHost kThisHost = WindowHost::windowManager();
+#endif
+
 // What the reader wants of the story window, against what the window manager
 // last granted; free of widgets. WindowGeometry tells it what the window
 // looks like now and carries out the requests it returns.
@@ -18,6 +41,11 @@
 // So what the reader asked for last is kept here, and once the window
 // manager has been quiet for a moment `reconcile` compares it with what was
 // granted and says what to ask for again.
+//
+// In a page the window is full screen in the toolkit's sense from the start
+// (it covers the page), and full screen as the reader means it is the
+// browser's: asked for at once and told back when the browser has it (or
+// left it by itself, on Esc).
 class WindowWish {
 public:
     // What the reader wants.
@@ -48,6 +76,7 @@ public:
         None,
         State,  // full screen, or the windowed size and place, again
         Place,  // the fixed size and the frame's place, once more, whatever Qt believes
+        HostFullScreen,  // the host's own full screen, or out of it, as wanted
     };
     // What to do when the frame may have changed.
     enum class Refit {
@@ -56,7 +85,16 @@ public:
         FitAndCentre,  // ... and centre the window with its first frame
     };
 
+    explicit WindowWish(WindowHost host = kThisHost)
+        : m_host(host)
+    {
+    }
+
+    const WindowHost &host() const { return m_host; }
     const Wanted &wanted() const { return m_wanted; }
+    // Whether the window is to be full screen in the toolkit's sense: as the
+    // reader wants it, or always where the window fills its screen.
+    bool windowFullScreen() const { return m_host.windowFillsScreen || m_wanted.fullScreen; }
     Phase phase() const { return m_phase; }
 
     void chooseZoom(int zoom) { m_wanted.zoom = zoom; }
@@ -65,9 +103,12 @@ public:
     // which may be one kept for a larger screen).
     bool stepZoom(render::ZoomStep step, int largest);
 
-    // The reader asked for full screen, or to leave it. The place to come
-    // back to is the window's now, if it is where the reader left it.
-    void askFullScreen(bool on, const Granted &now);
+    // The reader asked for full screen, or to leave it: what to ask for
+    // (the window manager's state, or the host's own full screen). The place
+    // to come back to is the window's now, if it is where the reader left it.
+    Request askFullScreen(bool on, const Granted &now);
+    // The host entered its own full screen or left it, asked or by itself.
+    void hostFullScreenChanged(bool on) { m_wanted.fullScreen = on; }
     // An answer came: the window manager is not yet quiet.
     bool awaitsAnswers() const { return m_phase != Phase::Settled; }
     // The window manager has been quiet for a moment: what to ask again.
@@ -90,6 +131,7 @@ private:
     // Each answer may take one more try; a few do for any window manager.
     static constexpr int kTries = 4;
 
+    WindowHost m_host;
     Wanted m_wanted;
     Phase m_phase = Phase::Settled;
     // Tries left to bring the window to the wanted state: a window manager

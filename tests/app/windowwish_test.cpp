@@ -39,7 +39,8 @@ WindowWish::Granted answer(char c)
     }
 }
 
-// What each quiet moment asks again, as letters: - nothing, S the state, P the place.
+// What each quiet moment asks again, as letters: - nothing, S the state, P the place,
+// B the browser's full screen.
 std::string requestsFor(WindowWish &wish, const std::string &answers)
 {
     std::string asked;
@@ -53,6 +54,9 @@ std::string requestsFor(WindowWish &wish, const std::string &answers)
             break;
         case Request::Place:
             asked += 'P';
+            break;
+        case Request::HostFullScreen:
+            asked += 'B';
             break;
         }
     }
@@ -185,4 +189,59 @@ TEST(WindowWish, TheWindowIsCentredOnceWhenShownAndOnceWithItsFirstFrame)
     EXPECT_EQ(wish.frameChanged(windowed(), kFrame), Refit::None);
     EXPECT_EQ(wish.frameChanged(unframed, kFrame), Refit::Fit) << "the frame taken away";
     EXPECT_EQ(wish.frameChanged(windowed(), kNoFrame), Refit::Fit) << "centred with the first frame only";
+}
+
+// The two hosts side by side: what each asks of whom, and what each leaves
+// to the host.
+TEST(WindowWish, InAPageTheWindowFillsThePageAndFullScreenIsTheBrowsers)
+{
+    struct Case {
+        const char *name;
+        WindowHost host;
+        bool windowFullScreenAtFirst;  // the toolkit's state wanted before any F11
+        Request onF11;
+        bool awaitsAnswers;  // after F11
+        bool centredWhenShown;
+        bool zoomStepChanges;  // Ctrl+Plus at 1x with room for 3x
+    };
+    const Case cases[] = {
+        {"under a window manager", WindowHost::windowManager(), false, Request::State, true, true, true},
+        {"in a page", WindowHost::page(), true, Request::HostFullScreen, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowWish wish(c.host);
+        EXPECT_EQ(wish.windowFullScreen(), c.windowFullScreenAtFirst);
+        EXPECT_EQ(wish.shown(), c.centredWhenShown);
+        EXPECT_EQ(wish.stepZoom(render::ZoomStep::In, 3), c.zoomStepChanges);
+        EXPECT_EQ(wish.askFullScreen(true, c.windowFullScreenAtFirst ? fullScreen() : windowed()), c.onF11);
+        EXPECT_TRUE(wish.wanted().fullScreen);
+        EXPECT_TRUE(wish.windowFullScreen());
+        EXPECT_EQ(wish.awaitsAnswers(), c.awaitsAnswers);
+    }
+}
+
+TEST(WindowWish, InAPageTheToolkitsFullScreenIsKeptAndTheBrowsersAnswerIsTheReadersWish)
+{
+    WindowWish wish(WindowHost::page());
+    // A page's window is never placed nor fitted to a frame.
+    EXPECT_EQ(wish.frameChanged(fullScreen(), QSize()), Refit::None);
+    EXPECT_EQ(wish.frameChanged(windowed(), QSize()), Refit::None);
+
+    // F11, then the browser's Esc: the wish follows the browser, and the next
+    // F11 asks to enter again, not to leave.
+    EXPECT_EQ(wish.askFullScreen(true, fullScreen()), Request::HostFullScreen);
+    wish.hostFullScreenChanged(false);
+    EXPECT_FALSE(wish.wanted().fullScreen);
+    EXPECT_TRUE(wish.windowFullScreen()) << "the window still fills the page";
+    EXPECT_EQ(wish.askFullScreen(true, fullScreen()), Request::HostFullScreen);
+    EXPECT_TRUE(wish.wanted().fullScreen);
+    // Entered by the browser's own means: Esc in the program leaves it.
+    wish.hostFullScreenChanged(true);
+    EXPECT_EQ(wish.askFullScreen(false, fullScreen()), Request::HostFullScreen);
+    EXPECT_FALSE(wish.wanted().fullScreen);
+
+    // Nothing is reconciled in a page: the window manager's retries are not asked for.
+    EXPECT_EQ(requestsFor(wish, "FFF"), "---");
+    EXPECT_EQ(wish.phase(), Phase::Settled);
 }

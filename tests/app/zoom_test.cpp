@@ -23,6 +23,7 @@
 #include "tests/app/openwindow.h"
 #include "tests/app/windowfixture.h"
 #include "render/zoomsetting.h"
+#include "app/windowgeometry.h"
 
 namespace {
 
@@ -378,3 +379,57 @@ TEST_F(ZoomWindow, InFullScreenAPressAnywhereOnTheScreenAdvances)
 }
 
 }  // namespace
+
+// The window's size and full screen where the window lives, through the same
+// geometry the story's window uses, on a plain widget: under a window manager
+// it is sized to the zoom; in a page it fills its screen from the first show
+// and F11 is left to the browser.
+TEST(WindowHosts, APageWindowFillsItsScreenAndLeavesFullScreenAndTheZoomToTheHost)
+{
+    constexpr QSize kScene{301, 233};
+    struct Case {
+        const char *name;
+        WindowHost host;
+        bool fixedSize;  // before it is shown
+        bool fullScreenWhenShown;
+        bool fullScreenAfterF11;
+        bool zoomKeysOurs;
+    };
+    const Case cases[] = {
+        {"under a window manager", WindowHost::windowManager(), true, false, true, true},
+        {"in a page", WindowHost::page(), false, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        QList<std::pair<int, QRect>> laidOut;
+        WindowGeometry geometry(
+            window, kScene, [&](int zoom, const QRect &stage) { laidOut.append({zoom, stage}); }, c.host);
+        geometry.setSize1x(kScene);
+        geometry.apply();
+        EXPECT_EQ(window.minimumSize() == window.maximumSize(), c.fixedSize);
+        EXPECT_EQ(geometry.zoomKeysAreOurs(), c.zoomKeysOurs);
+
+        window.show();
+        geometry.shown();
+        QTRY_COMPARE(window.isFullScreen(), c.fullScreenWhenShown);
+        if (c.fullScreenWhenShown) {
+            // The scene at the largest whole zoom, centred on the screen.
+            geometry.apply();
+            const render::Placement centred = render::centredOn(kScene, window.screen()->geometry().size());
+            ASSERT_FALSE(laidOut.isEmpty());
+            EXPECT_EQ(laidOut.last().first, centred.zoom);
+            EXPECT_EQ(laidOut.last().second, QRect(centred.origin, kScene * centred.zoom));
+            // A zoom key changes nothing: the zoom is the host's.
+            geometry.zoomBy(render::ZoomStep::Out);
+            EXPECT_EQ(geometry.zoomInForce(), centred.zoom);
+        }
+
+        // F11: the toolkit's full screen under a window manager; in a page the
+        // browser's, and the window stays as it is.
+        geometry.toggleFullScreen();
+        QTRY_COMPARE(window.isFullScreen(), c.fullScreenAfterF11);
+        geometry.leaveFullScreen();
+        QTRY_COMPARE(window.isFullScreen(), c.host.windowFillsScreen);
+    }
+}

@@ -117,6 +117,35 @@ export async function waitForPicture(page, name, timeout = 15000) {
   throw new Error(`the page did not show ${name}: ${(difference * 100).toFixed(1)} % of its pixels differ`);
 }
 
+// Whether every pixel of the page outside the scene is `rgb`: the four bands
+// around it, where the page is larger than the scene.
+export function aroundTheScene(pixels, rgb) {
+  const { zoom, x, y } = scenePlacement(pixels.width, pixels.height);
+  const right = x + 301 * zoom, bottom = y + 233 * zoom;
+  let differ = 0, seen = 0;
+  for (let py = 0; py < pixels.height; ++py) {
+    for (let px = 0; px < pixels.width; ++px) {
+      if (px >= x && px < right && py >= y && py < bottom)
+        continue;
+      ++seen;
+      const at = (py * pixels.width + px) * 4;
+      if (rgb.some((c, i) => Math.abs(pixels.rgba[at + i] - c) > 2))
+        ++differ;
+    }
+  }
+  return { seen, differ };
+}
+
+export async function waitForAround(page, rgb, what) {
+  let last;
+  await waitUntil(async () => {
+    last = aroundTheScene(await pagePixels(page), rgb);
+    return last.seen > 0 && last.differ === 0;
+  }, `${what} (${last?.differ} of ${last?.seen} pixels around the scene differ)`);
+}
+
+export const white = [255, 255, 255], black = [0, 0, 0];
+
 // The reader's data folder in the page: kept in the browser's IndexedDB.
 const storedFolder = '/home/web_user/.local/share';
 export const dataFolder = `${storedFolder}/mokemoke`;
