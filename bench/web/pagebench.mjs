@@ -12,7 +12,7 @@
 //   click → sound   a press to the first samples that are not silent, read by
 //                   an AnalyserNode on whatever plays to the speakers
 // The canvas is read right after each write into it (putImageData and
-// drawImage), the analyser every 2 ms, as tests/web/sound.test.js reads it.
+// drawImage); the sound as the browser tests hear it (tests/web/speakers.js).
 //
 // Usage: node pagebench.mjs PROGRAM QTFLOOR SOUNDFLOOR PICTURES
 //   (the three folders, and the story's cg/ folder); RUNS, CLICKS, TRACE=1.
@@ -20,6 +20,9 @@ import { createReadStream, readFileSync, statSync } from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+
+// How the browser tests hear a page.
+import { listenToTheSpeakers } from '../../tests/web/speakers.js';
 
 // The driver the browser tests install (tests/web/package-lock.json).
 const require = createRequire(new URL('../../tests/web/package.json', import.meta.url));
@@ -94,8 +97,7 @@ const expected = { '00.bmp': samples('00.bmp'), '01.bmp': samples('01.bmp') };
 
 // --- in the page, before its own scripts.
 function watch(expected) {
-  const seen = (window.benchSeen = { presses: [], writes: [], onsets: [], running: null });
-  addEventListener('pointerdown', event => seen.presses.push(event.timeStamp), true);
+  const seen = (window.benchSeen = { writes: [] });
 
   // The story's scene (301 x 233) at the largest whole zoom, centred, on the
   // page; read back from a canvas in its own pixels.
@@ -144,38 +146,6 @@ function watch(expected) {
       return result;
     };
   }
-
-  const analysers = new Map();
-  const connect = AudioNode.prototype.connect;
-  AudioNode.prototype.connect = function (target, ...rest) {
-    const result = connect.call(this, target, ...rest);
-    if (target instanceof AudioDestinationNode) {
-      let analyser = analysers.get(this.context);
-      if (!analyser) {
-        const context = this.context;
-        const started = () => {
-          if (context.state === 'running' && seen.running === null)
-            seen.running = performance.now();
-        };
-        context.addEventListener('statechange', started);
-        started();
-        analyser = context.createAnalyser();
-        analyser.fftSize = 256;
-        analysers.set(context, analyser);
-        const buffer = new Float32Array(analyser.fftSize);
-        let sounding = false;
-        setInterval(() => {
-          analyser.getFloatTimeDomainData(buffer);
-          const loud = buffer.some(s => Math.abs(s) > 0.01);
-          if (loud && !sounding)
-            seen.onsets.push(performance.now());
-          sounding = loud;
-        }, 2);
-      }
-      connect.call(this, analyser);
-    }
-    return result;
-  };
 }
 
 async function waitFor(page, check, what, timeout = 20000) {
@@ -194,6 +164,7 @@ async function waitFor(page, check, what, timeout = 20000) {
 async function measure(browser, site, { pictures }) {
   const context = await browser.newContext({ viewport });
   await context.addInitScript(watch, pictures ? expected : {});
+  await context.addInitScript(listenToTheSpeakers);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', error => errors.push(String(error)));
@@ -207,7 +178,7 @@ async function measure(browser, site, { pictures }) {
     await page.mouse.click(viewport.width / 2, viewport.height / 2);
     await page.waitForTimeout(1000);
   }
-  const seen = await page.evaluate(() => window.benchSeen);
+  const seen = await page.evaluate(() => ({ ...window.benchSeen, ...window.mokemokeHeard }));
   await context.close();
   if (errors.length)
     throw new Error(`${site}: the page reported errors: ${errors.join('; ')}`);

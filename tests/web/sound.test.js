@@ -6,45 +6,13 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openStory, servedBrowser, waitUntil } from './page.js';
+import { listenToTheSpeakers } from './speakers.js';
 
 const served = servedBrowser();
 
-// Before the page's own scripts: whatever is connected to an audio
-// context's speakers is also connected to an analyser, read every few
-// milliseconds; the times of presses and of sound after silence are kept.
-function listen() {
-  const heard = (window.mokemokeHeard = { presses: [], onsets: [] });
-  addEventListener('pointerdown', () => heard.presses.push(performance.now()), true);
-  const analysers = new Map();
-  const connect = AudioNode.prototype.connect;
-  AudioNode.prototype.connect = function (target, ...rest) {
-    const result = connect.call(this, target, ...rest);
-    if (target instanceof AudioDestinationNode) {
-      let analyser = analysers.get(this.context);
-      if (!analyser) {
-        (window.mokemokeContexts ??= []).push(this.context);
-        analyser = this.context.createAnalyser();
-        analyser.fftSize = 256;
-        analysers.set(this.context, analyser);
-        const samples = new Float32Array(analyser.fftSize);
-        let sounding = false;
-        setInterval(() => {
-          analyser.getFloatTimeDomainData(samples);
-          const loud = samples.some(s => Math.abs(s) > 0.01);
-          if (loud && !sounding)
-            heard.onsets.push(performance.now());
-          sounding = loud;
-        }, 2);
-      }
-      connect.call(this, analyser);
-    }
-    return result;
-  };
-}
-
 test('the first click and the later ones are heard, and sound comes back when the tab is shown', async t => {
   const context = await served.browser.newContext({ viewport: { width: 960, height: 720 } });
-  await context.addInitScript(listen);
+  await context.addInitScript(listenToTheSpeakers);
   const page = await context.newPage();
   await openStory(page, served.server.url);
   // Each click's sound has rung out (its effects last well under a second)
