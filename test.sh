@@ -23,6 +23,7 @@ export MOKEMOKE_TEST_DEB
 
 scratch=$(mktemp -d /tmp/mokemoke-test.XXXXXX)
 pids=()
+# shellcheck disable=SC2317 # run by the trap below
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
@@ -47,4 +48,7 @@ start_private_openbox "$MOKEMOKE_TEST_DISPLAY" "$scratch" || did_not_start test.
 # Widget tests run on Qt's offscreen platform; only the end-to-end test uses Xvfb.
 export QT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"
+status=0
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" || status=$?
+tell_servers_that_ended test.sh || status=1
+exit "$status"

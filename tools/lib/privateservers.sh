@@ -11,7 +11,31 @@
 # tests/support/privateservers.h. Each server is ready when it answers a
 # client, not when its socket appears: a server takes connections only a
 # moment after that. Each server started is appended to the caller's array
-# `pids`, which the caller stops when it ends.
+# `pids`, which the caller stops when it ends, and is watched: see
+# tell_servers_that_ended.
+
+# watch_server PID NAME LOG
+# Remembers a server started for the script, so that tell_servers_that_ended
+# can say if it ended before the script did.
+watched_servers=()
+watch_server() { watched_servers+=("$1|$2|$3"); }
+
+# tell_servers_that_ended WHO
+# Says on stderr which of the watched servers are no longer running, with the
+# end of each one's log, and fails if any is gone. A test that fails because
+# its sound server or display went away otherwise shows only its own symptom
+# (no sound, no window), far from the cause.
+tell_servers_that_ended() {
+  local who=$1 entry pid name log ended=0
+  for entry in "${watched_servers[@]}"; do
+    IFS='|' read -r pid name log <<<"$entry"
+    kill -0 "$pid" 2>/dev/null && continue
+    ended=1
+    echo "$who: $name ended during the run; the end of its log ($log):" >&2
+    tail -n 30 "$log" >&2 2>/dev/null || true
+  done
+  return "$ended"
+}
 
 # Waits up to $1 tenths of a second for the command after it to succeed.
 wait_for() {
@@ -45,6 +69,7 @@ start_private_pulseaudio() {
     --load=module-native-protocol-unix >"$scratch/pulseaudio.log" 2>&1 &
   private_pulseaudio_pid=$!
   pids+=("$private_pulseaudio_pid")
+  watch_server "$private_pulseaudio_pid" "the private PulseAudio server" "$scratch/pulseaudio.log"
   wait_for 100 pactl info || return 1
   pactl set-default-sink "$sink"
 }
@@ -79,7 +104,10 @@ start_private_xvfb() {
     pids+=("$pid")
     for _ in $(seq 100); do
       kill -0 "$pid" 2>/dev/null || break
-      xdpyinfo -display "$private_display" >/dev/null 2>&1 && return 0
+      if xdpyinfo -display "$private_display" >/dev/null 2>&1; then
+        watch_server "$pid" "the private X display" "$log"
+        return 0
+      fi
       sleep 0.1
     done
     # Still running and silent for 10 s: no other number would do better.
@@ -102,6 +130,7 @@ start_private_window_manager() {
   shift 2
   DISPLAY=$display "$@" >"$log" 2>&1 &
   pids+=("$!")
+  watch_server "$!" "the window manager" "$log"
   wait_for 150 window_manager_runs "$display"
 }
 
