@@ -4,6 +4,7 @@
 #include "app/storywindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -109,6 +110,7 @@ StoryWindow::StoryWindow(const SessionStart &startSession, QWidget *parent)
     m_session = startSession();
     startuptrace::mark("session started");
     m_session->setObserver(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &StoryWindow::finishResetAsTheProgramQuits);
     start();
 }
 
@@ -439,6 +441,26 @@ void StoryWindow::resetTold()
     }
     if (const std::optional<WaitingReset> waiting = std::exchange(m_waitingReset, std::nullopt))
         confirmReset(waiting->reset, waiting->question);
+}
+
+// Told just before the program quits. Quitting through the window has
+// waited for the reset already; a desktop session that ends has not. On
+// Windows the toolkit says so from within the system's last word to the
+// program (WM_ENDSESSION), and once that returns the system may end the
+// process at any moment, without the session's own wait at its end: the
+// writing is finished here, on the spot. Nobody is left to read a box, so
+// a failure goes to the log.
+void StoryWindow::finishResetAsTheProgramQuits()
+{
+    if (!m_session->resetBeingWritten())
+        return;
+    qInfo("mokemoke: the program is quitting: writing the player data first");
+    const session::ResetOutcome outcome = m_session->finishReset();
+    m_resetPhase = ResetPhase::None;
+    if (!outcome.keptCopyNotice.isEmpty())
+        qInfo("mokemoke: %s", qUtf8Printable(outcome.keptCopyNotice));
+    if (outcome.failure)
+        qWarning("mokemoke: %s", qUtf8Printable(errorbox::failureText(outcome.failure)));
 }
 
 void StoryWindow::closeEvent(QCloseEvent *event)

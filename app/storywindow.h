@@ -83,6 +83,7 @@ private:
     void confirmReset(session::Reset reset, const QString &question);
     void resetWritten(const session::ResetOutcome &outcome);
     void resetTold();
+    void finishResetAsTheProgramQuits();
     void showClosing();
 
     void escape();

@@ -19,10 +19,10 @@ class QSocketNotifier;
 // Only one may exist at a time: the system's handlers are the process's own.
 //
 // On Windows a program with a window gets none of these signals: it is asked
-// to end through its window, and this does nothing there. FIXME: at a log-off
-// or shutdown the toolkit ends its loop on WM_ENDSESSION and the system may
-// end the process soon after; a reset being written then may not reach the
-// disk (the old files stay whole, and the next start removes the temporary).
+// to end through its window, and this does nothing there. A log-off or a
+// shutdown there is told as the application being about to quit, from within
+// the system's WM_ENDSESSION; the story window finishes a reset being written
+// before that returns (StoryWindow::finishResetAsTheProgramQuits).
 class TerminationSignals final : public QObject {
     Q_OBJECT
 public:

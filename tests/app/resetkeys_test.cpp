@@ -6,9 +6,12 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
+#include <QMetaMethod>
 #include <QTest>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <tuple>
 
 #include "tests/support/filebytes.h"
@@ -901,6 +905,32 @@ TEST_F(ResetKeys, ClosingWaitsForTheResetToBeWritten)
         }
         std::filesystem::remove(results());
     }
+}
+
+// A desktop session that ends may end the process as soon as the program has
+// been told that it quits (on Windows, once the system's WM_ENDSESSION
+// returns, and the toolkit says "about to quit" from within it): a reset
+// being written is on disk, both files, by the time that telling returns.
+TEST_F(ResetKeys, AResetBeingWrittenIsOnDiskWhenTheProgramIsToldItQuits)
+{
+    writeBytes(myDat(), original);
+    HeldFileAccess files;
+    auto form = open();
+    ASSERT_NO_FATAL_FAILURE(startHeldReset(form, files));
+    // The disk takes its time: the writing goes on after the telling began.
+    std::thread slowDisk([&files] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        files.release();
+    });
+    const QMetaMethod aboutToQuit = QMetaMethod::fromSignal(&QCoreApplication::aboutToQuit);
+    const bool told = aboutToQuit.invoke(QCoreApplication::instance(), Qt::DirectConnection);
+    slowDisk.join();
+    ASSERT_TRUE(told);
+    EXPECT_FALSE(form.session->resetBeingWritten());
+    EXPECT_TRUE(bytesIfAny(myDat()) == playerdata::writePlayerFile(form.session->playerData()))
+        << "my.dat was not the reset data when the telling returned";
+    EXPECT_TRUE(bytesIfAny(results()) == kResultsFileBytes) << "the results file was not written by then";
+    std::filesystem::remove(results());
 }
 
 // A close asked while the question is open (the close button, the session
