@@ -50,5 +50,24 @@ export QT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" || status=$?
-tell_servers_that_ended test.sh || status=1
+if ! tell_servers_that_ended test.sh; then
+  # Debian 13's PulseAudio was seen to abort in the middle of a run once; every
+  # test that plays after that fails for want of a sound server, whatever the
+  # program does. When the sound server alone ended, it is started again (its
+  # log kept as pulseaudio-ended.log) and the tests that failed run once more;
+  # what it said as it ended is shown above either way. Any other server that
+  # ended fails the run.
+  if [[ $(servers_that_ended) != "the private PulseAudio server" ]]; then
+    status=1
+  elif [[ $status -ne 0 ]]; then
+    forget_servers_that_ended
+    mv "$scratch/pulseaudio.log" "$scratch/pulseaudio-ended.log"
+    start_private_pulseaudio "$scratch" "$MOKEMOKE_TEST_SINK" ||
+      did_not_start test.sh "the private PulseAudio server, again," "$scratch/pulseaudio.log"
+    echo "test.sh: the sound server was started again; the tests that failed run once more" >&2
+    status=0
+    ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" --rerun-failed || status=$?
+    tell_servers_that_ended test.sh || status=1
+  fi
+fi
 exit "$status"

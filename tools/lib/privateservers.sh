@@ -37,6 +37,27 @@ tell_servers_that_ended() {
   return "$ended"
 }
 
+# servers_that_ended
+# The names of the watched servers no longer running, a line each.
+servers_that_ended() {
+  local entry pid name log
+  for entry in "${watched_servers[@]}"; do
+    IFS='|' read -r pid name log <<<"$entry"
+    kill -0 "$pid" 2>/dev/null || echo "$name"
+  done
+}
+
+# forget_servers_that_ended
+# Stops watching the servers no longer running (once told, and replaced).
+forget_servers_that_ended() {
+  local entry pid name log running=()
+  for entry in "${watched_servers[@]}"; do
+    IFS='|' read -r pid name log <<<"$entry"
+    kill -0 "$pid" 2>/dev/null && running+=("$entry")
+  done
+  watched_servers=("${running[@]}")
+}
+
 # Waits up to $1 tenths of a second for the command after it to succeed.
 wait_for() {
   local tenths=$1
