@@ -34,8 +34,16 @@ trap cleanup EXIT
 source tools/lib/privateservers.sh
 
 # A private sound server: its own runtime folder, so it never meets the user's.
+# Its clients send their sound over the socket, not in shared memory: with
+# shared memory, Debian 12's PulseAudio (16.1) aborts now and then as a client
+# goes ("Assertion 'pa_atomic_load(&b->pool->stat.imported_size) >= (int)
+# b->length' failed at ../src/pulsecore/memblock.c:781"), and Debian 13's
+# (17.0) was seen to abort mid-run too; every test after it finds no server.
+# (The benchmarks keep shared memory, as a reader's desktop has it.)
 export MOKEMOKE_TEST_SINK=mokemoke_test
-start_private_pulseaudio "$scratch" "$MOKEMOKE_TEST_SINK" || did_not_start test.sh "the private PulseAudio server" "$scratch/pulseaudio.log"
+pulseaudio_arguments=(--disable-shm=yes)
+start_private_pulseaudio "$scratch" "$MOKEMOKE_TEST_SINK" "${pulseaudio_arguments[@]}" ||
+  did_not_start test.sh "the private PulseAudio server" "$scratch/pulseaudio.log"
 
 # A private X display for the tests that drive the real program.
 start_private_xvfb "$scratch/xvfb.log" || did_not_start test.sh "the private X display" "$scratch/xvfb.log"
@@ -51,18 +59,18 @@ unset DISPLAY WAYLAND_DISPLAY
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" || status=$?
 if ! tell_servers_that_ended test.sh; then
-  # Debian 13's PulseAudio was seen to abort in the middle of a run once; every
-  # test that plays after that fails for want of a sound server, whatever the
-  # program does. When the sound server alone ended, it is started again (its
-  # log kept as pulseaudio-ended.log) and the tests that failed run once more;
-  # what it said as it ended is shown above either way. Any other server that
-  # ended fails the run.
+  # Should the sound server abort all the same (see above), every test that
+  # plays after it fails for want of a server, whatever the program does.
+  # When the sound server alone ended, it is started again (its log kept as
+  # pulseaudio-ended.log) and the tests that failed run once more; what it
+  # said as it ended is shown above either way. Any other server that ended
+  # fails the run.
   if [[ $(servers_that_ended) != "the private PulseAudio server" ]]; then
     status=1
   elif [[ $status -ne 0 ]]; then
     forget_servers_that_ended
     mv "$scratch/pulseaudio.log" "$scratch/pulseaudio-ended.log"
-    start_private_pulseaudio "$scratch" "$MOKEMOKE_TEST_SINK" ||
+    start_private_pulseaudio "$scratch" "$MOKEMOKE_TEST_SINK" "${pulseaudio_arguments[@]}" ||
       did_not_start test.sh "the private PulseAudio server, again," "$scratch/pulseaudio.log"
     echo "test.sh: the sound server was started again; the tests that failed run once more" >&2
     status=0

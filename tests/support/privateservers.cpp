@@ -153,6 +153,7 @@ QStringList pulseAudioArguments(const QString &sink)
             QStringLiteral("--daemonize=no"),
             QStringLiteral("--exit-idle-time=-1"),
             QStringLiteral("--disallow-exit"),
+            QStringLiteral("--disable-shm=yes"),
             QStringLiteral("--load=module-null-sink sink_name=%1 norewinds=1").arg(sink),
             QStringLiteral("--load=module-native-protocol-unix")};
 }

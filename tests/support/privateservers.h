@@ -80,5 +80,7 @@ private:
 // PulseAudio's arguments for a server whose default sink is a null sink
 // named `sink`; it answers `pactl info` once it is ready. The sink does not
 // rewind: one that may starts a newly connected stream only about 1.2 s after
-// it connects, so a first sound would be heard late.
+// it connects, so a first sound would be heard late. Its clients send their
+// sound over the socket rather than in shared memory, as test.sh's server
+// does (see there why).
 QStringList pulseAudioArguments(const QString &sink);

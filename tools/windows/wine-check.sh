@@ -40,7 +40,8 @@ program=$(echo "$program"/mokemoke-*)
 sed -i '2s/^[0-9]*\r$/123456\r/' "$program/dat/my.dat"
 cp "$program/dat/my.dat" "$scratch/my.dat.played"
 
-start_private_pulseaudio "$scratch" wine_check ||
+# Sound over the socket, not in shared memory: see test.sh.
+start_private_pulseaudio "$scratch" wine_check --disable-shm=yes ||
   fail "the private PulseAudio did not start: $(cat "$scratch/pulseaudio.log")"
 start_private_xvfb "$scratch/xvfb.log" || fail "Xvfb did not start"
 export DISPLAY=$private_display
