@@ -189,7 +189,7 @@ TEST(ErrorBox, TheWindowBehindTakesNoInputWhileABoxIsOpen)
             window.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
             poke();
-            activeAgain = QTest::qWaitForWindowActive(&box);
+            activeAgain = ModalBoxWatcher::waitForFocus(box);
         };
         open();
         ASSERT_EQ(boxes.seen().size(), 1u);

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -55,9 +56,11 @@ void ModalBoxWatcher::poll()
         return;
     }
     m_last = box;
-    // Mnemonics and default buttons act only in the active window; on a busy
-    // machine the box may become active a little after it is shown.
-    static_cast<void>(QTest::qWaitForWindowActive(box, kAnswerTimeoutMs));
+    // Mnemonics and default buttons act only in the active window, and a key
+    // sent while the window behind is still active runs that window's
+    // shortcut (which the box keeps from it) instead: on a busy machine the
+    // box becomes active a little after it is shown.
+    static_cast<void>(waitForFocus(*box));
     Seen s;
     s.title = box->windowTitle();
     s.text = box->text();
@@ -73,6 +76,13 @@ void ModalBoxWatcher::poll()
         whileOpen(*box);
     m_answered.start();
     m_answer(*box);
+}
+
+bool ModalBoxWatcher::waitForFocus(QWidget &box)
+{
+    return QTest::qWaitFor(
+        [&box] { return box.isActiveWindow() && QGuiApplication::focusWindow() == box.windowHandle(); },
+        kAnswerTimeoutMs);
 }
 
 bool ModalBoxWatcher::noBoxOpen()

@@ -43,6 +43,12 @@ public:
 
     // Waits until no box of the program is open; false if one stays.
     static bool noBoxOpen();
+    // Waits until the box itself has the focus, as a box the reader looks
+    // at has it; false if it never gets it. (QTest::qWaitForWindowActive
+    // says yes at once for a box over an active window: QWindow::isActive
+    // counts a window's transient parent, and the boxes are transients of
+    // the window they are over.)
+    static bool waitForFocus(QWidget &box);
 
 private:
     void poll();

@@ -203,7 +203,7 @@ TEST_F(ResetKeys, TheQuestionsAndTheirBox)
                   QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, QPoint(150, 100));
                   // A press behind brings the question back to the front.
                   click(*form);
-                  boxActiveAgain = QTest::qWaitForWindowActive(&box);
+                  boxActiveAgain = ModalBoxWatcher::waitForFocus(box);
                   after = behind();
               });
         // One question: the reset keys pressed behind it asked nothing more.
