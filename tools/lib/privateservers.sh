@@ -20,40 +20,40 @@
 watched_servers=()
 watch_server() { watched_servers+=("$1|$2|$3"); }
 
+# ended_server_entries
+# The watched servers no longer running, one PID|NAME|LOG a line.
+ended_server_entries() {
+  local entry
+  for entry in "${watched_servers[@]}"; do
+    kill -0 "${entry%%|*}" 2>/dev/null || echo "$entry"
+  done
+}
+
 # tell_servers_that_ended WHO
 # Says on stderr which of the watched servers are no longer running, with the
 # end of each one's log, and fails if any is gone. A test that fails because
 # its sound server or display went away otherwise shows only its own symptom
 # (no sound, no window), far from the cause.
 tell_servers_that_ended() {
-  local who=$1 entry pid name log ended=0
-  for entry in "${watched_servers[@]}"; do
-    IFS='|' read -r pid name log <<<"$entry"
-    kill -0 "$pid" 2>/dev/null && continue
+  local who=$1 pid name log ended=0
+  while IFS='|' read -r pid name log; do
     ended=1
-    echo "$who: $name ended during the run; the end of its log ($log):" >&2
+    echo "$who: $name (process $pid) ended during the run; the end of its log ($log):" >&2
     tail -n 30 "$log" >&2 2>/dev/null || true
-  done
+  done < <(ended_server_entries)
   return "$ended"
 }
 
 # servers_that_ended
 # The names of the watched servers no longer running, a line each.
-servers_that_ended() {
-  local entry pid name log
-  for entry in "${watched_servers[@]}"; do
-    IFS='|' read -r pid name log <<<"$entry"
-    kill -0 "$pid" 2>/dev/null || echo "$name"
-  done
-}
+servers_that_ended() { ended_server_entries | cut -d'|' -f2; }
 
 # forget_servers_that_ended
 # Stops watching the servers no longer running (once told, and replaced).
 forget_servers_that_ended() {
-  local entry pid name log running=()
+  local entry running=()
   for entry in "${watched_servers[@]}"; do
-    IFS='|' read -r pid name log <<<"$entry"
-    kill -0 "$pid" 2>/dev/null && running+=("$entry")
+    kill -0 "${entry%%|*}" 2>/dev/null && running+=("$entry")
   done
   watched_servers=("${running[@]}")
 }
